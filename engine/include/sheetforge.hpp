@@ -1,0 +1,108 @@
+// Sheetforge: turns an XML export of product data into a formatted workbook.
+//
+//     sheetforge::iclsExportExcel engine;
+//     bool ok = engine.ParseMain("/data/export.xml", "/data/config.xml", setup, ".xlsx");
+//
+// Every failure is written to the log ExportExcel.log in the export folder;
+// the caller learns only success or failure. The same classes are creatable
+// by programmatic identifier ("Sheetforge.iclsExportExcel",
+// "Sheetforge.clsXMLIniData") and callable by name.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sheetforge {
+
+class XmlNode;
+class XmlNodeList;
+
+// The export entry: one call runs one complete export.
+class iclsExportExcel {
+public:
+    // sXFullPath: the export data file (the workbook goes beside it);
+    // sXIniFullPath: the configuration; sSetupXString: the setup XML string;
+    // sExtension: the workbook's extension with its dot, "" for ".xls".
+    // True only when the workbook was built.
+    bool ParseMain(std::string_view sXFullPath, std::string_view sXIniFullPath,
+                   std::string_view sSetupXString, std::string_view sExtension);
+};
+
+// Order table of GetOrderedAttrList: [0][k] the position in the returned
+// list of the k-th entry in ORDER, [1][k] its ORDER number.
+using OrderTable = std::array<std::vector<long>, 2>;
+
+// Reader of configuration-style XML (the configuration document and the
+// setup string). Most look-ups are relative to a current node chosen with
+// SetCurNode. Labels and keys enter queries as literals, never as query text.
+class clsXMLIniData {
+public:
+    clsXMLIniData();
+    ~clsXMLIniData();
+    clsXMLIniData(const clsXMLIniData&) = delete;
+    clsXMLIniData& operator=(const clsXMLIniData&) = delete;
+
+    // Loads a file; on a parse error sErr = date-time, " IniDoc Load Parse
+    // error: ", reason, " On Line: ", line, " At Position: ", column.
+    bool LoadXDoc(std::string_view sXDocPath, std::string& sErr);
+    // Parses a string (texts are trimmed), with " String Load Parse error: ".
+    bool LoadXString(std::string_view sXString, std::string& sErr);
+
+    // Selects the first element matching sNodePath from the document element;
+    // False (and no current node) when there is none or it has no child.
+    bool SetCurNode(std::string_view sNodePath);
+    long CurNodeChildNumber() const;
+
+    // Text of the first element matching lblCap from the current node. When
+    // sIndex is non-empty on entry it receives that element's sIndAttr.
+    std::string GetLabelUseCurNode(std::string_view lblCap);
+    std::string GetLabelUseCurNode(std::string_view lblCap, std::string& sIndex,
+                                   std::string_view sIndAttr = "");
+    // The same for the entry whose ORDER is lInd.
+    std::string GetLabelUseCurNodeByID(long lInd);
+    std::string GetLabelUseCurNodeByID(long lInd, std::string& sIndex, std::string_view sIndAttr = "");
+    // The same from the document element; the current node is not used.
+    std::string GetLabelUsePath(std::string_view sLblCapPath);
+    std::string GetLabelUsePath(std::string_view sLblCapPath, std::string& sIndex,
+                                std::string_view sIndAttr = "");
+    // SetCurNode(sParentPath), then GetLabelUseCurNodeByID.
+    std::string GetLabelUsePathByID(std::string_view sParentPath, long lInd);
+    std::string GetLabelUsePathByID(std::string_view sParentPath, long lInd, std::string& sIndex);
+
+    // FIELD of the entry whose ORDER is lInd; sAlterName when there is none.
+    std::string GetFieldNameUseCurNodeByID(long lInd, std::string_view sAlterName = "");
+
+    // Element name (or FIELD) of the first entry whose text is sLabel.
+    std::string GetNodeNameUseCurNodeByLabel(std::string_view sLabel, bool bWithPosition = false);
+    std::string GetNodeNameUseCurNodeByLabel(std::string_view sLabel, bool bWithPosition,
+                                             std::string& sPos, std::string_view sPosAttr = "");
+    std::string GetFieldNameUseCurNodeByLabel(std::string_view sLabel, bool bWithPosition = false);
+    std::string GetFieldNameUseCurNodeByLabel(std::string_view sLabel, bool bWithPosition,
+                                              std::string& sPos, std::string_view sPosAttr = "");
+    std::string GetNodeNameUsePathByLabel(std::string_view sParentPath, std::string_view sLabel);
+
+    // Attribute attrName of oElement, "" when absent.
+    std::string GetAttrValue(const XmlNode& oElement, std::string_view attrName);
+
+    // Rows needed to show the visible entries of an attribute list, two
+    // columns an entry, iColPerRow columns a row.
+    long GetAttrRows(std::string_view sAttrXPath, std::string_view sVisib, long iColPerRow);
+
+    // The entries (ORDER > 0) of the section sAttrPath in document order;
+    // lAttrCount their count less one (-1 when none); arrOrder sorted by
+    // ORDER with the exchange sort the lists have always used.
+    XmlNodeList GetOrderedAttrList(std::string_view sAttrPath, long& lAttrCount, OrderTable& arrOrder);
+
+private:
+    struct State;
+    std::unique_ptr<State> m_p;
+};
+
+}  // namespace sheetforge
+
+// C interface of the export entry: 1 when the workbook was built, else 0.
+extern "C" int sheetforge_parse_main(const char* sXFullPath, const char* sXIniFullPath,
+                                     const char* sSetupXString, const char* sExtension);

@@ -1,0 +1,218 @@
+// The spreadsheet application the workbook writer drives: an in-memory model
+// of application, workbook, worksheet and ranges with exactly the operations
+// the writer uses, under the object model's names. Rows and columns are
+// 1-based. Any operation outside the sheet's bounds (1,048,576 rows x 16,384
+// columns), or otherwise refused, raises runtime error 1004.
+//
+// Formats follow the application's rule: a property set on the whole sheet,
+// a column, a row, a range or a cell applies to every cell it covers and
+// overrides what was set on them before (later wins).
+//
+// This header is the contract the writer codes against; the model's classes
+// may each live in their own file pair behind it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace sheetforge::xl {
+
+// Constants of the object model.
+enum : long {
+    xlLeft = -4131,
+    xlBottom = -4107,
+    xlTop = -4160,
+    xlEdgeTop = 8,
+    xlEdgeBottom = 9,
+    xlContinuous = 1,
+    xlLandscape = 2,
+    xlNoChange = 1,
+};
+
+constexpr long kMaxRows = 1048576;
+constexpr long kMaxColumns = 16384;
+
+class Worksheet;
+class Workbook;
+
+// What a Range covers: one block of cells, whole rows, whole columns, or the
+// whole sheet.
+struct Area {
+    enum class Kind { Cells, Rows, Columns, Sheet };
+    Kind kind = Kind::Cells;
+    long row1 = 1, col1 = 1, row2 = 1, col2 = 1;  // meaningful parts only
+};
+
+class Font {
+public:
+    Font(Worksheet& sheet, Area area) : m_sheet(&sheet), m_area(area) {}
+    // "Regular", "Bold", "Italic", "Bold Italic".
+    void SetFontStyle(std::string_view style);
+    void SetColorIndex(long index);  // palette index 1..56
+    void SetSize(double points);
+
+private:
+    Worksheet* m_sheet;
+    Area m_area;
+};
+
+class Interior {
+public:
+    Interior(Worksheet& sheet, Area area) : m_sheet(&sheet), m_area(area) {}
+    void SetColorIndex(long index);
+
+private:
+    Worksheet* m_sheet;
+    Area m_area;
+};
+
+class Border {
+public:
+    Border(Worksheet& sheet, Area area, long edge) : m_sheet(&sheet), m_area(area), m_lEdge(edge) {}
+    // xlContinuous; the edge of the whole range (xlEdgeTop, xlEdgeBottom).
+    void SetLineStyle(long style);
+
+private:
+    Worksheet* m_sheet;
+    Area m_area;
+    long m_lEdge;
+};
+
+class Range {
+public:
+    Range(Worksheet& sheet, Area area) : m_sheet(&sheet), m_area(area) {}
+
+    // The default member: a text or a whole number in every covered cell.
+    void SetValue(std::string_view text);
+    void SetValue(long number);
+
+    void SetColumnWidth(double characters);
+    void SetRowHeight(double points);
+    void SetHorizontalAlignment(long alignment);
+    void SetVerticalAlignment(long alignment);
+    void SetWrapText(bool wrap);
+    void SetMergeCells(bool merge);
+    void SetNumberFormat(std::string_view format);
+
+    xl::Font Font() const { return xl::Font(*m_sheet, m_area); }
+    xl::Interior Interior() const { return xl::Interior(*m_sheet, m_area); }
+    Border Borders(long edge) const { return Border(*m_sheet, m_area, edge); }
+
+    // Absolute A1-style address: $A$1:$D$3, $1:$3 for rows, $A:$F for columns.
+    std::string Address() const;
+
+    const Area& GetArea() const { return m_area; }
+    Worksheet& Sheet() const { return *m_sheet; }
+
+private:
+    Worksheet* m_sheet;
+    Area m_area;
+};
+
+class PageSetup {
+public:
+    explicit PageSetup(Worksheet& sheet) : m_sheet(&sheet) {}
+    void SetOrientation(long orientation);
+    void SetPrintTitleRows(std::string_view address);
+    void SetPrintArea(std::string_view address);
+    void SetCenterFooter(std::string_view text);
+
+private:
+    Worksheet* m_sheet;
+};
+
+class Names {
+public:
+    explicit Names(Worksheet& sheet) : m_sheet(&sheet) {}
+    // A sheet-local defined name; raises 1004 for a name that is not a valid
+    // defined name (or already defined).
+    void Add(std::string_view name, const Range& refersTo);
+
+private:
+    Worksheet* m_sheet;
+};
+
+class Hyperlinks {
+public:
+    explicit Hyperlinks(Worksheet& sheet) : m_sheet(&sheet) {}
+    // A link to a defined name of the workbook (address "") or to a file
+    // (address a path, with textToDisplay written into the anchor cell). The
+    // anchor takes the hyperlink look and keeps its value and other formats.
+    void Add(const Range& anchor, std::string_view address, std::string_view subAddress,
+             std::string_view textToDisplay = {});
+
+private:
+    Worksheet* m_sheet;
+};
+
+// The model's data behind a worksheet and a workbook (cells, formats per
+// scope with their sequence stamps, merges, names, links, page setup). The
+// serialisers read it; the writer never does.
+struct SheetModel;
+struct BookModel;
+
+class Worksheet {
+public:
+    explicit Worksheet(std::string name);
+    ~Worksheet();
+    Worksheet(const Worksheet&) = delete;
+    Worksheet& operator=(const Worksheet&) = delete;
+
+    Range Cells();                      // all cells
+    Range Cells(long row, long col);    // one cell
+    Range Columns();                    // all columns
+    Range Rows(long row);               // one whole row
+    Range RangeOf(const Range& first, const Range& last);  // the block they span
+    xl::Names Names() { return xl::Names(*this); }
+    xl::Hyperlinks Hyperlinks() { return xl::Hyperlinks(*this); }
+    xl::PageSetup PageSetup() { return xl::PageSetup(*this); }
+
+    const std::string& Name() const;
+    SheetModel& Model() { return *m_model; }
+    const SheetModel& Model() const { return *m_model; }
+
+private:
+    std::unique_ptr<SheetModel> m_model;
+};
+
+class Workbook {
+public:
+    Workbook();
+    ~Workbook();
+    Workbook(const Workbook&) = delete;
+    Workbook& operator=(const Workbook&) = delete;
+
+    Worksheet& Worksheets(long index);  // 1-based; 9 outside
+    // Stores the workbook at once under fileName (the early check that the
+    // path is writable); later saves go to the same path.
+    void SaveAs(std::string_view fileName, long accessMode);
+    // Stores the content atomically: a temporary file in the same folder,
+    // renamed over the final name. A failed save leaves no truncated file.
+    void Save();
+    void Close();
+
+    BookModel& Model() { return *m_model; }
+    const BookModel& Model() const { return *m_model; }
+
+private:
+    std::unique_ptr<BookModel> m_model;
+};
+
+class Application {
+public:
+    Application();
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Workbooks.Add: a new workbook owned by the application.
+    Workbook& AddWorkbook();
+    void Quit();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_p;
+};
+
+}  // namespace sheetforge::xl

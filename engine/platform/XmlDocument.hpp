@@ -1,0 +1,47 @@
+// An XML document loaded from a file or parsed from a string.
+//
+// - Text nodes holding only white space between elements are dropped;
+//   comments and real text are nodes.
+// - A document loaded from a file returns element text as it is; one parsed
+//   from a string returns element text trimmed of leading and trailing blanks.
+// - No DTD processing and no external entities, ever.
+#pragma once
+
+#include "XmlNode.hpp"
+
+#include <string>
+#include <string_view>
+
+namespace sheetforge {
+
+struct XmlParseError {
+    long errorCode = 0;  // 0 when the last load succeeded
+    std::string reason;
+    long line = 0;     // 1-based
+    long linepos = 0;  // 1-based column
+};
+
+class XmlDocument {
+public:
+    XmlDocument() = default;
+    XmlDocument(const XmlDocument&) = delete;
+    XmlDocument& operator=(const XmlDocument&) = delete;
+
+    // Loads the file; a file that cannot be read is reported as a parse error.
+    bool Load(std::string_view path);
+    // Parses the text.
+    bool LoadXml(std::string_view text);
+
+    const XmlParseError& ParseError() const { return m_parseError; }
+
+    // The document element, or nothing when the document has none.
+    XmlNode DocumentElement() const;
+
+private:
+    bool Parse(std::string_view text, unsigned options);
+
+    pugi::xml_document m_doc;
+    XmlParseError m_parseError;
+};
+
+}  // namespace sheetforge

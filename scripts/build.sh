@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Configures and builds into BUILD_DIR (default build/). Pass --sanitize for an
+# AddressSanitizer + UndefinedBehaviorSanitizer build in build-sanitize/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+sanitize=OFF
+build_dir=${BUILD_DIR:-build}
+if [[ "${1:-}" == "--sanitize" ]]; then
+  sanitize=ON
+  build_dir=${BUILD_DIR:-build-sanitize}
+fi
+
+scripts/setup.sh
+cmake -S . -B "$build_dir" -DSHEETFORGE_SANITIZE=$sanitize >/dev/null
+cmake --build "$build_dir" -j "$(nproc)"
