@@ -28,6 +28,21 @@ enum : long {
     xlContinuous = 1,
     xlLandscape = 2,
     xlNoChange = 1,
+    // Further values the model accepts beside the ones the writer uses.
+    xlGeneral = 1,
+    xlCenter = -4108,
+    xlRight = -4152,
+    xlJustify = -4130,
+    xlDistributed = -4117,
+    xlEdgeLeft = 7,
+    xlEdgeRight = 10,
+    xlLineStyleNone = -4142,
+    xlDash = -4115,
+    xlDot = -4118,
+    xlDouble = -4119,
+    xlColorIndexAutomatic = -4105,
+    xlColorIndexNone = -4142,
+    xlPortrait = 1,
 };
 
 constexpr long kMaxRows = 1048576;

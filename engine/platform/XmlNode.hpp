@@ -34,6 +34,8 @@ public:
     bool IsNothing() const { return !m_node && !m_attribute; }
     explicit operator bool() const { return !IsNothing(); }
     bool IsElement() const;
+    // True for an attribute selected by a query (its Text() is the value).
+    bool IsAttribute() const { return static_cast<bool>(m_attribute); }
 
     // Element or attribute name; "#text", "#comment", "#cdata-section",
     // "#processing-instruction" for the other kinds. Raises 424 on nothing.
@@ -55,6 +57,9 @@ public:
     // The attribute's value, or nullopt when absent. Raises 424 on nothing
     // and 438 on a node that is not an element.
     std::optional<std::string_view> GetAttribute(std::string_view name) const;
+    // The attribute as a node (named item of the attribute map), or nothing
+    // when absent. Raises as GetAttribute.
+    XmlNode GetAttributeNode(std::string_view name) const;
 
     // Child elements named `name`, in document order, without a query.
     template <class F>

@@ -1,0 +1,178 @@
+// Reads generated item exports of 2,000 and 20,000 items and prints the
+// reading time per item and the ratio of the two. Each export is a
+// collection of structures five levels deep; every item has a part-list
+// line with designators and a local alternate, two manufacturers with tied
+// vendors, a vendor of its own and linked documents with files.
+//
+//     reader_bench            # exits 1 when 10x the items take over 11x the time
+#include "clsXMLPars.hpp"
+#include "modGlobals.hpp"
+#include "modRecords.hpp"
+#include "modResources.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace sf = sheetforge;
+
+namespace {
+
+constexpr int kDepth = 5;
+constexpr int kFanOut = 3;
+constexpr int kRepeats = 5;
+
+class ExportWriter {
+public:
+    explicit ExportWriter(long lItems) : m_lBudget(lItems) {}
+
+    std::string Write() {
+        m_xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Root_Element>\n";
+        while (m_lBudget > 0) Item(0);
+        m_xml += "</Root_Element>\n";
+        return std::move(m_xml);
+    }
+
+    long Written() const { return m_lSerial; }
+
+private:
+    void Item(int iLevel) {
+        const long n = m_lSerial++;
+        --m_lBudget;
+        const std::string id = "P-" + std::to_string(n);
+        m_xml += "<Part Number=\"" + id + "\" Rev=\"" + std::to_string(n % 7) + "\" Title=\"Part number " +
+                 std::to_string(n) + "\" Material=\"Steel\" Finish=\"Zinc\" Weight=\"" + std::to_string(n % 97) +
+                 " g\" Unit=\"pc\" Lifecycle=\"Released\" Category=\"Mechanical\" Owner=\"eng\">\n";
+        for (int m = 0; m < 2; ++m) {
+            const std::string key = "MK-" + std::to_string((n + m) % 50);
+            m_xml += "<PartMaker MnfKey=\"" + key + "\" Country=\"DE\" Status=\"Approved\"><Maker Code=\"" + key +
+                     "\" Name=\"Maker " + key + "\"/></PartMaker>\n";
+            m_xml += "<PartVendor MnfRef=\"" + key + "\" PartNo=\"" + id + "-" + std::to_string(m) +
+                     "\" LeadTime=\"14\" Price=\"1.20\"><Vendor Code=\"V" + std::to_string(m) +
+                     "\" Name=\"Vendor\"/><Tie/></PartVendor>\n";
+        }
+        m_xml += "<PartVendor PartNo=\"" + id + "-own\" LeadTime=\"3\"><Vendor Code=\"VX\" Name=\"Own\"/></PartVendor>\n";
+        for (int d = 0; d < 1 + static_cast<int>(n % 2); ++d) {
+            m_xml += "<PartDoc><Doc Number=\"D-" + std::to_string(n) + "-" + std::to_string(d) +
+                     "\" Rev=\"A\" Title=\"Drawing\" DocType=\"DWG\" Status=\"Released\">";
+            for (int f = 0; f < 2; ++f)
+                m_xml += "<DocFile><File FileName=\"d" + std::to_string(n) + "_" + std::to_string(f) +
+                         ".pdf\" Format=\"PDF\" Size=\"1024\"/></DocFile>";
+            m_xml += "</Doc></PartDoc>\n";
+        }
+        if (n % 3 == 0) m_xml += "<PartFolder><Folder Name=\"F-" + std::to_string(n % 10) + "\" Title=\"Project\"/></PartFolder>\n";
+        if (iLevel + 1 < kDepth) {
+            for (int c = 0; c < kFanOut && m_lBudget > 0; ++c) {
+                m_xml += "<BomLine Qty=\"" + std::to_string(c + 1) + "\" FindNo=\"" + std::to_string(10 * (c + 1)) + "\">";
+                Item(iLevel + 1);
+                for (int r = 0; r < 4; ++r)
+                    m_xml += "<RefDes Des=\"R" + std::to_string((r * 3 + c) % 11 + 1) + "\"/>";
+                m_xml += "<LocalAlt AltNumber=\"ALT-" + std::to_string(n) + "\"/></BomLine>\n";
+            }
+        }
+        m_xml += "</Part>\n";
+    }
+
+    long m_lBudget;
+    long m_lSerial = 0;
+    std::string m_xml;
+};
+
+sf::StringTable Labels(std::initializer_list<const char*> fields) {
+    sf::StringTable table(static_cast<long>(fields.size()) - 1, 2);
+    long r = 0;
+    for (const char* field : fields) {
+        table.At(r, 0) = field;
+        table.At(r, 1) = field;
+        ++r;
+    }
+    return table;
+}
+
+void SetVocabulary(const std::string& sLogFile) {
+    using namespace sf;
+    g_sLogFile = sLogFile;
+    g_sCustItem = "Part", g_sCustItemPSDef = "BomLine", g_sCustItemMnf = "PartMaker";
+    g_sCustItmVndMnf = "PartVendor", g_sCustItemDoc = "PartDoc", g_sCustItemFolder = "PartFolder";
+    g_sCustLocalAltItem = "LocalAlt", g_sCustRefDesDef = "RefDes";
+    g_sCustDoc = "Doc", g_sCustDocDataset = "DocFile", g_sCustDataset = "File", g_sCustFolder = "Folder";
+    g_sFldFileName = "FileName", g_sFldDesignationKey = "Des", g_sFldMnfVndKey = "MnfRef";
+    g_sItemCapFld1 = "Number", g_sItemCapFld2 = "Rev", g_sItemCapFld3 = "Title";
+    g_sDocCapFld1 = "Number", g_sDocCapFld2 = "Rev", g_sDocCapFld3 = "Title";
+    g_sFoldCapFld1 = "Name", g_sFoldCapFld2 = "Rev", g_sFoldCapFld3 = "Title";
+    g_sItemMainFld5 = "Qty", g_sItemMainFld3 = "FindNo", g_sAltListFld1 = "AltNumber";
+    g_sMnfCapFld1 = "Code", g_sMnfCapFld2 = "Name", g_sMnfCapFld3 = "MnfKey";
+    g_sVndCapFld1 = "Code", g_sVndCapFld2 = "Name", g_sVndCapFld3 = "PartNo";
+    g_arrItemAttrLbl = Labels({"Material", "Finish", "Weight", "Unit", "Lifecycle", "Category", "Owner"});
+    g_arrDocAttrLbl = Labels({"DocType", "Status"});
+    g_arrFileAttrLbl = Labels({"Format", "Size"});
+    g_arrFolderAttrLbl = Labels({"Owner"});
+    g_arrMnfAttrLbl = Labels({"Country", "Status"});
+    g_arrVndAttrLbl = Labels({"LeadTime", "Price"});
+    g_iObjectKind = kKindItem;
+    g_iSpaceType = kSpaceCollection;
+}
+
+struct Result {
+    long lItems = 0;
+    double seconds = 0;  // best of kRepeats: load and walk
+};
+
+Result Measure(const std::filesystem::path& dir, long lItems) {
+    ExportWriter writer(lItems);
+    const std::filesystem::path path = dir / ("export-" + std::to_string(lItems) + ".xml");
+    std::ofstream(path, std::ios::binary) << writer.Write();
+
+    Result result{writer.Written(), 1e30};
+    for (int r = 0; r < kRepeats; ++r) {
+        sf::g_arrItems.clear();
+        sf::g_lMainUBound = -1;
+        sf::clsXMLPars reader;
+        std::unique_ptr<sf::XmlDocument> doc;
+        const auto start = std::chrono::steady_clock::now();
+        if (!reader.LoadCurrentXML(doc, path.string())) return {};
+        reader.MainXStruct(*doc);
+        doc.reset();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        result.seconds = std::min(result.seconds, took.count());
+    }
+    if (sf::g_lMainUBound + 1 != result.lItems) {
+        std::fprintf(stderr, "read %ld of %ld items\n", sf::g_lMainUBound + 1, result.lItems);
+        return {};
+    }
+    if (sf::g_arrItems[1].sRefDes.empty()) {
+        std::fprintf(stderr, "designators were not grouped (is libquillon.so beside the benchmark?)\n");
+        return {};
+    }
+    return result;
+}
+
+}  // namespace
+
+int main() {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("sheetforge-reader-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    SetVocabulary((dir / "ExportExcel.log").string());
+
+    Measure(dir, 500);  // warm-up: library loading, caches
+    const Result small = Measure(dir, 2000);
+    const Result large = Measure(dir, 20000);
+    const bool logged = std::filesystem::exists(dir / "ExportExcel.log");
+    std::filesystem::remove_all(dir);
+    if (small.lItems == 0 || large.lItems == 0) return 2;
+
+    for (const Result& r : {small, large})
+        std::printf("%6ld items: %8.2f ms, %6.2f us per item\n", r.lItems, r.seconds * 1e3,
+                    r.seconds * 1e6 / static_cast<double>(r.lItems));
+    const double ratio = large.seconds / small.seconds;
+    std::printf("time ratio for %.0fx the items: %.2fx (limit 11x)\n",
+                static_cast<double>(large.lItems) / static_cast<double>(small.lItems), ratio);
+    if (logged) std::printf("note: the reader wrote log entries\n");
+    return ratio <= 11.0 ? 0 : 1;
+}

@@ -1,0 +1,132 @@
+#include "CellAddress.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+#include "RuntimeError.hpp"
+
+namespace sheetforge::xl {
+
+std::string ColumnLetters(long col) {
+    std::string letters;
+    for (; col > 0; col = (col - 1) / 26) {
+        letters.insert(letters.begin(), static_cast<char>('A' + (col - 1) % 26));
+    }
+    return letters;
+}
+
+Area Canonical(Area area) {
+    switch (area.kind) {
+    case Area::Kind::Sheet:
+        return {Area::Kind::Sheet, 1, 1, kMaxRows, kMaxColumns};
+    case Area::Kind::Rows:
+        area.col1 = 1;
+        area.col2 = kMaxColumns;
+        break;
+    case Area::Kind::Columns:
+        area.row1 = 1;
+        area.row2 = kMaxRows;
+        break;
+    case Area::Kind::Cells:
+        break;
+    }
+    if (area.row1 > area.row2) std::swap(area.row1, area.row2);
+    if (area.col1 > area.col2) std::swap(area.col1, area.col2);
+    const bool allColumns = area.col1 == 1 && area.col2 == kMaxColumns;
+    const bool allRows = area.row1 == 1 && area.row2 == kMaxRows;
+    if (allColumns && allRows) return {Area::Kind::Sheet, 1, 1, kMaxRows, kMaxColumns};
+    if (allColumns) area.kind = Area::Kind::Rows;
+    else if (allRows) area.kind = Area::Kind::Columns;
+    else area.kind = Area::Kind::Cells;
+    return area;
+}
+
+bool InBounds(const Area& area) {
+    auto rowOk = [](long r) { return r >= 1 && r <= kMaxRows; };
+    auto colOk = [](long c) { return c >= 1 && c <= kMaxColumns; };
+    return rowOk(area.row1) && rowOk(area.row2) && colOk(area.col1) && colOk(area.col2);
+}
+
+std::string AbsoluteAddress(const Area& raw) {
+    const Area area = Canonical(raw);
+    auto rows = [&] { return "$" + std::to_string(area.row1) + ":$" + std::to_string(area.row2); };
+    switch (area.kind) {
+    case Area::Kind::Sheet:
+    case Area::Kind::Rows:
+        return rows();
+    case Area::Kind::Columns:
+        return "$" + ColumnLetters(area.col1) + ":$" + ColumnLetters(area.col2);
+    case Area::Kind::Cells:
+        break;
+    }
+    std::string first = "$" + ColumnLetters(area.col1) + "$" + std::to_string(area.row1);
+    if (area.row1 == area.row2 && area.col1 == area.col2) return first;
+    return first + ":$" + ColumnLetters(area.col2) + "$" + std::to_string(area.row2);
+}
+
+namespace {
+
+// One side of an address: column letters and/or a row number, each optional.
+struct AddressPart {
+    std::optional<long> col;
+    std::optional<long> row;
+};
+
+std::optional<AddressPart> ParsePart(std::string_view text) {
+    AddressPart part;
+    std::size_t i = 0;
+    auto skipDollar = [&] {
+        if (i < text.size() && text[i] == '$') ++i;
+    };
+    skipDollar();
+    long col = 0;
+    std::size_t letters = 0;
+    while (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i]))) {
+        col = col * 26 + (std::toupper(static_cast<unsigned char>(text[i])) - 'A' + 1);
+        if (++letters > 3) return std::nullopt;
+        ++i;
+    }
+    if (letters > 0) part.col = col;
+    skipDollar();
+    long row = 0;
+    std::size_t digits = 0;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+        row = row * 10 + (text[i] - '0');
+        if (++digits > 7) return std::nullopt;
+        ++i;
+    }
+    if (digits > 0) part.row = row;
+    if (i != text.size() || (!part.col && !part.row)) return std::nullopt;
+    return part;
+}
+
+[[noreturn]] void RefuseAddress(std::string_view address) {
+    automation::Raise(automation::kSpreadsheetFailed, "not a cell address: \"" + std::string(address) + "\"");
+}
+
+}  // namespace
+
+Area ParseAddress(std::string_view address) {
+    std::string_view text = address;
+    if (auto bang = text.rfind('!'); bang != std::string_view::npos) text.remove_prefix(bang + 1);
+    const auto colon = text.find(':');
+    const auto first = ParsePart(text.substr(0, colon));
+    const auto last = colon == std::string_view::npos ? first : ParsePart(text.substr(colon + 1));
+    if (!first || !last || first->col.has_value() != last->col.has_value() ||
+        first->row.has_value() != last->row.has_value()) {
+        RefuseAddress(address);
+    }
+    Area area;
+    if (!first->col) {
+        area = {Area::Kind::Rows, *first->row, 1, *last->row, kMaxColumns};
+    } else if (!first->row) {
+        area = {Area::Kind::Columns, 1, *first->col, kMaxRows, *last->col};
+    } else {
+        area = {Area::Kind::Cells, *first->row, *first->col, *last->row, *last->col};
+    }
+    if (!InBounds(area)) RefuseAddress(address);
+    return Canonical(area);
+}
+
+}  // namespace sheetforge::xl

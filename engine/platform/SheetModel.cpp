@@ -1,0 +1,589 @@
+#include "SheetModel.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "CellAddress.hpp"
+#include "DefinedName.hpp"
+#include "Palette.hpp"
+#include "RuntimeError.hpp"
+
+namespace sheetforge::xl {
+namespace {
+
+constexpr std::int32_t kBoldBit = 1;
+constexpr std::int32_t kItalicBit = 2;
+// The model refuses to fill more cells than this with one value: "all cells"
+// or whole columns are never materialised.
+constexpr long long kMaxFilledCells = 1LL << 24;
+
+[[noreturn]] void Refuse(std::string detail) {
+    automation::Raise(automation::kSpreadsheetFailed, detail);
+}
+
+std::uint64_t CellKey(long row, long col) {
+    return (static_cast<std::uint64_t>(row) << 16) | static_cast<std::uint64_t>(col);
+}
+
+std::string FoldName(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return folded;
+}
+
+bool Overlaps(const Area& a, const Area& b) {
+    return a.row1 <= b.row2 && b.row1 <= a.row2 && a.col1 <= b.col2 && b.col1 <= a.col2;
+}
+
+bool IsLineStyle(long style) {
+    switch (style) {
+    case xlContinuous: case xlDash: case xlDot: case xlDouble:
+    case 4: case 5: case 13:  // xlDashDot, xlDashDotDot, xlSlantDashDot
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Lines a text takes when wrapped at charsPerLine characters: words move to
+// the next line whole unless they are longer than a line; "\n" breaks a line.
+long CountWrappedLines(std::string_view text, long charsPerLine) {
+    long lines = 1;
+    long lineLength = 0;  // characters on the current line
+    long wordLength = 0;  // characters of the word being read
+    auto placeWord = [&] {
+        if (wordLength == 0) return;
+        const long needed = lineLength == 0 ? wordLength : lineLength + 1 + wordLength;
+        if (needed <= charsPerLine) {
+            lineLength = needed;
+        } else {
+            if (lineLength > 0) ++lines;
+            lines += (wordLength - 1) / charsPerLine;
+            lineLength = (wordLength - 1) % charsPerLine + 1;
+        }
+        wordLength = 0;
+    };
+    for (char c : text) {
+        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) continue;  // inside a code point
+        if (c == '\n') {
+            placeWord();
+            ++lines;
+            lineLength = 0;
+        } else if (c == ' ') {
+            placeWord();
+        } else if (c != '\r') {
+            ++wordLength;
+        }
+    }
+    placeWord();
+    return lines;
+}
+
+}  // namespace
+
+std::size_t CellFormatHash::operator()(const CellFormat& f) const noexcept {
+    std::size_t h = std::hash<std::string_view>{}(f.numberFormat);
+    auto mix = [&h](long long v) { h ^= std::hash<long long>{}(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    mix(f.bold | f.italic << 1 | f.underline << 2 | f.wrapText << 3);
+    mix(f.fontColorIndex);
+    mix(std::llround(f.fontSize * 100));
+    mix(f.interiorColorIndex);
+    mix(f.borderLeft * 31 + f.borderTop);
+    mix(f.borderBottom * 31 + f.borderRight);
+    mix(f.horizontalAlignment * 8191 + f.verticalAlignment);
+    return h;
+}
+
+SheetModel::SheetModel(std::string name) : m_sName(std::move(name)), m_layers(2), m_numberFormats{"General"} {
+    m_numberFormatIds.emplace("General", 0);
+}
+
+// ---- Read API -----------------------------------------------------------
+
+CellValue SheetModel::Value(long row, long col) const {
+    const StoredCell* cell = FindCell(row, col);
+    return cell ? ValueOf(*cell) : CellValue{};
+}
+
+CellFormat SheetModel::Format(long row, long col) const {
+    const StoredCell* cell = FindCell(row, col);
+    return Resolve(1, ColumnLayer(col), RowLayer(row), cell ? cell->layer : 0);
+}
+
+bool SheetModel::HasRowFormat(long row) const { return RowLayer(row) != 0; }
+CellFormat SheetModel::RowFormat(long row) const { return Resolve(1, 0, RowLayer(row), 0); }
+
+std::optional<double> SheetModel::RowHeight(long row) const {
+    const Row* stored = row >= 1 && row <= LastRow() ? &m_rows[static_cast<std::size_t>(row - 1)] : nullptr;
+    const std::uint32_t rowStamp = stored ? stored->heightStamp : 0;
+    if (rowStamp == 0 && m_sheetHeightStamp == 0) return std::nullopt;
+    return rowStamp > m_sheetHeightStamp ? stored->height : m_sheetHeight;
+}
+
+double SheetModel::FittedRowHeight(long row) const {
+    double height = kDefaultRowHeight;
+    if (row < 1 || row > LastRow()) return height;
+    for (const StoredCell& cell : m_rows[static_cast<std::size_t>(row - 1)].cells) {
+        height = std::max(height, CellHeight(row, cell));
+    }
+    return height;
+}
+
+bool SheetModel::HasColumnFormat(long col) const { return ColumnLayer(col) != 0; }
+CellFormat SheetModel::ColumnFormat(long col) const { return Resolve(1, ColumnLayer(col), 0, 0); }
+
+std::optional<double> SheetModel::ColumnWidth(long col) const {
+    const Column* stored = col >= 1 && col <= LastColumn() ? &m_columns[static_cast<std::size_t>(col - 1)] : nullptr;
+    const std::uint32_t colStamp = stored ? stored->widthStamp : 0;
+    if (colStamp == 0 && m_sheetWidthStamp == 0) return std::nullopt;
+    return colStamp > m_sheetWidthStamp ? stored->width : m_sheetWidth;
+}
+
+bool SheetModel::HasSheetFormat() const {
+    return std::any_of(m_layers[1].begin(), m_layers[1].end(), [](const Slot& s) { return s.stamp != 0; });
+}
+CellFormat SheetModel::SheetFormat() const { return Resolve(1, 0, 0, 0); }
+
+std::optional<double> SheetModel::SheetColumnWidth() const {
+    if (m_sheetWidthStamp == 0) return std::nullopt;
+    return m_sheetWidth;
+}
+
+std::optional<double> SheetModel::SheetRowHeight() const {
+    if (m_sheetHeightStamp == 0) return std::nullopt;
+    return m_sheetHeight;
+}
+
+const Area* SheetModel::MergeAt(long row, long col) const {
+    const auto found = m_mergesByRow.find(row);
+    if (found == m_mergesByRow.end()) return nullptr;
+    for (std::uint32_t index : found->second) {
+        const Area& merge = m_merges[index];
+        if (col >= merge.col1 && col <= merge.col2) return &merge;
+    }
+    return nullptr;
+}
+
+const DefinedName* SheetModel::FindName(std::string_view name) const {
+    const auto found = m_nameIndex.find(FoldName(name));
+    return found == m_nameIndex.end() ? nullptr : &m_names[found->second];
+}
+
+const Hyperlink* SheetModel::HyperlinkAt(long row, long col) const {
+    const auto found = m_linkByCell.find(CellKey(row, col));
+    return found == m_linkByCell.end() ? nullptr : &m_links[found->second];
+}
+
+// ---- Mutators -----------------------------------------------------------
+
+void SheetModel::SetText(const Area& area, std::string_view text) {
+    if (text.size() > UINT32_MAX) Refuse("text too long");
+    const std::size_t offset = m_texts.size();
+    m_texts.append(text);
+    StoreValue(area, CellValue::Kind::Text, static_cast<std::int64_t>(offset),
+               static_cast<std::uint32_t>(text.size()));
+}
+
+void SheetModel::SetNumber(const Area& area, long number) {
+    StoreValue(area, CellValue::Kind::Number, number, 0);
+}
+
+void SheetModel::SetFontStyle(const Area& area, std::string_view style) {
+    const std::string folded = FoldName(style);
+    std::int32_t bits = 0;
+    if (folded == "BOLD") bits = kBoldBit;
+    else if (folded == "ITALIC") bits = kItalicBit;
+    else if (folded == "BOLD ITALIC") bits = kBoldBit | kItalicBit;
+    else if (folded != "REGULAR") Refuse("unknown font style \"" + std::string(style) + "\"");
+    Apply(area, kFontStyle, bits);
+}
+
+void SheetModel::SetFontColorIndex(const Area& area, long index) {
+    if (index == xlColorIndexAutomatic) index = 0;
+    else if (PaletteColor(index) < 0) Refuse("font colour index " + std::to_string(index) + " is not in the palette");
+    Apply(area, kFontColor, static_cast<std::int32_t>(index));
+}
+
+void SheetModel::SetFontSize(const Area& area, double points) {
+    if (!(points >= 1 && points <= 409)) Refuse("font size " + std::to_string(points) + " out of range");
+    Apply(area, kFontSize, static_cast<std::int32_t>(std::lround(points * 100)));
+}
+
+void SheetModel::SetInteriorColorIndex(const Area& area, long index) {
+    if (index == xlColorIndexNone || index == xlColorIndexAutomatic) index = 0;
+    else if (PaletteColor(index) < 0) Refuse("fill colour index " + std::to_string(index) + " is not in the palette");
+    Apply(area, kInterior, static_cast<std::int32_t>(index));
+}
+
+void SheetModel::SetBorder(const Area& raw, long edge, long lineStyle) {
+    if (lineStyle == xlLineStyleNone) lineStyle = 0;
+    else if (!IsLineStyle(lineStyle)) Refuse("unknown border line style " + std::to_string(lineStyle));
+    Area area = Canonical(raw);
+    Property property;
+    switch (edge) {
+    case xlEdgeTop: area.row2 = area.row1; property = kBorderTop; break;
+    case xlEdgeBottom: area.row1 = area.row2; property = kBorderBottom; break;
+    case xlEdgeLeft: area.col2 = area.col1; property = kBorderLeft; break;
+    case xlEdgeRight: area.col1 = area.col2; property = kBorderRight; break;
+    default: Refuse("unsupported border edge " + std::to_string(edge));
+    }
+    area.kind = Area::Kind::Cells;
+    Apply(area, property, static_cast<std::int32_t>(lineStyle));
+}
+
+void SheetModel::SetHorizontalAlignment(const Area& area, long alignment) {
+    switch (alignment) {
+    case xlGeneral: case xlLeft: case xlCenter: case xlRight: case xlJustify: case xlDistributed:
+    case 5: case 7:  // xlFill, xlCenterAcrossSelection
+        break;
+    default:
+        Refuse("unknown horizontal alignment " + std::to_string(alignment));
+    }
+    Apply(area, kHorizontal, static_cast<std::int32_t>(alignment));
+}
+
+void SheetModel::SetVerticalAlignment(const Area& area, long alignment) {
+    switch (alignment) {
+    case xlTop: case xlCenter: case xlBottom: case xlJustify: case xlDistributed:
+        break;
+    default:
+        Refuse("unknown vertical alignment " + std::to_string(alignment));
+    }
+    Apply(area, kVertical, static_cast<std::int32_t>(alignment));
+}
+
+void SheetModel::SetWrapText(const Area& area, bool wrap) { Apply(area, kWrap, wrap ? 1 : 0); }
+
+void SheetModel::SetNumberFormat(const Area& area, std::string_view format) {
+    if (format.empty()) Refuse("empty number format");
+    Apply(area, kNumberFormat, InternNumberFormat(format));
+}
+
+void SheetModel::SetColumnWidth(const Area& raw, double characters) {
+    if (!(characters >= 0 && characters <= kMaxColumnWidth)) Refuse("column width out of range");
+    const Area area = Canonical(raw);
+    const std::uint32_t stamp = ++m_stamp;
+    if (area.kind == Area::Kind::Sheet || area.kind == Area::Kind::Rows) {
+        m_sheetWidth = static_cast<float>(characters);
+        m_sheetWidthStamp = stamp;
+        return;
+    }
+    for (long col = area.col1; col <= area.col2; ++col) {
+        Column& column = ColumnAt(col);
+        column.width = static_cast<float>(characters);
+        column.widthStamp = stamp;
+    }
+}
+
+void SheetModel::SetRowHeight(const Area& raw, double points) {
+    if (!(points >= 0 && points <= kMaxRowHeight)) Refuse("row height out of range");
+    const Area area = Canonical(raw);
+    const std::uint32_t stamp = ++m_stamp;
+    if (area.kind == Area::Kind::Sheet || area.kind == Area::Kind::Columns) {
+        m_sheetHeight = static_cast<float>(points);
+        m_sheetHeightStamp = stamp;
+        return;
+    }
+    for (long row = area.row1; row <= area.row2; ++row) {
+        Row& stored = RowAt(row);
+        stored.height = static_cast<float>(points);
+        stored.heightStamp = stamp;
+    }
+}
+
+void SheetModel::SetMerge(const Area& raw, bool merge) {
+    const Area area = Canonical(raw);
+    RemoveMergesOverlapping(area);
+    if (!merge || (area.row1 == area.row2 && area.col1 == area.col2)) return;
+    const auto index = static_cast<std::uint32_t>(m_merges.size());
+    m_merges.push_back(area);
+    for (long row = area.row1; row <= area.row2; ++row) m_mergesByRow[row].push_back(index);
+    ClearMergedValues(area);
+}
+
+void SheetModel::AddName(std::string_view name, const Area& refersTo) {
+    if (!IsValidDefinedName(name)) Refuse("\"" + std::string(name) + "\" is not a valid name");
+    if (!m_nameIndex.try_emplace(FoldName(name), m_names.size()).second) Refuse("the name \"" + std::string(name) + "\" already exists");
+    m_names.push_back({std::string(name), Canonical(refersTo)});
+}
+
+void SheetModel::AddHyperlink(const Area& anchor, std::string_view address, std::string_view subAddress,
+                              std::string_view textToDisplay) {
+    if (address.empty() && subAddress.empty()) Refuse("a hyperlink needs an address or a sub-address");
+    if (address.size() > kMaxAddressLength || subAddress.size() > kMaxAddressLength) Refuse("hyperlink address too long");
+    const Area area = Canonical(anchor);
+    const Area cell{Area::Kind::Cells, area.row1, area.col1, area.row1, area.col1};
+    const std::uint64_t key = CellKey(cell.row1, cell.col1);
+    const auto existing = m_linkByCell.find(key);
+    if (existing == m_linkByCell.end() && m_links.size() >= static_cast<std::size_t>(kMaxHyperlinks)) {
+        Refuse("a worksheet holds at most " + std::to_string(kMaxHyperlinks) + " hyperlinks");
+    }
+    Hyperlink link{cell.row1, cell.col1, std::string(address), std::string(subAddress)};
+    if (existing != m_linkByCell.end()) {
+        m_links[existing->second] = std::move(link);
+    } else {
+        m_linkByCell.emplace(key, m_links.size());
+        m_links.push_back(std::move(link));
+    }
+    if (!textToDisplay.empty()) {
+        SetText(cell, textToDisplay);
+    } else if (Value(cell.row1, cell.col1).kind == CellValue::Kind::Empty) {
+        SetText(cell, address.empty() ? subAddress : address);
+    }
+    Apply(cell, kUnderline, 1);
+    Apply(cell, kFontColor, kHyperlinkColorIndex);
+}
+
+void SheetModel::SetOrientation(long orientation) {
+    if (orientation != xlPortrait && orientation != xlLandscape) Refuse("unknown orientation");
+    m_page.orientation = orientation;
+}
+
+void SheetModel::SetPrintTitleRows(std::optional<Area> rows) {
+    if (rows) {
+        const Area area = Canonical(*rows);
+        rows = Canonical({Area::Kind::Rows, area.row1, 1, area.row2, kMaxColumns});
+    }
+    m_page.printTitleRows = rows;
+}
+
+void SheetModel::SetPrintArea(std::optional<Area> area) {
+    if (area) area = Canonical(*area);
+    m_page.printArea = area;
+}
+
+void SheetModel::SetCenterFooter(std::string_view text) { m_page.centerFooter = text; }
+
+// ---- Internals ----------------------------------------------------------
+
+void SheetModel::Apply(const Area& raw, Property property, std::int32_t value) {
+    const Area area = Canonical(raw);
+    const Change change{property, value, ++m_stamp};
+    switch (area.kind) {
+    case Area::Kind::Sheet:
+        m_layers[1][property] = {value, change.stamp};
+        break;
+    case Area::Kind::Columns:
+        for (long col = area.col1; col <= area.col2; ++col) ApplyToOwnLayer(ColumnAt(col).layer, change);
+        break;
+    case Area::Kind::Rows:
+        for (long row = area.row1; row <= area.row2; ++row) ApplyToOwnLayer(RowAt(row).layer, change);
+        break;
+    case Area::Kind::Cells:
+        ApplyToCells(area, change);
+        break;
+    }
+}
+
+void SheetModel::ApplyToOwnLayer(std::uint32_t& layer, const Change& change) {
+    if (layer == 0) layer = NewLayer(m_layers[0]);
+    m_layers[layer][change.property] = {change.value, change.stamp};
+}
+
+// Cells share layers; each distinct old layer the area covers gets one new
+// layer, so a range operation adds a handful of layers, not one per cell.
+void SheetModel::ApplyToCells(const Area& area, const Change& change) {
+    if (static_cast<long long>(area.row2 - area.row1 + 1) * (area.col2 - area.col1 + 1) > kMaxFilledCells) {
+        Refuse("the range is too large to format cell by cell");
+    }
+    constexpr std::size_t kCacheSize = 16;
+    std::array<std::pair<std::uint32_t, std::uint32_t>, kCacheSize> replaced{};
+    std::size_t cached = 0;
+    for (long row = area.row1; row <= area.row2; ++row) {
+        for (long col = area.col1; col <= area.col2; ++col) {
+            StoredCell& cell = CellAt(row, col);
+            const auto hit = std::find_if(replaced.begin(), replaced.begin() + cached,
+                                          [&](const auto& entry) { return entry.first == cell.layer; });
+            if (hit != replaced.begin() + cached) {
+                cell.layer = hit->second;
+                continue;
+            }
+            const std::uint32_t fresh = NewLayer(m_layers[cell.layer]);
+            m_layers[fresh][change.property] = {change.value, change.stamp};
+            if (cached < kCacheSize) replaced[cached++] = {cell.layer, fresh};
+            cell.layer = fresh;
+        }
+    }
+}
+
+std::uint32_t SheetModel::NewLayer(const Layer& from) {
+    const Layer copy = from;  // `from` may live in m_layers, which is about to grow
+    m_layers.push_back(copy);
+    return static_cast<std::uint32_t>(m_layers.size() - 1);
+}
+
+SheetModel::Row& SheetModel::RowAt(long row) {
+    if (row > LastRow()) m_rows.resize(static_cast<std::size_t>(row));
+    return m_rows[static_cast<std::size_t>(row - 1)];
+}
+
+SheetModel::Column& SheetModel::ColumnAt(long col) {
+    if (col > LastColumn()) m_columns.resize(static_cast<std::size_t>(col));
+    return m_columns[static_cast<std::size_t>(col - 1)];
+}
+
+SheetModel::StoredCell& SheetModel::CellAt(long row, long col) {
+    std::vector<StoredCell>& cells = RowAt(row).cells;
+    if (cells.empty() || cells.back().col < col) {  // the writer fills rows left to right
+        cells.push_back({static_cast<std::int32_t>(col)});
+        return cells.back();
+    }
+    auto at = std::lower_bound(cells.begin(), cells.end(), col,
+                               [](const StoredCell& cell, long c) { return cell.col < c; });
+    if (at == cells.end() || at->col != col) at = cells.insert(at, StoredCell{static_cast<std::int32_t>(col)});
+    return *at;
+}
+
+const SheetModel::StoredCell* SheetModel::FindCell(long row, long col) const {
+    if (row < 1 || row > LastRow()) return nullptr;
+    const std::vector<StoredCell>& cells = m_rows[static_cast<std::size_t>(row - 1)].cells;
+    const auto at = std::lower_bound(cells.begin(), cells.end(), col,
+                                     [](const StoredCell& cell, long c) { return cell.col < c; });
+    return at != cells.end() && at->col == col ? &*at : nullptr;
+}
+
+CellValue SheetModel::ValueOf(const StoredCell& cell) const {
+    CellValue value;
+    value.kind = cell.kind;
+    if (cell.kind == CellValue::Kind::Number) value.number = static_cast<long>(cell.payload);
+    if (cell.kind == CellValue::Kind::Text) {
+        value.text = std::string_view(m_texts).substr(static_cast<std::size_t>(cell.payload), cell.textLength);
+    }
+    return value;
+}
+
+CellFormat SheetModel::Resolve(std::uint32_t sheetLayer, std::uint32_t colLayer, std::uint32_t rowLayer,
+                               std::uint32_t cellLayer) const {
+    static constexpr std::array<std::int32_t, kPropertyCount> kDefaults = {
+        0, 0, 1100, 0, 0, 0, 0, 0, 0, static_cast<std::int32_t>(xlGeneral), static_cast<std::int32_t>(xlBottom), 0, 0};
+    const std::array<const Layer*, 4> layers = {&m_layers[sheetLayer], &m_layers[colLayer], &m_layers[rowLayer],
+                                                &m_layers[cellLayer]};
+    std::array<std::int32_t, kPropertyCount> v = kDefaults;
+    for (std::size_t p = 0; p < kPropertyCount; ++p) {
+        std::uint32_t latest = 0;
+        for (const Layer* layer : layers) {
+            if ((*layer)[p].stamp > latest) {
+                latest = (*layer)[p].stamp;
+                v[p] = (*layer)[p].value;
+            }
+        }
+    }
+    CellFormat f;
+    f.bold = (v[kFontStyle] & kBoldBit) != 0;
+    f.italic = (v[kFontStyle] & kItalicBit) != 0;
+    f.underline = v[kUnderline] != 0;
+    f.fontColorIndex = v[kFontColor];
+    f.fontSize = v[kFontSize] / 100.0;
+    f.interiorColorIndex = v[kInterior];
+    f.borderLeft = v[kBorderLeft];
+    f.borderTop = v[kBorderTop];
+    f.borderBottom = v[kBorderBottom];
+    f.borderRight = v[kBorderRight];
+    f.horizontalAlignment = v[kHorizontal];
+    f.verticalAlignment = v[kVertical];
+    f.wrapText = v[kWrap] != 0;
+    f.numberFormat = m_numberFormats[static_cast<std::size_t>(v[kNumberFormat])];
+    return f;
+}
+
+std::uint32_t SheetModel::ColumnLayer(long col) const {
+    return col >= 1 && col <= LastColumn() ? m_columns[static_cast<std::size_t>(col - 1)].layer : 0;
+}
+
+std::uint32_t SheetModel::RowLayer(long row) const {
+    return row >= 1 && row <= LastRow() ? m_rows[static_cast<std::size_t>(row - 1)].layer : 0;
+}
+
+double SheetModel::WidthOf(long col) const { return ColumnWidth(col).value_or(kDefaultColumnWidth); }
+
+double SheetModel::LineHeightFor(double fontSize) const { return kDefaultRowHeight * fontSize / kDefaultFontSize; }
+
+// The height one cell needs. A merged block counts only through its top-left
+// cell and only when it lies on one row, with the width of all its columns.
+double SheetModel::CellHeight(long row, const StoredCell& cell) const {
+    const CellValue value = ValueOf(cell);
+    if (value.kind == CellValue::Kind::Empty) return 0;
+    double width = WidthOf(cell.col);
+    if (const Area* merge = MergeAt(row, cell.col)) {
+        if (merge->row1 != merge->row2 || merge->col1 != cell.col) return 0;
+        width = 0;
+        for (long col = merge->col1; col <= merge->col2; ++col) width += WidthOf(col);
+    }
+    const CellFormat format = Resolve(1, ColumnLayer(cell.col), RowLayer(row), cell.layer);
+    long lines = 1;
+    if (format.wrapText && value.kind == CellValue::Kind::Text) {
+        const long charsPerLine = std::max(1L, static_cast<long>(width * kDefaultFontSize / format.fontSize));
+        lines = CountWrappedLines(value.text, charsPerLine);
+    }
+    return static_cast<double>(lines) * LineHeightFor(format.fontSize);
+}
+
+std::int32_t SheetModel::InternNumberFormat(std::string_view format) {
+    const auto [it, added] = m_numberFormatIds.try_emplace(std::string(format),
+                                                           static_cast<std::int32_t>(m_numberFormats.size()));
+    if (added) m_numberFormats.emplace_back(format);
+    return it->second;
+}
+
+void SheetModel::StoreValue(const Area& raw, CellValue::Kind kind, std::int64_t payload, std::uint32_t length) {
+    const Area area = Canonical(raw);
+    if (static_cast<long long>(area.row2 - area.row1 + 1) * (area.col2 - area.col1 + 1) > kMaxFilledCells) {
+        Refuse("the range is too large to fill");
+    }
+    for (long row = area.row1; row <= area.row2; ++row) {
+        for (long col = area.col1; col <= area.col2; ++col) {
+            StoredCell& cell = CellAt(row, col);
+            cell.kind = kind;
+            cell.payload = payload;
+            cell.textLength = length;
+        }
+    }
+}
+
+// As in the application, a merged block keeps only its top-left value.
+void SheetModel::ClearMergedValues(const Area& merge) {
+    const long lastRow = std::min(merge.row2, LastRow());
+    for (long row = merge.row1; row <= lastRow; ++row) {
+        for (StoredCell& cell : m_rows[static_cast<std::size_t>(row - 1)].cells) {
+            if (cell.col < merge.col1 || cell.col > merge.col2) continue;
+            if (row == merge.row1 && cell.col == merge.col1) continue;
+            cell.kind = CellValue::Kind::Empty;
+            cell.textLength = 0;
+            cell.payload = 0;
+        }
+    }
+}
+
+void SheetModel::RemoveMergesOverlapping(const Area& area) {
+    if (m_merges.empty()) return;
+    std::vector<std::uint32_t> overlapping;
+    const long long rowsCovered = static_cast<long long>(area.row2) - area.row1 + 1;
+    if (rowsCovered > static_cast<long long>(m_mergesByRow.size())) {
+        for (std::uint32_t i = 0; i < m_merges.size(); ++i) {
+            if (Overlaps(m_merges[i], area)) overlapping.push_back(i);
+        }
+    } else {
+        for (long row = area.row1; row <= area.row2; ++row) {
+            const auto found = m_mergesByRow.find(row);
+            if (found == m_mergesByRow.end()) continue;
+            for (std::uint32_t i : found->second) {
+                if (Overlaps(m_merges[i], area)) overlapping.push_back(i);
+            }
+        }
+    }
+    if (overlapping.empty()) return;
+    std::sort(overlapping.begin(), overlapping.end());
+    overlapping.erase(std::unique(overlapping.begin(), overlapping.end()), overlapping.end());
+    for (auto it = overlapping.rbegin(); it != overlapping.rend(); ++it) m_merges.erase(m_merges.begin() + *it);
+    RebuildMergeIndex();
+}
+
+void SheetModel::RebuildMergeIndex() {
+    m_mergesByRow.clear();
+    for (std::uint32_t i = 0; i < m_merges.size(); ++i) {
+        for (long row = m_merges[i].row1; row <= m_merges[i].row2; ++row) m_mergesByRow[row].push_back(i);
+    }
+}
+
+}  // namespace sheetforge::xl

@@ -1,0 +1,56 @@
+// Workbook and Application: the workbook owns its one worksheet and stores
+// itself through the serialiser, always atomically.
+#include "AtomicFile.hpp"
+#include "RuntimeError.hpp"
+#include "SheetModel.hpp"
+#include "XlsxSerializer.hpp"
+
+namespace sheetforge::xl {
+
+Workbook::Workbook() : m_model(std::make_unique<BookModel>()) {
+    m_model->sheets.push_back(std::make_unique<Worksheet>("Sheet1"));
+}
+
+Workbook::~Workbook() = default;
+
+Worksheet& Workbook::Worksheets(long index) {
+    if (index < 1 || index > static_cast<long>(m_model->sheets.size())) {
+        automation::Raise(automation::kSubscriptOutOfRange, "no worksheet " + std::to_string(index));
+    }
+    return *m_model->sheets[static_cast<std::size_t>(index - 1)];
+}
+
+void Workbook::SaveAs(std::string_view fileName, long /*accessMode*/) {
+    const std::string path(fileName);
+    CheckStorablePath(path);
+    m_model->path = path;
+    Save();
+}
+
+void Workbook::Save() {
+    if (m_model->closed) automation::Raise(automation::kSpreadsheetFailed, "the workbook is closed");
+    if (m_model->path.empty()) automation::Raise(automation::kSpreadsheetFailed, "the workbook has no file name yet");
+    ReplaceAtomically(m_model->path, [this](const std::string& temporary) { WriteXlsx(*m_model, temporary); });
+}
+
+void Workbook::Close() { m_model->closed = true; }
+
+struct Application::State {
+    std::vector<std::unique_ptr<Workbook>> workbooks;
+    bool quit = false;
+};
+
+Application::Application() : m_p(std::make_unique<State>()) {}
+Application::~Application() = default;
+
+Workbook& Application::AddWorkbook() {
+    if (m_p->quit) automation::Raise(automation::kSpreadsheetFailed, "the application has quit");
+    m_p->workbooks.push_back(std::make_unique<Workbook>());
+    return *m_p->workbooks.back();
+}
+
+// Workbooks stay alive until the application object goes, so references the
+// caller still holds remain valid.
+void Application::Quit() { m_p->quit = true; }
+
+}  // namespace sheetforge::xl

@@ -1,0 +1,353 @@
+#include "XlsxSerializer.hpp"
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "CellAddress.hpp"
+#include "Palette.hpp"
+#include "RuntimeError.hpp"
+#include "SheetModel.hpp"
+
+namespace sheetforge::xl {
+namespace {
+
+// The most characters a cell of the file format holds.
+constexpr std::size_t kMaxCellCharacters = 32767;
+
+[[noreturn]] void Fail(std::string_view what, lxw_error error) {
+    automation::Raise(automation::kSpreadsheetFailed,
+                      std::string(what) + ": " + lxw_strerror(error));
+}
+
+void Check(lxw_error error, std::string_view what) {
+    if (error != LXW_NO_ERROR) Fail(what, error);
+}
+
+lxw_row_t Row0(long row) { return static_cast<lxw_row_t>(row - 1); }
+lxw_col_t Col0(long col) { return static_cast<lxw_col_t>(col - 1); }
+
+// The library reads 0 as "no colour"; black has a value of its own.
+lxw_color_t LibraryColor(long paletteIndex) {
+    const std::int32_t rgb = PaletteColor(paletteIndex);
+    return rgb == 0 ? static_cast<lxw_color_t>(LXW_COLOR_BLACK) : static_cast<lxw_color_t>(rgb);
+}
+
+uint8_t LibraryBorder(long lineStyle) {
+    switch (lineStyle) {
+    case xlContinuous: return LXW_BORDER_THIN;
+    case xlDash: return LXW_BORDER_DASHED;
+    case xlDot: return LXW_BORDER_DOTTED;
+    case xlDouble: return LXW_BORDER_DOUBLE;
+    case 4: return LXW_BORDER_DASH_DOT;
+    case 5: return LXW_BORDER_DASH_DOT_DOT;
+    case 13: return LXW_BORDER_SLANT_DASH_DOT;
+    default: return LXW_BORDER_NONE;
+    }
+}
+
+uint8_t LibraryHorizontal(long alignment) {
+    switch (alignment) {
+    case xlLeft: return LXW_ALIGN_LEFT;
+    case xlCenter: return LXW_ALIGN_CENTER;
+    case xlRight: return LXW_ALIGN_RIGHT;
+    case 5: return LXW_ALIGN_FILL;
+    case xlJustify: return LXW_ALIGN_JUSTIFY;
+    case 7: return LXW_ALIGN_CENTER_ACROSS;
+    case xlDistributed: return LXW_ALIGN_DISTRIBUTED;
+    default: return LXW_ALIGN_NONE;
+    }
+}
+
+uint8_t LibraryVertical(long alignment) {
+    switch (alignment) {
+    case xlTop: return LXW_ALIGN_VERTICAL_TOP;
+    case xlCenter: return LXW_ALIGN_VERTICAL_CENTER;
+    case xlJustify: return LXW_ALIGN_VERTICAL_JUSTIFY;
+    case xlDistributed: return LXW_ALIGN_VERTICAL_DISTRIBUTED;
+    default: return LXW_ALIGN_NONE;  // bottom, the file format's default
+    }
+}
+
+// Text cut to what a cell of the file holds, on a code point boundary.
+std::string_view CellText(std::string_view text) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (++characters > kMaxCellCharacters) return text.substr(0, i);
+    }
+    return text;
+}
+
+std::string QuotedSheetName(const std::string& name) {
+    const bool plain = std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
+    });
+    if (plain) return name;
+    std::string quoted = "'";
+    for (char c : name) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// One lxw_format per distinct effective format, found by hash.
+class FormatCache {
+public:
+    explicit FormatCache(lxw_workbook* book) : m_book(book) {}
+
+    // The format of a written cell: always one, so that a cell showing the
+    // default look does not take its column's or row's look instead.
+    lxw_format* ForCell(const CellFormat& format) { return Lookup(format); }
+    // The format of a whole row or column: none for the default look.
+    lxw_format* ForScope(const CellFormat& format) { return format.IsDefault() ? nullptr : Lookup(format); }
+
+private:
+    lxw_format* Lookup(const CellFormat& format) {
+        auto [it, added] = m_formats.try_emplace(format, nullptr);
+        if (added) it->second = Create(format);
+        return it->second;
+    }
+
+    lxw_format* Create(const CellFormat& f) {
+        lxw_format* format = workbook_add_format(m_book);
+        if (!format) automation::Raise(automation::kOutOfMemory, "workbook format");
+        if (f.bold) format_set_bold(format);
+        if (f.italic) format_set_italic(format);
+        if (f.underline) format_set_underline(format, LXW_UNDERLINE_SINGLE);
+        if (f.fontColorIndex > 0) format_set_font_color(format, LibraryColor(f.fontColorIndex));
+        if (f.fontSize != kDefaultFontSize) format_set_font_size(format, f.fontSize);
+        if (f.interiorColorIndex > 0) {
+            format_set_pattern(format, LXW_PATTERN_SOLID);
+            format_set_bg_color(format, LibraryColor(f.interiorColorIndex));
+        }
+        if (f.borderLeft) format_set_left(format, LibraryBorder(f.borderLeft));
+        if (f.borderTop) format_set_top(format, LibraryBorder(f.borderTop));
+        if (f.borderBottom) format_set_bottom(format, LibraryBorder(f.borderBottom));
+        if (f.borderRight) format_set_right(format, LibraryBorder(f.borderRight));
+        if (uint8_t h = LibraryHorizontal(f.horizontalAlignment)) format_set_align(format, h);
+        if (uint8_t v = LibraryVertical(f.verticalAlignment)) format_set_align(format, v);
+        if (f.wrapText) format_set_text_wrap(format);
+        if (f.numberFormat != "General") format_set_num_format(format, std::string(f.numberFormat).c_str());
+        return format;
+    }
+
+    lxw_workbook* m_book;
+    std::unordered_map<CellFormat, lxw_format*, CellFormatHash> m_formats;
+};
+
+// The library turns a file link's target into a URL (escaping blanks and
+// brackets, prefixing "file:///", splitting at "#"). The target must stay the
+// data's file name exactly, so the stored link is set back to it. The library
+// keeps the link as a cell of its hyperlink table, in the row it used last.
+void KeepExactTarget(lxw_worksheet* sheet, long row, long col, const std::string& target) {
+    lxw_row* linkRow = sheet->hyperlinks->cached_row;
+    if (!linkRow || linkRow->row_num != Row0(row)) return;
+    lxw_cell* cell = linkRow->cells->rbh_root;
+    while (cell && cell->col_num != Col0(col)) {
+        cell = Col0(col) < cell->col_num ? cell->tree_pointers.rbe_left : cell->tree_pointers.rbe_right;
+    }
+    if (!cell) return;
+    char* exact = strdup(target.c_str());
+    if (!exact) automation::Raise(automation::kOutOfMemory, "hyperlink");
+    std::free(cell->u.string);
+    cell->u.string = exact;
+}
+
+class SheetWriter {
+public:
+    SheetWriter(lxw_worksheet* sheet, const SheetModel& model, FormatCache& formats)
+        : m_sheet(sheet), m_model(model), m_formats(formats) {}
+
+    void Write() {
+        WriteColumns();
+        WriteRows();
+        WriteMerges();
+        WriteHyperlinks();  // before the cells, which then give the link cells their own value and look
+        for (long row = 1; row <= m_model.LastRow(); ++row) WriteCells(row);
+        WritePageSetup();
+    }
+
+private:
+    void WriteColumns() {
+        const long last = m_model.LastColumn();
+        long runStart = 1;
+        for (long col = 1; col <= last; ++col) {
+            if (col == last || ColumnSpecOf(col + 1) != ColumnSpecOf(col)) {
+                WriteColumnRun(runStart, col);
+                runStart = col + 1;
+            }
+        }
+        if (last < kMaxColumns && (m_model.SheetColumnWidth() || m_model.HasSheetFormat())) {
+            const double width = m_model.SheetColumnWidth().value_or(kDefaultColumnWidth);
+            Check(worksheet_set_column(m_sheet, Col0(last + 1), Col0(kMaxColumns), width,
+                                       m_formats.ForScope(m_model.SheetFormat())),
+                  "column width");
+        }
+    }
+
+    std::pair<double, lxw_format*> ColumnSpecOf(long col) {
+        return {m_model.ColumnWidth(col).value_or(kDefaultColumnWidth), m_formats.ForScope(m_model.ColumnFormat(col))};
+    }
+
+    void WriteColumnRun(long first, long last) {
+        const auto [width, format] = ColumnSpecOf(first);
+        if (!m_model.ColumnWidth(first) && !format) return;
+        Check(worksheet_set_column(m_sheet, Col0(first), Col0(last), width, format), "column width");
+    }
+
+    void WriteRows() {
+        if (auto height = m_model.SheetRowHeight()) worksheet_set_default_row(m_sheet, *height, LXW_FALSE);
+        for (long row = 1; row <= m_model.LastRow(); ++row) {
+            lxw_format* format = m_model.HasRowFormat(row) ? m_formats.ForScope(m_model.RowFormat(row)) : nullptr;
+            const auto setHeight = m_model.RowHeight(row);
+            const double height = setHeight ? *setHeight : m_model.FittedRowHeight(row);
+            if (setHeight || format || height > kDefaultRowHeight) {
+                Check(worksheet_set_row(m_sheet, Row0(row), height, format), "row height");
+            }
+            if (format) WriteColumnsCrossingRow(row);
+        }
+    }
+
+    // An empty cell of a formatted row shows the row's look in the file; where
+    // a column was formatted later than the row, the model says otherwise, so
+    // the cell is written with its own look.
+    void WriteColumnsCrossingRow(long row) {
+        const CellFormat rowFormat = m_model.RowFormat(row);
+        for (long col = 1; col <= m_model.LastColumn(); ++col) {
+            if (!m_model.HasColumnFormat(col)) continue;
+            const CellFormat format = m_model.Format(row, col);
+            if (format != rowFormat) {
+                Check(worksheet_write_blank(m_sheet, Row0(row), Col0(col), m_formats.ForCell(format)), "cell");
+            }
+        }
+    }
+
+    void WriteMerges() {
+        for (const Area& merge : m_model.Merges()) {
+            lxw_format* format = m_formats.ForCell(m_model.Format(merge.row1, merge.col1));
+            Check(worksheet_merge_range(m_sheet, Row0(merge.row1), Col0(merge.col1), Row0(merge.row2),
+                                        Col0(merge.col2), "", format),
+                  "merged cells");
+        }
+    }
+
+    void WriteHyperlinks() {
+        for (const Hyperlink& link : m_model.Hyperlinks()) {
+            const bool internal = link.address.empty();
+            const std::string url = internal ? "internal:" + link.subAddress : "external:" + link.address;
+            Check(worksheet_write_url_opt(m_sheet, Row0(link.row), Col0(link.col), url.c_str(), nullptr, nullptr,
+                                          nullptr),
+                  "hyperlink");
+            if (!internal) KeepExactTarget(m_sheet, link.row, link.col, link.address);
+        }
+    }
+
+    void WriteCells(long row) {
+        m_model.ForEachCell(row, [&](long col, const CellValue& value, const CellFormat& format) {
+            lxw_format* look = m_formats.ForCell(format);
+            switch (value.kind) {
+            case CellValue::Kind::Text:
+                m_text.assign(CellText(value.text));
+                Check(worksheet_write_string(m_sheet, Row0(row), Col0(col), m_text.c_str(), look), "cell text");
+                break;
+            case CellValue::Kind::Number:
+                Check(worksheet_write_number(m_sheet, Row0(row), Col0(col), static_cast<double>(value.number), look),
+                      "cell number");
+                break;
+            case CellValue::Kind::Empty:
+                Check(worksheet_write_blank(m_sheet, Row0(row), Col0(col), look), "cell");
+                break;
+            }
+        });
+    }
+
+    void WritePageSetup() {
+        const PageSettings& page = m_model.Page();
+        if (page.orientation == xlLandscape) worksheet_set_landscape(m_sheet);
+        if (page.printTitleRows) {
+            Check(worksheet_repeat_rows(m_sheet, Row0(page.printTitleRows->row1), Row0(page.printTitleRows->row2)),
+                  "print titles");
+        }
+        if (page.printArea) {
+            const Area& area = *page.printArea;
+            Check(worksheet_print_area(m_sheet, Row0(area.row1), Col0(area.col1), Row0(area.row2), Col0(area.col2)),
+                  "print area");
+        }
+        if (!page.centerFooter.empty()) {
+            Check(worksheet_set_footer(m_sheet, ("&C" + page.centerFooter).c_str()), "footer");
+        }
+    }
+
+    lxw_worksheet* m_sheet;
+    const SheetModel& m_model;
+    FormatCache& m_formats;
+    std::string m_text;  // reused: the library wants each text NUL-terminated
+};
+
+// Defined names of every sheet. The library keeps its names in a list sorted
+// as the application sorts them and inserts each by a walk from the front;
+// handing them over in descending order makes every insertion stop at once.
+void WriteNames(lxw_workbook* book, const BookModel& model) {
+    struct Entry {
+        std::string key, sheetKey, name, formula;
+    };
+    auto lower = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    std::vector<Entry> entries;
+    for (const auto& sheet : model.sheets) {
+        const SheetModel& sm = sheet->Model();
+        const std::string prefix = QuotedSheetName(sm.Name()) + "!";
+        for (const DefinedName& defined : sm.Names()) {
+            entries.push_back({lower(defined.name), lower(sm.Name()), prefix + defined.name,
+                               "=" + prefix + AbsoluteAddress(defined.refersTo)});
+        }
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.key != b.key ? a.key > b.key : a.sheetKey > b.sheetKey;
+    });
+    for (const Entry& entry : entries) {
+        Check(workbook_define_name(book, entry.name.c_str(), entry.formula.c_str()), "defined name " + entry.name);
+    }
+}
+
+// The library reports most write failures, but a zip whose end record is
+// missing is the sure sign of a file that was cut short.
+void CheckComplete(const std::string& fileName) {
+    constexpr long kEndRecordSize = 22;
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(fileName.c_str(), "rb"), &std::fclose);
+    unsigned char record[4] = {};
+    const bool complete = file && std::fseek(file.get(), -kEndRecordSize, SEEK_END) == 0 &&
+                          std::fread(record, 1, 4, file.get()) == 4 && record[0] == 'P' && record[1] == 'K' &&
+                          record[2] == 5 && record[3] == 6;
+    if (!complete) automation::Raise(automation::kSpreadsheetFailed, "the workbook file was not written completely");
+}
+
+struct BookCloser {
+    void operator()(lxw_workbook* book) const { lxw_workbook_free(book); }
+};
+
+}  // namespace
+
+void WriteXlsx(const BookModel& book, const std::string& fileName) {
+    lxw_workbook_options options{};
+    std::unique_ptr<lxw_workbook, BookCloser> workbook(workbook_new_opt(fileName.c_str(), &options));
+    if (!workbook) automation::Raise(automation::kSpreadsheetFailed, "cannot start the workbook file");
+    FormatCache formats(workbook.get());
+    for (const auto& sheet : book.sheets) {
+        lxw_worksheet* target = workbook_add_worksheet(workbook.get(), sheet->Name().c_str());
+        if (!target) automation::Raise(automation::kSpreadsheetFailed, "cannot add worksheet " + sheet->Name());
+        SheetWriter(target, sheet->Model(), formats).Write();
+    }
+    WriteNames(workbook.get(), book);
+    Check(workbook_close(workbook.release()), "saving the workbook");
+    CheckComplete(fileName);
+}
+
+}  // namespace sheetforge::xl

@@ -1,0 +1,365 @@
+#include "clsExportExcel.hpp"
+
+#include "RuntimeError.hpp"
+#include "XmlDocument.hpp"
+#include "XmlNodeList.hpp"
+#include "clsBldExcel.hpp"
+#include "clsXMLPars.hpp"
+#include "modEnvironment.hpp"
+#include "modGlobals.hpp"
+#include "modLog.hpp"
+#include "modRecords.hpp"
+#include "modResources.hpp"
+#include "modStrings.hpp"
+#include "modTrap.hpp"
+#include "sheetforge.hpp"
+
+#include <ctime>
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <system_error>
+#include <utility>
+
+namespace sheetforge {
+namespace {
+
+namespace fs = std::filesystem;
+using automation::Raise;
+
+constexpr std::string_view kSource = "clsExportExcel";
+
+// Only a regular file counts as existing: a directory of that name does not.
+bool IsExistingFile(std::string_view sPath) {
+    std::error_code ec;
+    return fs::is_regular_file(fs::path(sPath), ec);
+}
+
+void LogPlain(std::string_view sMessage) { LogError(sMessage, "", false); }
+
+// A caption value names the workbook, but must never lead it out of the
+// export file's folder.
+std::string SafeFileName(std::string_view sName) {
+    if (sName == ".") return "_";
+    if (sName == "..") return "__";
+    std::string sSafe(sName);
+    for (char& c : sSafe)
+        if (c == '/' || c == '\\' || c == '\0') c = '_';
+    return sSafe;
+}
+
+// The export time that replaces the fourth caption value: mm/dd/yyyy and the
+// locale's time.
+std::string CaptionDateTime() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buffer[128];
+    std::size_t n = std::strftime(buffer, sizeof buffer, "%m/%d/%Y %X", &local);
+    return std::string(buffer, n);
+}
+
+// The i-th entry of an ordered attribute list, in ORDER.
+XmlNode OrderedEntry(const XmlNodeList& oEntries, const OrderTable& arrOrder, long i) {
+    const std::vector<long>& positions = arrOrder[0];
+    if (i < 0 || static_cast<std::size_t>(i) >= positions.size())
+        Raise(automation::kSubscriptOutOfRange);
+    XmlNode oEntry = oEntries.Item(positions[static_cast<std::size_t>(i)]);
+    if (!oEntry) Raise(automation::kSubscriptOutOfRange);
+    return oEntry;
+}
+
+// An entry's FIELD attribute, which label and tag entries cannot do without.
+std::string RequiredField(const XmlNode& oEntry) {
+    std::optional<std::string_view> sField = oEntry.GetAttribute("FIELD");
+    if (!sField)
+        Raise(automation::kObjectRequired,
+              "entry " + std::string(oEntry.NodeName()) + " has no FIELD attribute");
+    return std::string(*sField);
+}
+
+// Makes sPath the current node and reads the FIELD of each ORDER into its
+// string. False when the node is missing.
+bool ReadFieldNames(clsXMLIniData& oIni, std::string_view sPath,
+                    std::initializer_list<std::pair<long, std::string*>> fields) {
+    if (!oIni.SetCurNode(sPath)) return false;
+    for (auto [lOrder, sTarget] : fields) *sTarget = oIni.GetFieldNameUseCurNodeByID(lOrder, "");
+    return true;
+}
+
+std::string_view AttrListPath(std::string_view sFamily) {
+    if (sFamily == "ITEM") return "PROPERTY_LBL/ITEM_LBL/ITEM_ATTR_LBL/ATTRIBUTE_LIST_LBL";
+    if (sFamily == "DOC") return "PROPERTY_LBL/DOCUMENT_LBL/DOC_ATTR_LBL/ATTRIBUTE_LIST_LBL";
+    if (sFamily == "DATASET") return "PROPERTY_LBL/DOCUMENT_LBL/FILE_ATTR_LBL/ATTRIBUTE_LIST_LBL";
+    if (sFamily == "FOLDER") return "PROPERTY_LBL/FOLDER_LBL/FOLDER_ATTR_LBL/ATTRIBUTE_LIST_LBL";
+    if (sFamily == "MNF") return "PROPERTY_LBL/MNF_LBL/MNF_ATTR_LBL/ATTRIBUTE_LIST_LBL";
+    if (sFamily == "VENDORS") return "PROPERTY_LBL/VND_LBL/VND_ATTR_LBL/ATTRIBUTE_LIST_LBL";
+    return {};
+}
+
+// The export data has been read into the tables by now: a workbook path
+// naming the export file itself would destroy the run's input.
+void RefuseToReplaceExportFile(const std::string& sPath, std::string_view sXFullPath) {
+    std::error_code ec;
+    if (fs::equivalent(fs::path(sPath), fs::path(sXFullPath), ec))
+        Raise(automation::kPermissionDenied, "the workbook " + sPath + " would replace the export file");
+}
+
+void DeleteOldWorkbook(const std::string& sPath) {
+    std::error_code ec;
+    fs::file_status status = fs::symlink_status(fs::path(sPath), ec);
+    if (ec || !fs::exists(status) || fs::is_directory(status)) return;
+    if (!fs::remove(fs::path(sPath), ec) || ec)
+        Raise(automation::kPermissionDenied, "cannot delete the old workbook " + sPath + ": " + ec.message());
+}
+
+// Steps 7 to 11 of the run: setup string, tables, data, workbook.
+bool ReadAndBuild(clsExportExcel& oExport, std::unique_ptr<clsXMLPars>& oParser,
+                  std::string_view sXFullPath, std::string_view sSetupXString, std::string_view sExt) {
+    if (!oExport.FillExcellCap(sSetupXString)) {
+        LogPlain(g_sMsgSetupStringError);
+        return false;
+    }
+    if (!oExport.FillAttrLabels()) {
+        LogPlain(g_sMsgIncorIniFileData);
+        return false;
+    }
+    oParser = std::make_unique<clsXMLPars>();
+    std::unique_ptr<XmlDocument> oDoc;
+    if (!oParser->LoadCurrentXML(oDoc, sXFullPath)) return false;
+    if (!oDoc) Raise(automation::kObjectRequired, "the export document was not loaded");
+
+    oExport.ClearMainXStruct();
+    oParser->MainXStruct(*oDoc);
+    // The workbook is built from the record tables alone.
+    oDoc.reset();
+
+    if (g_lMainUBound <= -1) return false;
+    bool bBuilt = oExport.BuildExcel(sXFullPath, sExt);
+    oExport.ClearMainXStruct();
+    return bBuilt;
+}
+
+// Step 12: the per-run tables are emptied.
+void ResetRunTables() {
+    g_arrExlCaption.Clear();
+    g_arrAddTags.Clear();
+    g_arrItemAttrLbl.Clear();
+    g_arrDocAttrLbl.Clear();
+    g_arrFileAttrLbl.Clear();
+    if (g_iObjectKind == kKindItem) {
+        g_arrMnfAttrLbl.Clear();
+        g_arrVndAttrLbl.Clear();
+    }
+}
+
+}  // namespace
+
+bool clsExportExcel::ParseXML2Excel(std::string_view sXFullPath, std::string_view sXIniFullPath,
+                                    std::string_view sSetupXString, std::string_view sExtension) {
+    std::unique_ptr<clsXMLPars> oParser;
+    const bool bResult = Trap(kSource, "ParseXML2Excel", false, [&] {
+        // The log path comes first: every later entry of the run goes there.
+        g_sLogFile = GetDir("KDX_EXPORT_DIR") + "ExportExcel.log";
+        const std::string_view sExt = sExtension.empty() ? std::string_view(".xls") : sExtension;
+
+        if (!GetIniXML(sXIniFullPath)) return false;
+        InitResources();
+
+        if (sXFullPath.empty()) {
+            LogPlain(g_sMsgFileNameEmpty);
+            return false;
+        }
+        if (!IsExistingFile(sXFullPath)) {
+            LogPlain(g_sMsgFile + std::string(sXFullPath) + g_sMsgWasNotFound);
+            return false;
+        }
+        const bool bBuilt = ReadAndBuild(*this, oParser, sXFullPath, sSetupXString, sExt);
+        ResetRunTables();
+        return bBuilt;
+    });
+    oParser.reset();
+    g_oIniData.reset();
+    return bResult;
+}
+
+bool clsExportExcel::GetIniXML(std::string_view sXIniFullPath) {
+    // The message catalogue is not loaded yet: these texts are fixed.
+    return TrapWithMessage("Run Error: ", kSource, "GetIniXML", false, [&] {
+        if (sXIniFullPath.empty()) {
+            LogPlain("INI FILE NAME IS EMPTY");
+            return false;
+        }
+        if (!IsExistingFile(sXIniFullPath)) {
+            LogPlain("INI FILE " + std::string(sXIniFullPath) + " WAS NOT FOUND");
+            return false;
+        }
+        g_oIniData = std::make_unique<clsXMLIniData>();
+        std::string sErr;
+        const bool bLoaded = g_oIniData->LoadXDoc(sXIniFullPath, sErr);
+        if (!sErr.empty()) AppendLog(sErr, g_sLogFile);
+        return bLoaded;
+    });
+}
+
+std::string clsExportExcel::WorkbookPath(std::string_view sXFullPath, std::string_view sExt,
+                                         std::string_view sCaptionName) {
+    // Without a "/" the export file lies in the current folder, and so does
+    // the workbook.
+    const std::size_t lSlash = sXFullPath.rfind('/');
+    const std::string sFolder(lSlash == std::string_view::npos ? std::string_view()
+                                                               : sXFullPath.substr(0, lSlash + 1));
+    if (!sCaptionName.empty()) return sFolder + SafeFileName(sCaptionName) + std::string(sExt);
+    // The extension is cut from the file name only, never from a folder name.
+    const std::string_view sFileName = sXFullPath.substr(sFolder.size());
+    return sFolder + GetStrBeforeAfterLast(sFileName, ".", false, false) + std::string(sExt);
+}
+
+bool clsExportExcel::BuildExcel(std::string_view sXFullPath, std::string_view sExt) {
+    return Trap(kSource, "BuildExcel", false, [&] {
+        // With fewer than two caption entries the workbook takes the export
+        // file's base name.
+        const bool bHasName = !g_arrExlCaption.IsEmpty() && g_arrExlCaption.UBound() >= 1;
+        const std::string sPath =
+            WorkbookPath(sXFullPath, sExt, bHasName ? std::string_view(g_arrExlCaption.At(1, 1)) : "");
+        RefuseToReplaceExportFile(sPath, sXFullPath);
+        DeleteOldWorkbook(sPath);
+
+        clsBldExcel oWriter;
+        if (!oWriter.InitExl(sPath)) return false;
+        const bool bFilled = oWriter.FillExlFile();
+        oWriter.ExitExl();
+        return bFilled;
+    });
+}
+
+void clsExportExcel::ClearMainXStruct() {
+    // Assigning a fresh table releases the old one's memory.
+    switch (g_iObjectKind) {
+    case kKindItem: g_arrItems = std::vector<tItemRec>(); break;
+    case kKindDoc: g_arrDocs = std::vector<tDocRec>(); break;
+    case kKindFolder: g_arrFolders = std::vector<tFolderRec>(); break;
+    default: break;
+    }
+    g_lMainUBound = -1;
+}
+
+bool clsExportExcel::FillExcellCap(std::string_view sSetupXString) {
+    return Trap(kSource, "FillExcellCap", false, [&] {
+        clsXMLIniData oSetup;
+        std::string sErr;
+        if (!oSetup.LoadXString(sSetupXString, sErr)) return false;
+
+        long lCount = -1;
+        OrderTable arrOrder;
+        const XmlNodeList oEntries = IniData().GetOrderedAttrList("EXL_CAPTION_LBL", lCount, arrOrder);
+        if (lCount < 0) return false;
+
+        g_arrExlCaption = StringTable(lCount, 2);
+        for (long i = 0; i <= lCount; ++i) {
+            const XmlNode oEntry = OrderedEntry(oEntries, arrOrder, i);
+            g_arrExlCaption.At(i, 0) = oEntry.Text();
+            g_arrExlCaption.At(i, 1) = oSetup.GetLabelUsePath(oEntry.NodeName());
+        }
+        // With exactly four captions the fourth shows when the export ran.
+        if (lCount == 3) g_arrExlCaption.At(3, 1) = CaptionDateTime();
+
+        g_sSpaceType = oSetup.GetLabelUsePath("SPACE_TYPE");
+        g_sObjectType = oSetup.GetLabelUsePath("OBJECT_TYPE");
+        if (g_sSpaceType.empty() || g_sObjectType.empty()) return false;
+
+        if (g_sObjectType == g_sCustItem) g_iObjectKind = kKindItem;
+        else if (g_sObjectType == g_sCustDoc) g_iObjectKind = kKindDoc;
+        else if (g_sObjectType == g_sCustFolder) g_iObjectKind = kKindFolder;
+        else return false;
+
+        if (g_sSpaceType == "STRUCTURE") g_iSpaceType = kSpaceStructure;
+        else if (g_sSpaceType == "COLLECTION") g_iSpaceType = kSpaceCollection;
+        else return false;
+        return true;
+    });
+}
+
+bool clsExportExcel::FillAttrLabels() {
+    return Trap(kSource, "FillAttrLabels", false, [&] {
+        clsXMLIniData& oIni = IniData();
+        if (!ReadFieldNames(oIni, "PROPERTY_LBL/ITEM_LBL/ITEM_CAP_LBL",
+                            {{1, &g_sItemCapFld1}, {2, &g_sItemCapFld2}, {3, &g_sItemCapFld3}}) ||
+            !ReadFieldNames(oIni, "PROPERTY_LBL/DOCUMENT_LBL/DOC_CAP_LBL",
+                            {{1, &g_sDocCapFld1}, {2, &g_sDocCapFld2}, {3, &g_sDocCapFld3}}) ||
+            !ReadFieldNames(oIni, "PROPERTY_LBL/FOLDER_LBL/FOLDER_CAP_LBL",
+                            {{1, &g_sFoldCapFld1}, {2, &g_sFoldCapFld2}, {3, &g_sFoldCapFld3}}))
+            return false;
+
+        if (!FillAttrLabelArray(g_arrItemAttrLbl, "ITEM") || !FillAttrLabelArray(g_arrDocAttrLbl, "DOC") ||
+            !FillAttrLabelArray(g_arrFileAttrLbl, "DATASET") ||
+            !FillAttrLabelArray(g_arrFolderAttrLbl, "FOLDER"))
+            return false;
+
+        std::string_view sKindWord;
+        switch (g_iObjectKind) {
+        case kKindItem:
+            if (!ReadFieldNames(oIni, "MAIN_LBL/ITEM", {{5, &g_sItemMainFld5}, {3, &g_sItemMainFld3}}) ||
+                !ReadFieldNames(oIni, "PROPERTY_LBL/PART_LIST_LBL/ALTERNATE_LIST_LBL", {{1, &g_sAltListFld1}}) ||
+                !ReadFieldNames(oIni, "PROPERTY_LBL/MNF_LBL/MNF_CAP_LBL",
+                                {{1, &g_sMnfCapFld1}, {2, &g_sMnfCapFld2}, {3, &g_sMnfCapFld3}}) ||
+                !ReadFieldNames(oIni, "PROPERTY_LBL/VND_LBL/VND_CAP_LBL",
+                                {{1, &g_sVndCapFld1}, {2, &g_sVndCapFld2}, {3, &g_sVndCapFld3}}) ||
+                !FillAttrLabelArray(g_arrMnfAttrLbl, "MNF") || !FillAttrLabelArray(g_arrVndAttrLbl, "VENDORS"))
+                return false;
+            sKindWord = "ITEM";
+            break;
+        case kKindDoc:
+            if (!ReadFieldNames(oIni, "MAIN_LBL/DOC", {{5, &g_sDocMainFld5}, {6, &g_sDocMainFld6}})) return false;
+            sKindWord = "DOC";
+            break;
+        case kKindFolder:
+            if (!ReadFieldNames(oIni, "MAIN_LBL/FOLDER", {{5, &g_sFoldMainFld5}})) return false;
+            sKindWord = "FOLDER";
+            break;
+        default: break;
+        }
+        // The additional main-panel fields are optional: whatever happens
+        // there, the labels are complete.
+        GetAdditionalTags(sKindWord);
+        return true;
+    });
+}
+
+void clsExportExcel::GetAdditionalTags(std::string_view sKindWord) {
+    Trap(kSource, "GetAdditionalTags", [&] {
+        clsXMLIniData& oIni = IniData();
+        long lCount = -1;
+        OrderTable arrOrder;
+        const XmlNodeList oEntries =
+            oIni.GetOrderedAttrList("MAIN_ADD_LBL/" + std::string(sKindWord), lCount, arrOrder);
+        if (lCount < 0) return;
+
+        g_arrAddTags = StringTable(lCount, 3);
+        for (long i = 0; i <= lCount; ++i) {
+            const XmlNode oEntry = OrderedEntry(oEntries, arrOrder, i);
+            g_arrAddTags.At(i, 0) = RequiredField(oEntry);
+            g_arrAddTags.At(i, 1) = oEntry.Text();
+            g_arrAddTags.At(i, 2) = oIni.GetAttrValue(oEntry, "OWNER");
+        }
+    });
+}
+
+bool clsExportExcel::FillAttrLabelArray(StringTable& arrTable, std::string_view sFamily) {
+    return Trap(kSource, "FillAttrLabelArray", false, [&] {
+        long lCount = -1;
+        OrderTable arrOrder;
+        const XmlNodeList oEntries = IniData().GetOrderedAttrList(AttrListPath(sFamily), lCount, arrOrder);
+        if (lCount < 0) return false;
+
+        arrTable = StringTable(lCount, 2);
+        for (long i = 0; i <= lCount; ++i) {
+            const XmlNode oEntry = OrderedEntry(oEntries, arrOrder, i);
+            arrTable.At(i, 0) = oEntry.Text();
+            arrTable.At(i, 1) = RequiredField(oEntry);
+        }
+        return true;
+    });
+}
+
+}  // namespace sheetforge

@@ -1,0 +1,14 @@
+#include "clsExportExcel.hpp"
+#include "sheetforge.hpp"
+
+namespace sheetforge {
+
+// A fresh run object per call: all state of a run is module state, which
+// the run itself resets.
+bool iclsExportExcel::ParseMain(std::string_view sXFullPath, std::string_view sXIniFullPath,
+                                std::string_view sSetupXString, std::string_view sExtension) {
+    clsExportExcel oExport;
+    return oExport.ParseXML2Excel(sXFullPath, sXIniFullPath, sSetupXString, sExtension);
+}
+
+}  // namespace sheetforge

@@ -1,0 +1,202 @@
+// Workbook lifecycle and sheet skeleton: the application and workbook, the
+// order of the sheet's parts, the page setup, and the helpers every block
+// uses (caption bars, label look-ups with defaults).
+#include "clsBldExcel.hpp"
+
+#include "RuntimeError.hpp"
+#include "modGlobals.hpp"
+#include "modTrap.hpp"
+#include "sheetforge.hpp"
+
+namespace sheetforge {
+
+clsBldExcel::clsBldExcel() = default;
+
+// Without ExitExl (InitExl failed) the application is only released, not
+// asked to quit.
+clsBldExcel::~clsBldExcel() = default;
+
+bool clsBldExcel::InitExl(std::string_view sPath) {
+    return Trap(kModule, "InitExl", false, [&] {
+        m_oExcelApp = std::make_unique<xl::Application>();
+        m_oWorkbook = &m_oExcelApp->AddWorkbook();
+        // Stored at once, so an unwritable path fails the run before any work.
+        m_oWorkbook->SaveAs(sPath, xl::xlNoChange);
+        return true;
+    });
+}
+
+bool clsBldExcel::FillExlFile() {
+    return Trap(kModule, "FillExlFile", false, [&] {
+        if (!m_oWorkbook) automation::Raise(automation::kObjectRequired);
+        m_oSheet = &m_oWorkbook->Worksheets(1);
+        xl::Worksheet& sheet = *m_oSheet;
+
+        sheet.Columns().SetColumnWidth(21);
+        xl::Range all = sheet.Cells();
+        all.SetHorizontalAlignment(xl::xlLeft);
+        all.SetWrapText(true);
+        all.SetNumberFormat("@");
+        sheet.Rows(1).Font().SetFontStyle("Bold");
+
+        for (long i = 0, last = g_arrExlCaption.UBound(); i <= last; ++i) {
+            sheet.Cells(1, i + 1).SetValue(g_arrExlCaption.At(i, 0));
+            sheet.Cells(2, i + 1).SetValue(g_arrExlCaption.At(i, 1));
+        }
+
+        // The main-panel bar covers the headings: six fixed columns (five in
+        // a collection run, which has no level column) plus the additional ones.
+        long k = -1;
+        if (!g_arrAddTags.IsEmpty()) {
+            k = g_arrAddTags.UBound();
+            if (g_iSpaceType == kSpaceCollection) k -= 1;
+        }
+        FillCaption(4, 1, k + 7, 1, 18, 2, 14, true, true);
+        const std::string sGlobal = GetGlobalLblPath();
+        sheet.Cells(4, 1).SetValue(GetDefLabelUsePath(sGlobal + "/MAIN_PANEL", "Main Panel"));
+        sheet.Cells(4, 1).Font().SetFontStyle("Bold");
+
+        sheet.Rows(5).Font().SetFontStyle("Bold");
+        FillMainPanelCaption(5);
+        long n = 0;
+        switch (g_iObjectKind) {
+            case kKindItem: FillMainPanelItems(n, 6); break;
+            case kKindDoc: FillMainPanelDocs(n, 6); break;
+            case kKindFolder: FillMainPanelFolders(n, 6); break;
+            default: break;
+        }
+
+        long lRow = n + 7;
+        FillCaption(lRow, 1, 6, 1, 18, 2, 14, true, true);
+        sheet.Cells(lRow, 1).SetValue(GetDefLabelUsePath(sGlobal + "/PROPERTY_PANEL", "Property Panel"));
+        sheet.Cells(lRow, 1).Font().SetFontStyle("Bold");
+        lRow += 1;
+
+        switch (g_iObjectKind) {
+            case kKindItem: FillItemsDetail(lRow); break;
+            case kKindDoc: FillDocsDetail(lRow); break;
+            case kKindFolder: FillFoldersDetail(lRow); break;
+            default: break;
+        }
+
+        // After the blocks: they create the defined names the links point to.
+        if (g_iSpaceType == kSpaceStructure)
+            FillHyperlinkStruct();
+        else
+            FillHyperlinkCollect();
+
+        // Replaces the bottom alignment the caption bars received.
+        all.SetVerticalAlignment(xl::xlTop);
+
+        xl::PageSetup setup = sheet.PageSetup();
+        setup.SetOrientation(xl::xlLandscape);
+        setup.SetPrintTitleRows(sheet.RangeOf(sheet.Cells(1, 1), sheet.Cells(3, 4)).Address());
+        setup.SetCenterFooter("&P");
+        setup.SetPrintArea(sheet.RangeOf(sheet.Cells(1, 1), sheet.Cells(lRow, 6)).Address());
+        return true;
+    });
+}
+
+void clsBldExcel::ExitExl() {
+    Trap(kModule, "ExitExl", [&] {
+        m_oSheet = nullptr;
+        if (m_oWorkbook) {
+            m_oWorkbook->Save();
+            m_oWorkbook->Close();
+            m_oWorkbook = nullptr;
+        }
+        if (m_oExcelApp) {
+            m_oExcelApp->Quit();
+            m_oExcelApp.reset();
+        }
+    });
+}
+
+void clsBldExcel::FillCaption(long lRow, long lColFrom, long lColTo, long lInteriorColor, double dRowHeight,
+                              long lFontColor, long lFontSize, bool bBorders, bool bMerge) {
+    Trap(kModule, "FillCaption", [&] {
+        xl::Worksheet& sheet = Sheet();
+        if (dRowHeight > 0) sheet.Rows(lRow).SetRowHeight(dRowHeight);
+        xl::Range bar = sheet.RangeOf(sheet.Cells(lRow, lColFrom), sheet.Cells(lRow, lColTo));
+        if (bMerge) bar.SetMergeCells(true);
+        bar.SetHorizontalAlignment(xl::xlLeft);
+        bar.SetVerticalAlignment(xl::xlBottom);
+        if (lInteriorColor > 0) bar.Interior().SetColorIndex(lInteriorColor);
+        if (lFontColor > 0) bar.Font().SetColorIndex(lFontColor);
+        if (lFontSize > 0) bar.Font().SetSize(static_cast<double>(lFontSize));
+        if (bBorders) {
+            bar.Borders(xl::xlEdgeTop).SetLineStyle(xl::xlContinuous);
+            bar.Borders(xl::xlEdgeBottom).SetLineStyle(xl::xlContinuous);
+        }
+    });
+}
+
+std::string clsBldExcel::GetDefLabelUseCurNodeByID(long lInd, std::string_view sDefault) {
+    std::string s;
+    if (m_bCurNodeSet) s = IniData().GetLabelUseCurNodeByID(lInd);
+    if (s.empty()) s = sDefault;
+    return s;
+}
+
+std::string clsBldExcel::GetDefLabelUseCurNode(std::string_view lblCap, std::string_view sDefault) {
+    std::string s;
+    if (m_bCurNodeSet) s = IniData().GetLabelUseCurNode(lblCap);
+    if (s.empty()) s = sDefault;
+    return s;
+}
+
+std::string clsBldExcel::GetDefLabelUsePath(std::string_view sLblCapPath, std::string_view sDefault) {
+    std::string s = IniData().GetLabelUsePath(sLblCapPath);
+    if (s.empty()) s = sDefault;
+    return s;
+}
+
+std::string clsBldExcel::GetGlobalLblPath() {
+    const bool bStructure = g_iSpaceType == kSpaceStructure;
+    std::string_view sSection;
+    switch (g_iObjectKind) {
+        case kKindItem: sSection = bStructure ? "ITEM_STRUCTURE" : "ITEM_COLLECTION"; break;
+        case kKindDoc: sSection = bStructure ? "DOC_STRUCTURE" : "DOC_COLLECTION"; break;
+        case kKindFolder: sSection = bStructure ? "FOLDER_STRUCTURE" : "FOLDER_COLLECTION"; break;
+        default: break;
+    }
+    std::string sPath = "GLOBAL/";
+    sPath += sSection;
+    return sPath;
+}
+
+xl::Worksheet& clsBldExcel::Sheet() {
+    if (!m_oSheet) automation::Raise(automation::kObjectRequired);
+    return *m_oSheet;
+}
+
+void clsBldExcel::SetLabelNode(std::string_view sNodePath) {
+    m_bCurNodeSet = IniData().SetCurNode(sNodePath);
+}
+
+void clsBldExcel::WriteLabel(long lRow, long lCol, std::string_view sText) {
+    xl::Range cell = Sheet().Cells(lRow, lCol);
+    cell.SetValue(sText);
+    cell.Font().SetFontStyle("Bold");
+}
+
+void clsBldExcel::WriteSubHeader(long& lRow, std::string_view sText) {
+    FillCaption(lRow, 1, 6, 0, 0, 0, 0, true, true);
+    xl::Range cell = Sheet().Cells(lRow, 1);
+    cell.SetValue(sText);
+    cell.Font().SetFontStyle("Bold Italic");
+    lRow += 1;
+}
+
+void clsBldExcel::WriteHeaderRow(long lRow, const HeaderLabel (&labels)[3], std::string_view sValue1,
+                                 std::string_view sValue2, std::string_view sValue3) {
+    xl::Worksheet& sheet = Sheet();
+    WriteLabel(lRow, 1, GetDefLabelUseCurNodeByID(labels[0].lOrder, labels[0].sDefault));
+    sheet.Cells(lRow, 2).SetValue(sValue1);
+    WriteLabel(lRow, 3, GetDefLabelUseCurNodeByID(labels[1].lOrder, labels[1].sDefault));
+    sheet.Cells(lRow, 4).SetValue(sValue2);
+    WriteLabel(lRow, 5, GetDefLabelUseCurNodeByID(labels[2].lOrder, labels[2].sDefault));
+    sheet.Cells(lRow, 6).SetValue(sValue3);
+}
+
+}  // namespace sheetforge

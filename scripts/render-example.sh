@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Runs the shipped example and renders its workbook the way a user would first
+# see it: the whole sheet to PDF with LibreOffice, the first page to PNG.
+# Output: out/example/render/<workbook>.pdf and <workbook>-1.png (or -01.png).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+missing=()
+command -v libreoffice >/dev/null || missing+=(libreoffice-calc)
+command -v pdftoppm >/dev/null || missing+=(poppler-utils)
+if [[ ${#missing[@]} -gt 0 ]]; then
+  sudo=()
+  [[ $(id -u) -ne 0 ]] && sudo=(sudo)
+  echo "Installing: ${missing[*]}" >&2
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+out=${EXAMPLE_OUT:-out/example}
+EXAMPLE_OUT=$out scripts/run-example.sh
+workbook=$(ls -t "$out"/*.xls* | head -n 1)
+
+render="$out/render"
+rm -rf "$render"
+mkdir -p "$render"
+# LibreOffice picks the import filter from the content; a workbook named .xls
+# that holds Office Open XML is opened as such. A private profile keeps the run
+# independent of any desktop session.
+base=$(basename "${workbook%.*}")
+cp "$workbook" "$render/$base.xlsx"
+libreoffice --headless -env:UserInstallation="file://$PWD/$render/profile" \
+  --convert-to pdf --outdir "$render" "$render/$base.xlsx" >/dev/null
+pdftoppm -png -r 110 -f 1 -l 1 "$render/$base.pdf" "$render/$base"
+echo "PDF:  $render/$base.pdf"
+echo "PNG:  $(ls "$render"/"$base"-*.png | head -n 1)"

@@ -1,0 +1,280 @@
+#include "XmlTestSupport.hpp"
+#include "clsXMLIniData.hpp"
+#include "modLog.hpp"
+
+#include <gtest/gtest.h>
+
+namespace sheetforge {
+namespace {
+
+using testing::ErrorNumberOf;
+using testing::TempFolder;
+
+const std::string kIniPath = CONFIG_FIXTURES "/ini.xml";
+
+class IniDataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string sErr;
+        ASSERT_TRUE(m_ini.LoadXDoc(kIniPath, sErr)) << sErr;
+    }
+    bool SelectItems() { return m_ini.SetCurNode("MAIN_LBL/ITEM"); }
+
+    clsXMLIniData m_ini;
+};
+
+// Splits a load error into its date-time and the rest, checking that the
+// date-time is the log's own form of the moment of the call.
+std::string WithoutDateTime(const std::string& sErr, std::string_view marker, const std::string& before) {
+    std::size_t at = sErr.find(marker);
+    EXPECT_NE(at, std::string::npos) << sErr;
+    if (at == std::string::npos) return sErr;
+    std::string stamp = sErr.substr(0, at);
+    EXPECT_TRUE(stamp == before || stamp == NowText()) << stamp;
+    return sErr.substr(at);
+}
+
+TEST(IniDataLoad, ParseErrorsNameReasonLineAndColumn) {
+    TempFolder folder;
+    const std::string bad = "<INI>\n  <A>\n  </B>\n</INI>";
+    XmlDocument probe;
+    ASSERT_FALSE(probe.LoadXml(bad));
+    const std::string reason = probe.ParseError().reason;
+
+    clsXMLIniData ini;
+    std::string sErr, before = NowText();
+    EXPECT_FALSE(ini.LoadXDoc(folder.Write("bad.xml", bad), sErr));
+    EXPECT_EQ(WithoutDateTime(sErr, " IniDoc", before),
+              " IniDoc Load Parse error: " + reason + " On Line: 3 At Position: 5");
+
+    sErr.clear();
+    before = NowText();
+    EXPECT_FALSE(ini.LoadXString(bad, sErr));
+    EXPECT_EQ(WithoutDateTime(sErr, " String", before),
+              " String Load Parse error: " + reason + " On Line: 3 At Position: 5");
+}
+
+TEST(IniDataLoad, MissingFileIsAParseErrorWithoutPosition) {
+    clsXMLIniData ini;
+    std::string sErr;
+    EXPECT_FALSE(ini.LoadXDoc("/nonexistent/ini.xml", sErr));
+    EXPECT_NE(sErr.find(" IniDoc Load Parse error: "), std::string::npos) << sErr;
+    EXPECT_NE(sErr.find("/nonexistent/ini.xml"), std::string::npos) << sErr;
+    EXPECT_TRUE(sErr.ends_with(" On Line: 0 At Position: 0")) << sErr;
+    // A lookup on the failed document is an error, not a crash.
+    EXPECT_EQ(ErrorNumberOf([&] { ini.SetCurNode("MESSAGES"); }), automation::kObjectRequired);
+}
+
+TEST(IniDataLoad, SuccessLeavesErrorTextAlone) {
+    clsXMLIniData ini;
+    std::string sErr = "previous";
+    EXPECT_TRUE(ini.LoadXDoc(kIniPath, sErr));
+    EXPECT_TRUE(ini.LoadXString("<S><USER> ann </USER></S>", sErr));
+    EXPECT_EQ(sErr, "previous");
+    EXPECT_EQ(ini.GetLabelUsePath("USER"), "ann");  // string documents are trimmed
+}
+
+TEST(IniDataLoad, ReloadKeepsTheCurrentNodeOfTheOldDocument) {
+    clsXMLIniData ini;
+    std::string sErr;
+    ASSERT_TRUE(ini.LoadXString("<A><S><L>old</L></S></A>", sErr));
+    ASSERT_TRUE(ini.SetCurNode("S"));
+    ASSERT_TRUE(ini.LoadXString("<B><S><L>new</L></S></B>", sErr));
+    EXPECT_EQ(ini.GetLabelUseCurNode("L"), "old");
+    EXPECT_EQ(ini.GetLabelUsePath("S/L"), "new");
+}
+
+TEST_F(IniDataTest, SetCurNodeNeedsAnElementWithChildren) {
+    struct Case { const char* path; bool found; long children; };
+    const Case cases[] = {
+        {"MAIN_LBL/ITEM", true, 7},   {"//CUSTOM_OBJECTS", true, 1}, {"TEXT_ONLY", true, 1},
+        {"EMPTY", false, 0},          {"BLANK", false, 0},           {"MISSING", false, 0},
+        {"CUSTOM_OBJECTS", false, 0},  // only a plain child of the root
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_TRUE(SelectItems());
+        EXPECT_EQ(m_ini.SetCurNode(c.path), c.found);
+        EXPECT_EQ(m_ini.CurNodeChildNumber(), c.children);  // a failure clears the current node
+    }
+}
+
+TEST_F(IniDataTest, SetCurNodePassesErrorsToTheCaller) {
+    struct Case { const char* path; long error; };
+    const Case cases[] = {
+        {"MAIN_LBL[", automation::kInvalidProcedureCall},
+        {"MAIN_LBL/ITEM/C1/@ORDER", automation::kTypeMismatch},
+        {"TEXT_ONLY/text()", automation::kTypeMismatch},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_TRUE(SelectItems());
+        EXPECT_EQ(ErrorNumberOf([&] { m_ini.SetCurNode(c.path); }), c.error);
+        EXPECT_EQ(m_ini.CurNodeChildNumber(), 7);  // unchanged
+    }
+    clsXMLIniData empty;
+    EXPECT_EQ(ErrorNumberOf([&] { empty.SetCurNode("MESSAGES"); }), automation::kObjectRequired);
+    EXPECT_EQ(empty.CurNodeChildNumber(), 0);
+}
+
+TEST_F(IniDataTest, LabelLookupsReturnTextAndOptionallyAnAttribute) {
+    ASSERT_TRUE(SelectItems());
+    EXPECT_EQ(m_ini.GetLabelUseCurNode("C2"), "O'Brien's \"ID\"");
+    EXPECT_EQ(m_ini.GetLabelUseCurNode("C9"), "");
+    EXPECT_EQ(m_ini.GetLabelUseCurNodeByID(3), "Description");
+    EXPECT_EQ(m_ini.GetLabelUseCurNodeByID(5), "");
+    EXPECT_EQ(m_ini.GetLabelUseCurNodeByID(0), "Zero");  // look-ups by number take any ORDER
+    EXPECT_EQ(m_ini.GetLabelUsePath("//MSG_RUN_ERROR"), " Run error: ");  // file text keeps its blanks
+
+    struct Case { const char* sIndexIn; const char* sIndAttr; const char* sIndexOut; };
+    const Case cases[] = {{"", "POS", ""}, {"want", "POS", "p1"}, {"want", "MISSING", ""}, {"want", "", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.sIndexIn) + "/" + c.sIndAttr);
+        std::string sIndex = c.sIndexIn;
+        EXPECT_EQ(m_ini.GetLabelUseCurNode("C2", sIndex, c.sIndAttr), "O'Brien's \"ID\"");
+        EXPECT_EQ(sIndex, c.sIndexOut);
+        sIndex = c.sIndexIn;
+        EXPECT_EQ(m_ini.GetLabelUseCurNodeByID(1, sIndex, c.sIndAttr), "O'Brien's \"ID\"");
+        EXPECT_EQ(sIndex, c.sIndexOut);
+        sIndex = c.sIndexIn;
+        EXPECT_EQ(m_ini.GetLabelUsePath("MAIN_LBL/ITEM/C2", sIndex, c.sIndAttr), "O'Brien's \"ID\"");
+        EXPECT_EQ(sIndex, c.sIndexOut);
+    }
+}
+
+TEST_F(IniDataTest, CurNodeLookupsFailQuietlyKeepingWhatTheyHeld) {
+    // No current node yet.
+    std::string sIndex = "keep";
+    EXPECT_EQ(m_ini.GetLabelUseCurNode("C1", sIndex, "POS"), "");
+    EXPECT_EQ(m_ini.GetLabelUseCurNodeByID(1, sIndex, "POS"), "");
+    EXPECT_EQ(sIndex, "keep");
+
+    ASSERT_TRUE(SelectItems());
+    EXPECT_EQ(m_ini.GetLabelUseCurNode("C1["), "");  // invalid query
+    // The text is read, then the attribute of a text node fails: the text
+    // stays the result and sIndex what it held.
+    EXPECT_EQ(m_ini.GetLabelUseCurNode("C1/text()", sIndex, "POS"), "Description");
+    EXPECT_EQ(sIndex, "keep");
+}
+
+TEST_F(IniDataTest, PathLookupsPassErrorsToTheCaller) {
+    std::string sIndex = "want";
+    EXPECT_EQ(ErrorNumberOf([&] { m_ini.GetLabelUsePath("//MSG_RUN_ERROR["); }), automation::kInvalidProcedureCall);
+    EXPECT_EQ(ErrorNumberOf([&] { m_ini.GetLabelUsePath("TEXT_ONLY/text()", sIndex, "x"); }),
+              automation::kNotSupported);
+    clsXMLIniData empty;
+    EXPECT_EQ(ErrorNumberOf([&] { empty.GetLabelUsePath("A"); }), automation::kObjectRequired);
+    EXPECT_EQ(ErrorNumberOf([&] { empty.GetLabelUsePathByID("A", 1); }), automation::kObjectRequired);
+    EXPECT_EQ(ErrorNumberOf([&] { empty.GetNodeNameUsePathByLabel("A", "x"); }), automation::kObjectRequired);
+}
+
+TEST_F(IniDataTest, GetLabelUsePathDoesNotTouchTheCurrentNode) {
+    ASSERT_TRUE(m_ini.SetCurNode("TEXT_ONLY"));
+    EXPECT_EQ(m_ini.GetLabelUsePath("MAIN_LBL/ITEM/C3"), "Revision");
+    EXPECT_EQ(m_ini.CurNodeChildNumber(), 1);
+}
+
+TEST_F(IniDataTest, PathByIdMovesTheCurrentNode) {
+    std::string sIndex = "want";
+    EXPECT_EQ(m_ini.GetLabelUsePathByID("MAIN_LBL/ITEM", 3, sIndex), "Description");
+    EXPECT_EQ(sIndex, "");  // GetLabelUsePathByID asks for no attribute name
+    EXPECT_EQ(m_ini.CurNodeChildNumber(), 7);
+    EXPECT_EQ(m_ini.GetLabelUsePathByID("MISSING", 3), "");
+    EXPECT_EQ(m_ini.CurNodeChildNumber(), 0);
+}
+
+TEST_F(IniDataTest, FieldNameByIdFallsBackToTheAlternativeName) {
+    EXPECT_EQ(m_ini.GetFieldNameUseCurNodeByID(1, "alt"), "alt");  // no current node
+    ASSERT_TRUE(SelectItems());
+    struct Case { long lInd; const char* expected; };
+    const Case cases[] = {{1, "id"}, {3, "desc"}, {0, "zero"}, {-1, "neg"}, {5, "alt"}, {4, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lInd);
+        EXPECT_EQ(m_ini.GetFieldNameUseCurNodeByID(c.lInd, "alt"), c.expected);
+    }
+    EXPECT_EQ(m_ini.GetFieldNameUseCurNodeByID(5), "");
+}
+
+TEST_F(IniDataTest, ByLabelLookupsMatchTheLabelLiterally) {
+    std::string sPos = "untouched";
+    EXPECT_EQ(m_ini.GetNodeNameUseCurNodeByLabel("Revision", true, sPos, "POS"), "");  // no current node
+    EXPECT_EQ(sPos, "untouched");
+
+    ASSERT_TRUE(SelectItems());
+    struct Case { const char* label; const char* node; const char* field; const char* pos; };
+    const Case cases[] = {
+        {"O'Brien's \"ID\"", "C2", "id", "p1"},
+        {"Revision", "C3", "rev", ""},
+        {"Revisio", "", "", ""},
+        {"'] | //*['", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        sPos = "old";
+        EXPECT_EQ(m_ini.GetNodeNameUseCurNodeByLabel(c.label, true, sPos, "POS"), c.node);
+        EXPECT_EQ(sPos, c.pos);
+        sPos = "old";
+        EXPECT_EQ(m_ini.GetFieldNameUseCurNodeByLabel(c.label, true, sPos, "POS"), c.field);
+        EXPECT_EQ(sPos, c.pos);
+        sPos = "old";
+        EXPECT_EQ(m_ini.GetNodeNameUseCurNodeByLabel(c.label, false, sPos, "POS"), c.node);
+        EXPECT_EQ(sPos, *c.node ? "old" : "");  // untouched unless nothing matched
+    }
+    // An entry without FIELD ends the lookup before sPos is read.
+    sPos = "old";
+    EXPECT_EQ(m_ini.GetFieldNameUseCurNodeByLabel("No field", true, sPos, "POS"), "");
+    EXPECT_EQ(sPos, "old");
+
+    EXPECT_EQ(m_ini.GetNodeNameUsePathByLabel("MAIN_LBL/ITEM", "Description"), "C1");
+    EXPECT_EQ(m_ini.GetNodeNameUsePathByLabel("//CUSTOM_OBJECTS", "Part"), "ITEM");
+    EXPECT_EQ(m_ini.GetNodeNameUsePathByLabel("EMPTY", "Part"), "");
+}
+
+TEST_F(IniDataTest, GetAttrValueReadsElementsOnly) {
+    XmlDocument doc;
+    ASSERT_TRUE(doc.LoadXml("<E A='1' B=''>t</E>"));
+    XmlNode element = doc.DocumentElement();
+    EXPECT_EQ(m_ini.GetAttrValue(element, "A"), "1");
+    EXPECT_EQ(m_ini.GetAttrValue(element, "B"), "");
+    EXPECT_EQ(m_ini.GetAttrValue(element, "C"), "");
+    EXPECT_EQ(ErrorNumberOf([&] { m_ini.GetAttrValue(XmlNode(), "A"); }), automation::kObjectRequired);
+    EXPECT_EQ(ErrorNumberOf([&] { m_ini.GetAttrValue(element.FirstChild(), "A"); }), automation::kNotSupported);
+}
+
+// An attribute list with `visible` entries marked VISIBLE="True" and two that
+// do not count.
+std::string AttributeList(long visible) {
+    std::string xml = "<INI><GRID><LIST><X VISIBLE='true'/><Y VISIBLE='False'/>";
+    for (long i = 0; i < visible; ++i) xml += "<A VISIBLE='True'/>";
+    return xml + "</LIST></GRID></INI>";
+}
+
+TEST(IniDataAttrRows, CountsRowsOfTwoColumnEntries) {
+    struct Case { long visible; long iColPerRow; long rows; };
+    const Case cases[] = {{7, 6, 3}, {6, 6, 2}, {3, 5, 2}, {3, 4, 2}, {1, 2, 1}, {0, 6, 0}, {0, 0, 0}, {40000, 2, 40000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.visible) + " in " + std::to_string(c.iColPerRow));
+        clsXMLIniData ini;
+        std::string sErr;
+        ASSERT_TRUE(ini.LoadXString(AttributeList(c.visible), sErr));
+        EXPECT_EQ(ini.GetAttrRows("LIST", "VISIBLE", c.iColPerRow), c.rows);
+        EXPECT_EQ(ini.GetAttrRows("GRID/LIST", "VISIBLE", c.iColPerRow), c.rows);
+    }
+}
+
+TEST(IniDataAttrRows, FailuresPassToTheCaller) {
+    clsXMLIniData ini;
+    EXPECT_EQ(ErrorNumberOf([&] { ini.GetAttrRows("LIST", "VISIBLE", 4); }), automation::kObjectRequired);
+    std::string sErr;
+    ASSERT_TRUE(ini.LoadXString(AttributeList(3), sErr));
+    for (long iColPerRow : {1L, 0L, -4L}) {
+        SCOPED_TRACE(iColPerRow);
+        EXPECT_EQ(ErrorNumberOf([&] { ini.GetAttrRows("LIST", "VISIBLE", iColPerRow); }), 11);
+    }
+    EXPECT_EQ(ErrorNumberOf([&] { ini.GetAttrRows("LIST[", "VISIBLE", 4); }), automation::kInvalidProcedureCall);
+    // The visibility attribute's name is a value, not query text.
+    EXPECT_EQ(ini.GetAttrRows("LIST", "VISIBLE or 1=1 or @VISIBLE", 2), 0);
+}
+
+}  // namespace
+}  // namespace sheetforge

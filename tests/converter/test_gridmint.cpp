@@ -1,0 +1,199 @@
+// Gridmint as a real process: how its command line becomes the ParseMain
+// call, its exit status, and its messages.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+class Gridmint : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "sheetforge-gridmint-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_tmp = pattern;
+        m_record = m_tmp / "record";
+        m_exportDir = m_tmp / "appdata" / "Corvane" / "Addin Modules" / "Bundlery" / "Export";
+        fs::create_directories(m_exportDir);
+    }
+    void TearDown() override { fs::remove_all(m_tmp); }
+
+    // Runs the program with the given arguments and extra environment.
+    Outcome Run(const std::vector<std::string>& args, std::map<std::string, std::string> env = {},
+                const std::string& program = GRIDMINT) {
+        env.emplace("APPDATA", (m_tmp / "appdata").string());
+        std::vector<std::string> envText;
+        for (char** e = environ; *e; ++e) {
+            std::string entry(*e);
+            if (!env.count(entry.substr(0, entry.find('=')))) envText.push_back(entry);
+        }
+        for (const auto& [name, value] : env) envText.push_back(name + "=" + value);
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (std::string& entry : envText) envp.push_back(entry.data());
+        envp.push_back(nullptr);
+
+        const fs::path out = m_tmp / "stdout", err = m_tmp / "stderr";
+        pid_t pid = fork();
+        if (pid == 0) {
+            int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(o, 1);
+            dup2(e, 2);
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+    }
+
+    // Runs against the recording stand-in; returns ParseMain's arguments.
+    Outcome Recorded(const std::vector<std::string>& args, std::vector<std::string>& recorded,
+                     const char* result = "False") {
+        Outcome outcome = Run(args, {{"LD_LIBRARY_PATH", RECORDING_ENGINE_DIR},
+                                     {"GRIDMINT_RECORD", m_record.string()},
+                                     {"GRIDMINT_RESULT", result}});
+        recorded.clear();
+        if (fs::exists(m_record)) {
+            std::string text = ReadFile(m_record);
+            for (std::size_t start = 0, end; (end = text.find('\0', start)) != std::string::npos; start = end + 1)
+                recorded.push_back(text.substr(start, end - start));
+        }
+        return outcome;
+    }
+
+    fs::path m_tmp, m_record, m_exportDir;
+};
+
+std::string SetupOf(const std::vector<std::string>& f) {
+    return "<EXCEL><USER_NAME>" + f[0] + "</USER_NAME><PACKAGE_ID>" + f[1] + "</PACKAGE_ID><PROJECT_ID>" + f[2] +
+           "</PROJECT_ID><SPACE_TYPE>" + f[3] + "</SPACE_TYPE><OBJECT_TYPE>" + f[4] + "</OBJECT_TYPE><SETUP_NAME>" +
+           f[5] +
+           "</SETUP_NAME><EXPORTED_LINKS><PARTLIST/><REFERENCE_DES/><DOC_DATASET/><MANUFACTURERS/>"
+           "<LOCAL_ALTERNATIVES/></EXPORTED_LINKS></EXCEL>";
+}
+
+TEST_F(Gridmint, CommandLineBecomesTheParseMainCall) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> call;  // export, configuration, six setup fields
+    };
+    const Case cases[] = {
+        {"eight fields", {"/x/data.xml;/x/cfg.xml;jdoe;PK1;PR7;STRUCTURE;Part;Std"},
+         {"/x/data.xml", "/x/cfg.xml", "jdoe", "PK1", "PR7", "STRUCTURE", "Part", "Std"}},
+        {"arguments joined with single blanks", {"/x/my", "data.xml;/x/cfg.xml;Jane", "Doe;PK1;PR7;COLLECTION;Part;Std"},
+         {"/x/my data.xml", "/x/cfg.xml", "Jane Doe", "PK1", "PR7", "COLLECTION", "Part", "Std"}},
+        {"blanks belong to their field", {"/x/data.xml; /x/cfg.xml ;jdoe;PK1;PR7;STRUCTURE;Part; Std"},
+         {"/x/data.xml", " /x/cfg.xml ", "jdoe", "PK1", "PR7", "STRUCTURE", "Part", " Std"}},
+        {"fields after the eighth are ignored", {"a;b;c;d;e;f;g;h;i;j"}, {"a", "b", "c", "d", "e", "f", "g", "h"}},
+        {"empty fields", {";;;;;;;"}, {"", "", "", "", "", "", "", ""}},
+        {"markup is escaped", {"/x/a&b.xml;/x/c.xml;O'Neil & Sons;<PK>;\"q\";STRUCTURE;A&amp;B;x>y"},
+         {"/x/a&b.xml", "/x/c.xml", "O&apos;Neil &amp; Sons", "&lt;PK&gt;", "&quot;q&quot;", "STRUCTURE",
+          "A&amp;amp;B", "x&gt;y"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> recorded;
+        Outcome outcome = Recorded(c.args, recorded);
+        EXPECT_EQ(outcome.status, 1) << outcome.err;
+        const std::vector<std::string> setup(c.call.begin() + 2, c.call.end());
+        EXPECT_EQ(recorded, (std::vector<std::string>{c.call[0], c.call[1], SetupOf(setup), ""}));
+    }
+}
+
+TEST_F(Gridmint, ExitStatusFollowsTheExportResult) {
+    std::vector<std::string> recorded;
+    Outcome built = Recorded({"a;b;c;d;e;f;g;h"}, recorded, "True");
+    EXPECT_EQ(built.status, 0);
+    EXPECT_EQ(built.out + built.err, "");
+
+    Outcome failed = Recorded({"a;b;c;d;e;f;g;h"}, recorded, "False");
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err, "gridmint: the export failed; see the log /recorded/ExportExcel.log\n");
+}
+
+TEST_F(Gridmint, ACommandLineItCannotUseStopsBeforeTheEngineIsCalled) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"a;b;c;d;e;f;g"},  // seven fields
+        {""},               // an empty command line
+        {},                 // no arguments at all
+        {"/x/data.xml"},
+    };
+    for (const auto& args : cases) {
+        std::vector<std::string> recorded;
+        Outcome outcome = Recorded(args, recorded);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.err.rfind("Error in Gridmint\n", 0), 0u) << outcome.err;
+        EXPECT_NE(outcome.err.find("eight are needed"), std::string::npos) << outcome.err;
+        EXPECT_TRUE(recorded.empty());
+    }
+}
+
+TEST_F(Gridmint, AMissingEngineIsReported) {
+    const fs::path lonely = m_tmp / "gridmint";
+    fs::copy_file(GRIDMINT, lonely);
+    Outcome outcome = Run({"a;b;c;d;e;f;g;h"}, {}, lonely.string());
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err.rfind("Error in Gridmint\n", 0), 0u) << outcome.err;
+    EXPECT_NE(outcome.err.find("libsheetforge.so"), std::string::npos) << outcome.err;
+}
+
+TEST_F(Gridmint, HelpExplainsTheEightFields) {
+    Outcome outcome = Run({"--help"});
+    EXPECT_EQ(outcome.status, 0);
+    for (const char* word : {"EXPORT", "CONFIG", "USER_NAME", "PACKAGE_ID", "PROJECT_ID", "SPACE_TYPE", "OBJECT_TYPE",
+                             "SETUP_NAME", "STRUCTURE", "COLLECTION", "ExportExcel.log", "Exit status"})
+        EXPECT_NE(outcome.out.find(word), std::string::npos) << word;
+}
+
+TEST_F(Gridmint, TheEngineLogsAFailedExportAndGridmintNamesTheLog) {
+    const std::string missing = (m_tmp / "missing.xml").string();
+    Outcome outcome = Run({missing + ";" + TEST_FIXTURES + "/config.xml;jdoe;PK1;PR7;STRUCTURE;Part;Std"});
+    const fs::path log = m_exportDir / "ExportExcel.log";
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "gridmint: the export failed; see the log " + log.string() + "\n");
+    EXPECT_EQ(ReadFile(log).rfind("File " + missing + " was not found ", 0), 0u) << ReadFile(log);
+}
+
+TEST_F(Gridmint, AnyTextReachesTheEngineUnchanged) {
+    const fs::path data = m_tmp / "data.xml";
+    std::ofstream(data) << "<Root_Element/>";
+    Outcome outcome = Run({data.string() + ";" + TEST_FIXTURES +
+                           "/config.xml;jdoe;PK1;PR7;STRUCTURE;A&B<C>\"D\"'E';Std"});
+    EXPECT_EQ(outcome.status, 1);
+    // The object type matched the configured name: the labels were next.
+    std::string log = ReadFile(m_exportDir / "ExportExcel.log");
+    EXPECT_EQ(log.rfind("Setup accepted, labels missing. ", 0), 0u) << log;
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// IclsGroup as a plain C++ class, linked against libquillon.so.
+#include "RuntimeError.hpp"
+#include "quillon.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+template <class F>
+long ErrorNumberOf(F&& call) {
+    try {
+        call();
+    } catch (const automation::RuntimeError& e) {
+        return e.Number();
+    }
+    return 0;
+}
+
+TEST(IclsGroupClass, GroupsSortsAndExpands) {
+    quillon::IclsGroup group;
+    EXPECT_EQ(group.Group({"R3", "R1", "R2", "C5", "R7", "C6", "U1"}), (Texts{"C5-C6", "R1-R3", "R7", "U1"}));
+    EXPECT_EQ(group.Ungroup({"R5-R6", "C1"}), (Texts{"C1", "R5", "R6"}));
+    EXPECT_EQ(group.UngroupItem("R1-R3"), (Texts{"R1", "R2", "R3"}));
+    EXPECT_TRUE(group.IsValidRange("R1-R3"));
+    EXPECT_FALSE(group.IsValidRange("R3-R1"));
+}
+
+TEST(IclsGroupClass, EmptyInputGivesNoEntries) {
+    quillon::IclsGroup group;
+    EXPECT_TRUE(group.Group({}).empty());
+    EXPECT_TRUE(group.Ungroup({}).empty());
+}
+
+TEST(IclsGroupClass, GroupingUndoesUngrouping) {
+    quillon::IclsGroup group;
+    Texts grouped{"C1-C4", "R2", "R5-R9", "TP", "U1-U2"};
+    EXPECT_EQ(group.Group(group.Ungroup(grouped)), grouped);
+}
+
+TEST(IclsGroupClass, FailuresAreRuntimeErrors) {
+    quillon::IclsGroup group;
+    EXPECT_EQ(ErrorNumberOf([&] { group.UngroupItem("3-X"); }), automation::kTypeMismatch);
+    EXPECT_EQ(ErrorNumberOf([&] { group.UngroupItem("R3-R2"); }), automation::kSubscriptOutOfRange);
+    EXPECT_EQ(ErrorNumberOf([&] { group.Ungroup({"R1-R999999999999"}); }), automation::kOverflow);
+}
+
+}  // namespace

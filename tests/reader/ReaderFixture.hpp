@@ -1,0 +1,51 @@
+// Shared set-up of the reader tests: the run state a configuration would
+// give (custom names, field names, messages, label tables), a log in a
+// temporary folder, and helpers to read an export and the log.
+#pragma once
+
+#include "clsXMLPars.hpp"
+#include "modGlobals.hpp"
+#include "modRecords.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sheetforge::test {
+
+// Rows of a two- or three-column table.
+StringTable MakeTable(std::initializer_list<std::vector<std::string>> rows);
+
+class ReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Path of a fixture file beside the tests.
+    static std::string Fixture(std::string_view name);
+    // Writes xml into the temporary folder and returns its path.
+    std::string WriteExport(std::string_view name, std::string_view xml) const;
+
+    // Loads the file and runs MainXStruct for the kind and space type;
+    // returns what LoadCurrentXML returned.
+    bool Read(const std::string& path, long kind, long space);
+    bool ReadText(std::string_view xml, long kind, long space) {
+        return Read(WriteExport("export.xml", xml), kind, space);
+    }
+
+    // The log's lines, with every date-time replaced by "<T>".
+    std::vector<std::string> LogLines() const;
+
+    clsXMLPars m_reader;
+    std::unique_ptr<XmlDocument> m_doc;
+    std::filesystem::path m_dir;
+};
+
+// Element i of an Empty-or-array field, failing the test when it is Empty.
+const std::vector<std::string>& Values(const StringArray& values);
+
+}  // namespace sheetforge::test

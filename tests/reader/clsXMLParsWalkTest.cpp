@@ -1,0 +1,318 @@
+// Loading, root dispatch and the structure walks of items, documents and
+// folders: which entries appear, in which order, with which level and
+// children, and what malformed structure writes to the log.
+#include "ReaderFixture.hpp"
+
+#include <chrono>
+#include <regex>
+
+namespace sheetforge::test {
+namespace {
+
+struct Shape {
+    std::string sCapA;
+    long lLevel;
+    std::string sChildren;
+};
+
+std::vector<Shape> ItemShapes() {
+    std::vector<Shape> shapes;
+    for (const tItemRec& rec : g_arrItems) shapes.push_back({rec.tCap.sCapA, rec.lLevel, rec.sChildren});
+    return shapes;
+}
+
+void ExpectShapes(const std::vector<Shape>& expected, const std::vector<Shape>& actual) {
+    ASSERT_EQ(expected.size(), actual.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("entry " + std::to_string(i));
+        EXPECT_EQ(expected[i].sCapA, actual[i].sCapA);
+        EXPECT_EQ(expected[i].lLevel, actual[i].lLevel);
+        EXPECT_EQ(expected[i].sChildren, actual[i].sChildren);
+    }
+}
+
+using WalkTest = ReaderTest;
+
+// ---- Loading and root dispatch ----
+
+TEST_F(WalkTest, ParseErrorNamesPathReasonLineAndColumn) {
+    const std::string path = WriteExport("broken.xml", "<Root_Element>\n  <Part Number=\"A\">\n</Root_Element>\n");
+    EXPECT_FALSE(Read(path, kKindItem, kSpaceStructure));
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_EQ(1u, lines.size());
+    const std::regex entry("<T> " + path + " parse error: .+ on line 3 at position [1-9][0-9]* <T>");
+    EXPECT_TRUE(std::regex_match(lines[0], entry)) << lines[0];
+    EXPECT_EQ(-1, g_lMainUBound);
+}
+
+TEST_F(WalkTest, MissingFileIsReportedAsParseError) {
+    const std::string path = (m_dir / "absent.xml").string();
+    EXPECT_FALSE(Read(path, kKindItem, kSpaceStructure));
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ(0u, lines[0].find("<T> " + path + " parse error: ")) << lines[0];
+}
+
+TEST_F(WalkTest, RootDispatch) {
+    struct Case {
+        const char* name;
+        const char* xml;
+        long kind;
+        long ubound;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"root in other case", "<root_element><Part Number='A'/></root_element>", kKindItem, -1,
+         {"XML structure error: root node not found"}},
+        {"comment before the first object", "<Root_Element><!-- c --><Part Number='A'/></Root_Element>", kKindItem,
+         -1, {"XML structure error: first child node is not Part"}},
+        {"item run on a document export", "<Root_Element><Doc Number='D'/></Root_Element>", kKindItem, -1,
+         {"XML structure error: first child node is not Part"}},
+        {"empty root", "<Root_Element/>", kKindItem, -1, {}},
+        {"root with white space only", "<Root_Element>\n   \n</Root_Element>", kKindItem, -1, {}},
+        {"item run", "<Root_Element><Part Number='A'/></Root_Element>", kKindItem, 0, {}},
+        {"document run", "<Root_Element><Doc Number='D'/></Root_Element>", kKindDoc, 0, {}},
+        {"folder run", "<Root_Element><Folder Name='F'/></Root_Element>", kKindFolder, 0, {}},
+        {"folder run on items", "<Root_Element><Part Number='A'/></Root_Element>", kKindFolder, -1,
+         {"XML structure error: first child node is not Part"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(g_sLogFile);
+        g_lMainUBound = -1;
+        ASSERT_TRUE(ReadText(c.xml, c.kind, kSpaceCollection));
+        EXPECT_EQ(c.ubound, g_lMainUBound);
+        EXPECT_EQ(c.log, LogLines());
+    }
+}
+
+// ---- Item walks ----
+
+TEST_F(WalkTest, ItemStructureFieldByField) {
+    ASSERT_TRUE(Read(Fixture("item_structure.xml"), kKindItem, kSpaceStructure));
+    EXPECT_EQ(3, g_lMainUBound);
+    // The second top item is not part of a structure export.
+    ExpectShapes({{"A", 0, "1!3!"}, {"B", 1, "2!"}, {"C", 2, ""}, {"D", 1, ""}}, ItemShapes());
+
+    const tItemRec& a = g_arrItems[0];
+    EXPECT_EQ("A", a.tCap.sCapA);
+    EXPECT_EQ("Assembly", a.tCap.sCapB);
+    EXPECT_EQ("1", a.tCap.sCapC);
+    EXPECT_EQ((std::vector<std::string>{"Steel", "5 kg"}), Values(a.tCap.vAttr));  // label order
+    EXPECT_EQ("", a.sMainFld5);  // entry 0 has no line above it
+    EXPECT_EQ("", a.sMainFld3);
+    EXPECT_EQ(-1, a.lLAIUB);
+    EXPECT_FALSE(a.vAddAttr.has_value());
+
+    const tItemRec& b = g_arrItems[1];
+    EXPECT_EQ("2", b.sMainFld5);
+    EXPECT_EQ("10", b.sMainFld3);
+    EXPECT_EQ((std::vector<std::string>{"Alu", ""}), Values(b.tCap.vAttr));
+    ASSERT_EQ(1, b.lLAIUB);
+    EXPECT_EQ("B-ALT1", b.arrLAI[0].sCapA);
+    EXPECT_EQ("B-ALT2", b.arrLAI[1].sCapA);
+    EXPECT_EQ("", b.arrLAI[0].sCapB);
+    EXPECT_FALSE(b.arrLAI[0].vAttr.has_value());
+
+    const tItemRec& c = g_arrItems[2];
+    EXPECT_EQ("4", c.sMainFld5);
+    EXPECT_EQ("11", c.sMainFld3);
+    EXPECT_EQ((std::vector<std::string>{"", ""}), Values(c.tCap.vAttr));
+    EXPECT_EQ("20", g_arrItems[3].sMainFld3);
+    for (const tItemRec& rec : g_arrItems) {
+        EXPECT_EQ("", rec.sRefDes);
+        EXPECT_EQ(-1, rec.lMnfUB);
+        EXPECT_EQ(0, rec.iVndState);
+        EXPECT_EQ(-1, rec.lVndUB);
+        EXPECT_EQ(-1, rec.lDocUB);
+        EXPECT_EQ(-1, rec.lFolderUB);
+    }
+    EXPECT_TRUE(LogLines().empty());
+}
+
+TEST_F(WalkTest, ItemCollectionReadsEveryTopItem) {
+    ASSERT_TRUE(Read(Fixture("item_collection.xml"), kKindItem, kSpaceCollection));
+    EXPECT_EQ(4, g_lMainUBound);
+    ExpectShapes({{"T1", 0, ""}, {"T2", 0, "2!3!"}, {"T2-C1", 1, ""}, {"T2-C2", 1, ""}, {"T3", 0, ""}},
+                 ItemShapes());
+    EXPECT_EQ("2", g_arrItems[3].sMainFld5);
+}
+
+TEST_F(WalkTest, LaterTopItemsReadTheirLineFieldsFromTheRoot) {
+    ASSERT_TRUE(Read(Fixture("item_structure.xml"), kKindItem, kSpaceCollection));
+    ExpectShapes({{"A", 0, "1!3!"}, {"B", 1, "2!"}, {"C", 2, ""}, {"D", 1, ""}, {"E", 0, ""}}, ItemShapes());
+    EXPECT_EQ("", g_arrItems[0].sMainFld5);
+    EXPECT_EQ("root-qty", g_arrItems[4].sMainFld5);
+    EXPECT_EQ("root-find", g_arrItems[4].sMainFld3);
+}
+
+TEST_F(WalkTest, MalformedStructureLinesAreSkipped) {
+    struct Case {
+        const char* name;
+        const char* xml;
+        std::vector<Shape> shapes;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"no structure line", "<Root_Element><Part Number='A'/></Root_Element>", {{"A", 0, ""}}, {}},
+        {"empty first line hides the later ones",
+         "<Root_Element><Part Number='A'><BomLine/><BomLine><Part Number='B'/></BomLine></Part></Root_Element>",
+         {{"A", 0, ""}},
+         {"<T> XML structure error: BomLine of item A has no children"}},
+        {"first line starting with a designator is not followed",
+         "<Root_Element><Part Number='A'><BomLine><RefDes Des='R1'/><Part Number='B'/></BomLine>"
+         "<BomLine><Part Number='C'/></BomLine></Part></Root_Element>",
+         {{"A", 0, ""}},
+         {}},
+        {"first line starting with text is not followed",
+         "<Root_Element><Part Number='A'><BomLine>text<Part Number='B'/></BomLine></Part></Root_Element>",
+         {{"A", 0, ""}},
+         {}},
+        {"empty later line ends the parent's lines",
+         "<Root_Element><Part Number='A'><BomLine><Part Number='B'/></BomLine><BomLine/>"
+         "<BomLine><Part Number='C'/></BomLine></Part></Root_Element>",
+         {{"A", 0, "1!"}, {"B", 1, ""}},
+         {"<T> XML structure error: BomLine of item A has no children"}},
+        {"later line without item ends the parent's lines",
+         "<Root_Element><Part Number='A'><BomLine><Part Number='B'/></BomLine><BomLine><LocalAlt/></BomLine>"
+         "<BomLine><Part Number='C'/></BomLine></Part></Root_Element>",
+         {{"A", 0, "1!"}, {"B", 1, ""}},
+         {}},
+        {"empty line deep down names its own holder",
+         "<Root_Element><Part Number='A'><BomLine><Part Number='B'><BomLine><Part Number='C'/></BomLine>"
+         "<BomLine/></Part></BomLine><BomLine><Part Number='D'/></BomLine></Part></Root_Element>",
+         {{"A", 0, "1!3!"}, {"B", 1, "2!"}, {"C", 2, ""}, {"D", 1, ""}},
+         {"<T> XML structure error: BomLine of item B has no children"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(g_sLogFile);
+        ASSERT_TRUE(ReadText(c.xml, kKindItem, kSpaceStructure));
+        EXPECT_EQ(static_cast<long>(c.shapes.size()) - 1, g_lMainUBound);
+        ExpectShapes(c.shapes, ItemShapes());
+        EXPECT_EQ(c.log, LogLines());
+    }
+}
+
+// ---- Document and folder walks ----
+
+TEST_F(WalkTest, DocumentStructure) {
+    ASSERT_TRUE(Read(Fixture("doc_structure.xml"), kKindDoc, kSpaceStructure));
+    ASSERT_EQ(1, g_lMainUBound);
+    const tDocRec& d1 = g_arrDocs[0];
+    EXPECT_EQ(0, d1.lLevel);
+    EXPECT_EQ("1!", d1.sChildren);
+    EXPECT_EQ("Released", d1.sMainFld5);  // from the document's own element, entry 0 too
+    EXPECT_EQ("PDF", d1.sMainFld6);
+    EXPECT_EQ("D1", d1.tCap.sCapA);
+    EXPECT_EQ("Specification", d1.tCap.sCapB);
+    EXPECT_EQ("A", d1.tCap.sCapC);
+    EXPECT_EQ((std::vector<std::string>{"Ann"}), Values(d1.tCap.vAttr));
+    EXPECT_FALSE(d1.vAddAttr.has_value());
+
+    const tDocRec& d2 = g_arrDocs[1];
+    EXPECT_EQ(1, d2.lLevel);
+    EXPECT_EQ("", d2.sChildren);
+    EXPECT_EQ("Draft", d2.sMainFld5);
+    EXPECT_EQ("DWG", d2.sMainFld6);
+    EXPECT_EQ(-1, d2.lItemUB);
+    EXPECT_EQ(-1, d2.lFolderUB);
+    EXPECT_EQ(-1, d2.lDocUB);
+}
+
+TEST_F(WalkTest, FolderCollectionWithAdditionalValues) {
+    // Documents and folders read every additional row from their own element.
+    g_arrAddTags = MakeTable({{"Extra", "Extra label", "ITEM"}, {"Owner", "Owner label", "whatever"},
+                              {"Missing", "Missing label", ""}});
+    ASSERT_TRUE(Read(Fixture("folder_collection.xml"), kKindFolder, kSpaceCollection));
+    ASSERT_EQ(3, g_lMainUBound);
+    const std::vector<std::tuple<std::string, long, std::string, std::string>> expected = {
+        {"F1", 0, "", "ann"}, {"F2", 0, "2!", "bob"}, {"F3", 1, "", "cy"}, {"F4", 0, "", ""}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("entry " + std::to_string(i));
+        const tFolderRec& rec = g_arrFolders[i];
+        EXPECT_EQ(std::get<0>(expected[i]), rec.tCap.sCapA);
+        EXPECT_EQ(std::get<1>(expected[i]), rec.lLevel);
+        EXPECT_EQ(std::get<2>(expected[i]), rec.sChildren);
+        EXPECT_EQ(std::get<3>(expected[i]), rec.sMainFld5);
+    }
+    EXPECT_EQ((std::vector<std::string>{"e2", "bob", ""}), Values(g_arrFolders[1].vAddAttr));
+    EXPECT_EQ((std::vector<std::string>{"", "", ""}), Values(g_arrFolders[3].vAddAttr));
+    EXPECT_EQ("Second", g_arrFolders[1].tCap.sCapB);
+    EXPECT_EQ("2", g_arrFolders[1].tCap.sCapC);
+    EXPECT_EQ((std::vector<std::string>{"Archive"}), Values(g_arrFolders[0].tCap.vAttr));
+}
+
+TEST_F(WalkTest, EmptyFolderLineIsReported) {
+    ASSERT_TRUE(ReadText("<Root_Element><Folder Name='F1'><FolderLine/></Folder></Root_Element>", kKindFolder,
+                         kSpaceStructure));
+    EXPECT_EQ(0, g_lMainUBound);
+    EXPECT_EQ((std::vector<std::string>{"<T> XML structure error: FolderLine of folder F1 has no children"}),
+              LogLines());
+}
+
+TEST_F(WalkTest, EmptyDocumentLineIsReported) {
+    ASSERT_TRUE(ReadText("<Root_Element><Doc Number='D1'><DocLine><Doc Number='D2'/></DocLine><DocLine/></Doc>"
+                         "</Root_Element>",
+                         kKindDoc, kSpaceStructure));
+    EXPECT_EQ(1, g_lMainUBound);
+    EXPECT_EQ((std::vector<std::string>{"<T> XML structure error: DocLine of document D1 has no children"}),
+              LogLines());
+}
+
+// ---- Size: no recursion, no quadratic cost ----
+
+TEST_F(WalkTest, StructureTenThousandLevelsDeep) {
+    constexpr long kDepth = 10000;
+    std::string xml = "<Root_Element>";
+    for (long i = 0; i < kDepth; ++i) {
+        if (i > 0) xml += "<BomLine Qty=\"" + std::to_string(i) + "\">";
+        xml += "<Part Number=\"N" + std::to_string(i) + "\">";
+    }
+    for (long i = kDepth - 1; i >= 0; --i) xml += i > 0 ? "</Part></BomLine>" : "</Part>";
+    xml += "</Root_Element>";
+
+    ASSERT_TRUE(ReadText(xml, kKindItem, kSpaceStructure));
+    ASSERT_EQ(kDepth - 1, g_lMainUBound);
+    for (long i = 0; i < kDepth; ++i) {
+        const tItemRec& rec = g_arrItems[static_cast<std::size_t>(i)];
+        ASSERT_EQ(i, rec.lLevel);
+        ASSERT_EQ("N" + std::to_string(i), rec.tCap.sCapA);
+        ASSERT_EQ(i + 1 < kDepth ? std::to_string(i + 1) + "!" : "", rec.sChildren);
+        ASSERT_EQ(i > 0 ? std::to_string(i) : "", rec.sMainFld5);
+    }
+}
+
+TEST_F(WalkTest, CollectionOfHundredThousandTopItems) {
+    // Every tenth top item has one child, so the way back up is taken often.
+    constexpr long kTops = 100000;
+    std::string xml = "<Root_Element>";
+    for (long i = 0; i < kTops; ++i) {
+        xml += "<Part Number=\"T" + std::to_string(i) + "\">";
+        if (i % 10 == 0) xml += "<BomLine><Part Number=\"C" + std::to_string(i) + "\"/></BomLine>";
+        xml += "</Part>";
+    }
+    xml += "</Root_Element>";
+
+    ASSERT_TRUE(ReadText(xml, kKindItem, kSpaceCollection));
+    const long kEntries = kTops + kTops / 10;
+    ASSERT_EQ(kEntries - 1, g_lMainUBound);
+    long lIdx = 0;
+    for (long i = 0; i < kTops; ++i) {
+        const tItemRec& top = g_arrItems[static_cast<std::size_t>(lIdx)];
+        ASSERT_EQ(0, top.lLevel);
+        ASSERT_EQ("T" + std::to_string(i), top.tCap.sCapA);
+        if (i % 10 == 0) {
+            ASSERT_EQ(std::to_string(lIdx + 1) + "!", top.sChildren);
+            ASSERT_EQ(1, g_arrItems[static_cast<std::size_t>(lIdx + 1)].lLevel);
+            lIdx += 2;
+        } else {
+            ASSERT_EQ("", top.sChildren);
+            lIdx += 1;
+        }
+    }
+    EXPECT_TRUE(LogLines().empty());
+}
+
+}  // namespace
+}  // namespace sheetforge::test

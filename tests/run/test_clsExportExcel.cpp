@@ -1,0 +1,431 @@
+// The run sequence: every rejection as the exact log entry it writes, the
+// setup-string decision, the caption and label tables, the workbook path,
+// the reset at the end of a run, and runs in a row and side by side.
+#include "RunTestSupport.hpp"
+
+#include "clsExportExcel.hpp"
+#include "modEnvironment.hpp"
+#include "modGlobals.hpp"
+#include "modResources.hpp"
+#include "sheetforge.hpp"
+
+#include <unistd.h>
+
+#include <functional>
+#include <regex>
+#include <thread>
+
+namespace sheetforge::test {
+namespace {
+
+const std::string kBaseConfig = ReadFile(fs::path(TEST_FIXTURES) / "config.xml");
+
+std::string Setup(std::string_view sSpace, std::string_view sType, std::string_view sPackage = "PK1") {
+    return "<EXCEL><USER_NAME>jdoe</USER_NAME><PACKAGE_ID>" + std::string(sPackage) +
+           "</PACKAGE_ID><PROJECT_ID>PR7</PROJECT_ID><SPACE_TYPE>" + std::string(sSpace) +
+           "</SPACE_TYPE><OBJECT_TYPE>" + std::string(sType) +
+           "</OBJECT_TYPE><SETUP_NAME>Std</SETUP_NAME><EXPORTED_LINKS><PARTLIST/></EXPORTED_LINKS></EXCEL>";
+}
+
+// Runs body on a thread of its own, so each run starts from fresh module state.
+void OnFreshThread(const std::function<void()>& body) {
+    std::thread runner(body);
+    runner.join();
+}
+
+// An export folder below APPDATA in a temporary folder, a configuration and
+// an export data file beside it.
+class RunFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_exportDir = m_tmp.Path() / "appdata" / "Corvane" / "Addin Modules" / "Bundlery" / "Export";
+        fs::create_directories(m_exportDir);
+        setenv("APPDATA", (m_tmp.Path() / "appdata").c_str(), 1);
+        g_sUserDataRoot.clear();
+        m_log = m_exportDir / "ExportExcel.log";
+        m_config = m_tmp.Path() / "config.xml";
+        WriteFile(m_config, kBaseConfig);
+        m_data = m_tmp.Path() / "data.xml";
+        WriteFile(m_data, "<Root_Element/>");
+    }
+
+    bool Run(const std::string& sData, const std::string& sConfig, const std::string& sSetup,
+             const std::string& sExt = "") {
+        return iclsExportExcel().ParseMain(sData, sConfig, sSetup, sExt);
+    }
+
+    // The log with the temporary folder written as {tmp}.
+    std::vector<std::string> Log() {
+        std::vector<std::string> lines = fs::exists(m_log) ? LogLines(m_log) : std::vector<std::string>{};
+        for (std::string& line : lines) line = ReplacedAll(line, m_tmp.Str(), "{tmp}");
+        return lines;
+    }
+
+    TempDir m_tmp;
+    fs::path m_exportDir, m_log, m_config, m_data;
+};
+
+struct RejectionCase {
+    const char* name;
+    std::function<std::string(std::string)> config;  // the fixture configuration, changed
+    const char* configPath;                            // {cfg}, {tmp}/..., or ""
+    const char* dataPath;                              // {data}, {tmp}/..., or ""
+    std::string setup;
+    std::vector<std::string> expected;
+};
+
+std::string Same(std::string text) { return text; }
+
+const std::string kOk = Setup("STRUCTURE", "Part");
+const char* const kSetupError = "Setup string is not valid. <DT>";
+const char* const kIncomplete = "Configuration lacks a section. <DT>";
+
+const RejectionCase kRejections[] = {
+    {"ConfigNameEmpty", Same, "", "{data}", kOk, {"INI FILE NAME IS EMPTY <DT>"}},
+    {"ConfigMissing", Same, "{tmp}/none.xml", "{data}", kOk, {"INI FILE {tmp}/none.xml WAS NOT FOUND <DT>"}},
+    {"ConfigIsADirectory", Same, "{tmp}", "{data}", kOk, {"INI FILE {tmp} WAS NOT FOUND <DT>"}},
+    {"ExportNameEmpty", Same, "{cfg}", "", kOk, {"Export file name is empty. <DT>"}},
+    {"ExportMissing", Same, "{cfg}", "{tmp}/missing.xml", kOk, {"File {tmp}/missing.xml was not found <DT>"}},
+    {"ExportIsADirectory", Same, "{cfg}", "{tmp}/appdata", kOk, {"File {tmp}/appdata was not found <DT>"}},
+    {"SetupUnparsable", Same, "{cfg}", "{data}", "<EXCEL><SPACE_TYPE>A&B</SPACE_TYPE></EXCEL>", {kSetupError}},
+    {"SetupEmpty", Same, "{cfg}", "{data}", "", {kSetupError}},
+    {"SpaceTypeLowerCase", Same, "{cfg}", "{data}", Setup("structure", "Part"), {kSetupError}},
+    {"SpaceTypeUnknown", Same, "{cfg}", "{data}", Setup("TREE", "Part"), {kSetupError}},
+    {"SpaceTypeEmpty", Same, "{cfg}", "{data}", Setup("", "Part"), {kSetupError}},
+    {"SpaceTypeMissing", Same, "{cfg}", "{data}", "<EXCEL><OBJECT_TYPE>Part</OBJECT_TYPE></EXCEL>", {kSetupError}},
+    {"ObjectTypeUnknown", Same, "{cfg}", "{data}", Setup("STRUCTURE", "Widget"), {kSetupError}},
+    {"ObjectTypeWrongCase", Same, "{cfg}", "{data}", Setup("STRUCTURE", "part"), {kSetupError}},
+    {"ObjectTypeMissing", Same, "{cfg}", "{data}", "<EXCEL><SPACE_TYPE>STRUCTURE</SPACE_TYPE></EXCEL>", {kSetupError}},
+    {"NoCaptionEntries", [](std::string t) { return Without(t, "<EXL_CAPTION_LBL>", "</EXL_CAPTION_LBL>"); },
+     "{cfg}", "{data}", kOk, {kSetupError}},
+    {"CaptionEntriesWithoutOrder",
+     [](std::string t) {
+         return ReplacedAll(ReplacedAll(ReplacedAll(t, "<USER_NAME ORDER=\"1\">", "<USER_NAME>"),
+                                        "<PACKAGE_ID ORDER=\"2\">", "<PACKAGE_ID ORDER=\"0\">"),
+                            "<PROJECT_ID ORDER=\"3\">", "<PROJECT_ID>");
+     },
+     "{cfg}", "{data}", kOk, {kSetupError}},
+    {"NoCustomObjects", [](std::string t) { return Without(t, "<CUSTOM_OBJECTS>", "</CUSTOM_OBJECTS>"); },
+     "{cfg}", "{data}", kOk, {kSetupError}},
+    {"NoMessages", [](std::string t) { return Without(t, "<MESSAGES>", "</MESSAGES>"); }, "{cfg}",
+     "{tmp}/missing.xml", kOk, {"Resources was not initialized <DT>", "{tmp}/missing.xml <DT>"}},
+    {"ItemCaptionNodeMissing", [](std::string t) { return Without(t, "<ITEM_CAP_LBL>", "</ITEM_CAP_LBL>"); },
+     "{cfg}", "{data}", kOk, {kIncomplete}},
+    {"FolderCaptionNodeMissingInItemRun",
+     [](std::string t) { return Without(t, "<FOLDER_CAP_LBL>", "</FOLDER_CAP_LBL>"); }, "{cfg}", "{data}", kOk,
+     {kIncomplete}},
+    {"FolderAttributesEmptyInItemRun",
+     [](std::string t) { return Replaced(t, "<OWNER ORDER=\"1\" FIELD=\"Owner\">Owner</OWNER></ATTRIBUTE_LIST_LBL></FOLDER_ATTR_LBL>",
+                                         "<OWNER ORDER=\"0\" FIELD=\"Owner\">Owner</OWNER></ATTRIBUTE_LIST_LBL></FOLDER_ATTR_LBL>"); },
+     "{cfg}", "{data}", kOk, {kIncomplete}},
+    {"DatasetAttributesMissing", [](std::string t) { return Without(t, "<FILE_ATTR_LBL>", "</FILE_ATTR_LBL>"); },
+     "{cfg}", "{data}", Setup("COLLECTION", "Document"), {kIncomplete}},
+    {"MainItemNodeMissing", [](std::string t) { return Without(t, "<ITEM><NUMBER ORDER=\"3\"", "</ITEM>"); },
+     "{cfg}", "{data}", kOk, {kIncomplete}},
+    {"MainDocNodeMissing", [](std::string t) { return Without(t, "<DOC><TYPE", "</DOC>"); }, "{cfg}", "{data}",
+     Setup("STRUCTURE", "Document"), {kIncomplete}},
+    {"MainFolderNodeMissing", [](std::string t) { return Without(t, "<FOLDER><OWNER", "</FOLDER>"); }, "{cfg}",
+     "{data}", Setup("COLLECTION", "Folder"), {kIncomplete}},
+    {"AlternateListMissing",
+     [](std::string t) { return Without(t, "<ALTERNATE_LIST_LBL>", "</ALTERNATE_LIST_LBL>"); }, "{cfg}", "{data}",
+     kOk, {kIncomplete}},
+    {"VendorCaptionMissing", [](std::string t) { return Without(t, "<VND_CAP_LBL>", "</VND_CAP_LBL>"); }, "{cfg}",
+     "{data}", kOk, {kIncomplete}},
+    {"ManufacturerAttributesMissing", [](std::string t) { return Without(t, "<MNF_ATTR_LBL>", "</MNF_ATTR_LBL>"); },
+     "{cfg}", "{data}", kOk, {kIncomplete}},
+    {"AttributeEntryWithoutField",
+     [](std::string t) { return Replaced(t, "<UOM ORDER=\"1\" FIELD=\"UOM\">", "<UOM ORDER=\"1\">"); }, "{cfg}",
+     "{data}", kOk,
+     {"Run error: Object required: entry UOM has no FIELD attribute 424 <DT> in "
+      "Sheetforge:clsExportExcel[FillAttrLabelArray]",
+      kIncomplete}},
+};
+
+class Rejection : public RunFixture, public ::testing::WithParamInterface<RejectionCase> {};
+
+TEST_P(Rejection, LogsItsEntryAndReturnsFalse) {
+    const RejectionCase& c = GetParam();
+    WriteFile(m_config, c.config(kBaseConfig));
+    auto path = [&](std::string text) {
+        text = ReplacedAll(text, "{cfg}", m_config.string());
+        text = ReplacedAll(text, "{data}", m_data.string());
+        return ReplacedAll(text, "{tmp}", m_tmp.Str());
+    };
+    bool bResult = true;
+    OnFreshThread([&] {
+        bResult = Run(path(c.dataPath), path(c.configPath), c.setup);
+        // The run leaves no configuration reader and no tables behind.
+        EXPECT_EQ(g_oIniData, nullptr);
+        EXPECT_TRUE(g_arrExlCaption.IsEmpty());
+        EXPECT_TRUE(g_arrItemAttrLbl.IsEmpty());
+        EXPECT_TRUE(g_arrAddTags.IsEmpty());
+    });
+    EXPECT_FALSE(bResult);
+    EXPECT_EQ(Log(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(RunSequence, Rejection, ::testing::ValuesIn(kRejections),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunFixture, UnparsableConfigurationLogsTheReadersTextAsARawLine) {
+    WriteFile(m_config, "<CFG><MESSAGES>\n<MSG_FILE>x</MSG_FILE>\n</CFG>");
+    OnFreshThread([&] { EXPECT_FALSE(Run(m_data.string(), m_config.string(), kOk)); });
+    std::vector<std::string> lines = Log();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(<DT> IniDoc Load Parse error: .+ On Line: 3 At Position: \d+)")))
+        << lines[0];
+}
+
+TEST_F(RunFixture, UnreadableConfigurationIsReportedNotFatal) {
+    fs::permissions(m_config, fs::perms::none);
+    if (access(m_config.c_str(), R_OK) == 0) GTEST_SKIP() << "file permissions do not apply to this user";
+    OnFreshThread([&] { EXPECT_FALSE(Run(m_data.string(), m_config.string(), kOk)); });
+    std::vector<std::string> lines = Log();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("IniDoc Load Parse error"), std::string::npos) << lines[0];
+}
+
+TEST_F(RunFixture, AdditionalTagWithoutFieldIsLoggedButTheLabelsStand) {
+    WriteFile(m_config, Replaced(kBaseConfig, "<PHASE ORDER=\"1\" FIELD=\"Lifecycle\"", "<PHASE ORDER=\"1\""));
+    OnFreshThread([&] {
+        clsExportExcel oExport;
+        ASSERT_TRUE(oExport.GetIniXML(m_config.string()));
+        InitResources();
+        ASSERT_TRUE(oExport.FillExcellCap(kOk));
+        EXPECT_TRUE(oExport.FillAttrLabels());
+        EXPECT_TRUE(g_arrAddTags.IsEmpty());
+    });
+    EXPECT_EQ(Log(), (std::vector<std::string>{
+        "Run error: Object required: entry PHASE has no FIELD attribute 424 <DT> in "
+        "Sheetforge:clsExportExcel[GetAdditionalTags]"}));
+}
+
+// The tables of one run, read on the run's thread before the reset.
+class Tables : public RunFixture {
+protected:
+    // Loads the configuration and catalogue as steps 3 and 4 of a run do.
+    clsExportExcel& Prepared(const std::string& sConfig) {
+        WriteFile(m_config, sConfig);
+        g_sLogFile = m_log.string();
+        EXPECT_TRUE(m_export.GetIniXML(m_config.string()));
+        InitResources();
+        return m_export;
+    }
+    void TearDown() override { g_oIniData.reset(); }
+
+    clsExportExcel m_export;
+};
+
+struct DecisionCase {
+    const char* space;
+    const char* type;
+    const char* custItem;
+    const char* custDoc;
+    bool result;
+    long kind;   // after the decision; 9 = left as it was
+    long space_;  // after the decision; 9 = left as it was
+};
+
+TEST_F(Tables, SetupStringDecidesKindAndSpaceType) {
+    const DecisionCase cases[] = {
+        {"STRUCTURE", "Part", "Part", "Document", true, kKindItem, kSpaceStructure},
+        {"COLLECTION", "Document", "Part", "Document", true, kKindDoc, kSpaceCollection},
+        {"STRUCTURE", "Folder", "Part", "Document", true, kKindFolder, kSpaceStructure},
+        {"STRUCTURE", "Same", "Same", "Same", true, kKindItem, kSpaceStructure},  // item wins
+        {"structure", "Part", "Part", "Document", false, kKindItem, 9},  // kind is already set
+        {"Structure", "Document", "Part", "Document", false, kKindDoc, 9},
+        {"STRUCTURE", "part", "Part", "Document", false, 9, 9},
+        {"STRUCTURE", "Widget", "Part", "Document", false, 9, 9},
+        {"", "Part", "Part", "Document", false, 9, 9},
+        {"STRUCTURE", "", "", "", false, 9, 9},  // empty names never match
+    };
+    clsExportExcel& oExport = Prepared(kBaseConfig);
+    for (const DecisionCase& c : cases) {
+        SCOPED_TRACE(std::string(c.space) + " / " + c.type);
+        g_sCustItem = c.custItem;
+        g_sCustDoc = c.custDoc;
+        g_iObjectKind = 9;
+        g_iSpaceType = 9;
+        EXPECT_EQ(oExport.FillExcellCap(Setup(c.space, c.type)), c.result);
+        EXPECT_EQ(g_iObjectKind, c.kind);
+        EXPECT_EQ(g_iSpaceType, c.space_);
+    }
+}
+
+std::string CaptionConfig(std::string_view entries) {
+    return Replaced(Without(kBaseConfig, "<EXL_CAPTION_LBL>", "</EXL_CAPTION_LBL>"), "<MAIN_LBL>",
+                    "<EXL_CAPTION_LBL>" + std::string(entries) + "</EXL_CAPTION_LBL><MAIN_LBL>");
+}
+
+std::vector<std::vector<std::string>> Rows(const StringTable& table, int columns) {
+    std::vector<std::vector<std::string>> rows;
+    for (long i = 0; i <= table.UBound(); ++i) {
+        rows.emplace_back();
+        for (int c = 0; c < columns; ++c) rows.back().push_back(table.At(i, c));
+    }
+    return rows;
+}
+
+TEST_F(Tables, CaptionsFollowOrderAndTheFourthShowsTheExportTime) {
+    struct Case {
+        const char* entries;
+        std::vector<std::vector<std::string>> rows;  // "{date}" for the export time
+    };
+    const Case cases[] = {
+        {R"(<PROJECT_ID ORDER="3">Project</PROJECT_ID><USER_NAME ORDER="1">By</USER_NAME><X ORDER="0">-</X>)"
+         R"(<Y>-</Y><PACKAGE_ID ORDER="2">Package</PACKAGE_ID>)",
+         {{"By", "jdoe"}, {"Package", "PK1"}, {"Project", "PR7"}}},
+        {R"(<USER_NAME ORDER="1">By</USER_NAME><PACKAGE_ID ORDER="2">Package</PACKAGE_ID>)"
+         R"(<PROJECT_ID ORDER="3">Project</PROJECT_ID><SETUP_NAME ORDER="4">Exported</SETUP_NAME>)",
+         {{"By", "jdoe"}, {"Package", "PK1"}, {"Project", "PR7"}, {"Exported", "{date}"}}},
+        {R"(<USER_NAME ORDER="1">By</USER_NAME><PACKAGE_ID ORDER="2">Package</PACKAGE_ID>)"
+         R"(<PROJECT_ID ORDER="3">Project</PROJECT_ID><SETUP_NAME ORDER="4">Setup</SETUP_NAME>)"
+         R"(<NOT_IN_SETUP ORDER="5">Absent</NOT_IN_SETUP>)",
+         {{"By", "jdoe"}, {"Package", "PK1"}, {"Project", "PR7"}, {"Setup", "Std"}, {"Absent", ""}}},
+        {R"(<PACKAGE_ID ORDER="1">Package</PACKAGE_ID>)", {{"Package", "PK1"}}},
+    };
+    const std::regex captionDate(R"(\d\d/\d\d/\d{4} \d\d:\d\d:\d\d)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entries);
+        clsExportExcel& oExport = Prepared(CaptionConfig(c.entries));
+        ASSERT_TRUE(oExport.FillExcellCap(Setup("STRUCTURE", "Part")));
+        std::vector<std::vector<std::string>> rows = Rows(g_arrExlCaption, 2);
+        for (auto& row : rows)
+            if (std::regex_match(row[1], captionDate)) row[1] = "{date}";
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
+TEST_F(Tables, LabelTablesAndFieldNamesOfAnItemRun) {
+    clsExportExcel& oExport = Prepared(kBaseConfig);
+    ASSERT_TRUE(oExport.FillExcellCap(Setup("STRUCTURE", "Part")));
+    ASSERT_TRUE(oExport.FillAttrLabels());
+    EXPECT_EQ(Rows(g_arrItemAttrLbl, 2), (std::vector<std::vector<std::string>>{{"Unit", "UOM"}}));
+    EXPECT_EQ(Rows(g_arrVndAttrLbl, 2), (std::vector<std::vector<std::string>>{{"Code", "Code"}}));
+    EXPECT_EQ(Rows(g_arrAddTags, 3), (std::vector<std::vector<std::string>>{{"Lifecycle", "Phase", "ITEM"}}));
+    // Fewer than three ordered caption entries leave the rest "".
+    EXPECT_EQ(g_sItemCapFld1, "Number");
+    EXPECT_EQ(g_sItemCapFld2, "Revision");
+    EXPECT_EQ(g_sItemCapFld3, "");
+    EXPECT_EQ(g_sItemMainFld5, "Quantity");
+    EXPECT_EQ(g_sItemMainFld3, "FindNumber");
+    EXPECT_EQ(g_sAltListFld1, "Number");
+}
+
+TEST_F(Tables, MissingAdditionalTagsLeaveTheTableEmpty) {
+    clsExportExcel& oExport = Prepared(Without(kBaseConfig, "<MAIN_ADD_LBL>", "</MAIN_ADD_LBL>"));
+    g_arrAddTags.Clear();
+    ASSERT_TRUE(oExport.FillExcellCap(Setup("COLLECTION", "Part")));
+    EXPECT_TRUE(oExport.FillAttrLabels());
+    EXPECT_TRUE(g_arrAddTags.IsEmpty());
+    EXPECT_FALSE(fs::exists(m_log));
+}
+
+TEST(WorkbookPath, StaysInTheExportFilesFolder) {
+    struct Case {
+        const char* data;
+        const char* ext;
+        const char* caption;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"/e/run1/data.xml", ".xls", "PK-0042", "/e/run1/PK-0042.xls"},
+        {"/e/run1/data.xml", ".xls", "", "/e/run1/data.xls"},
+        {"/e/run1/data.xml", ".xlsx", "", "/e/run1/data.xlsx"},
+        {"data.xml", ".xls", "PK1", "PK1.xls"},  // the current folder
+        {"data.xml", ".xls", "", "data.xls"},
+        {"/data.xml", ".xls", "PK1", "/PK1.xls"},
+        {"/e/v1.2/data", ".xls", "", "/e/v1.2/data.xls"},  // a dot in a folder name stays
+        {"/e/data.tar.xml", ".xls", "", "/e/data.tar.xls"},
+        {"/e/data.xml", ".xls", "../../etc/x", "/e/.._.._etc_x.xls"},
+        {"/e/data.xml", ".xls", "a\\b", "/e/a_b.xls"},
+        {"/e/data.xml", ".xls", ".", "/e/_.xls"},
+        {"/e/data.xml", ".xls", "..", "/e/__.xls"},
+        {"/e/data.xml", ".xls", "...", "/e/....xls"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.data) + " | " + c.caption);
+        EXPECT_EQ(clsExportExcel::WorkbookPath(c.data, c.ext, c.caption), c.path);
+    }
+    EXPECT_EQ(clsExportExcel::WorkbookPath("/e/d.xml", ".xls", std::string_view("a\0b", 3)), "/e/a_b.xls");
+}
+
+TEST_F(RunFixture, TwoRunsInARowUseTheirOwnLogMessagesAndTables) {
+    const fs::path otherAppData = m_tmp.Path() / "other";
+    const fs::path otherExport = otherAppData / "Corvane" / "Addin Modules" / "Bundlery" / "Export";
+    fs::create_directories(otherExport);
+    const fs::path german = m_tmp.Path() / "german.xml";
+    std::string sGerman = Without(kBaseConfig, "<PROPERTY_LBL>", "</PROPERTY_LBL>");
+    sGerman = Replaced(sGerman, "Configuration lacks a section.", "Abschnitt fehlt.");
+    sGerman = Replaced(sGerman, "<MSG_FILE>File ", "<MSG_FILE>Datei ");
+    sGerman = Replaced(sGerman, " was not found<", " nicht gefunden<");
+    WriteFile(german, sGerman);
+    OnFreshThread([&] {
+        EXPECT_FALSE(Run((m_tmp.Path() / "gone.xml").string(), m_config.string(), kOk));
+        EXPECT_EQ(g_sLogFile, m_log.string());
+
+        // The second run fixes its log path anew.
+        setenv("APPDATA", otherAppData.c_str(), 1);
+        g_sUserDataRoot.clear();
+        EXPECT_FALSE(Run(m_data.string(), german.string(), Setup("COLLECTION", "Document")));
+        EXPECT_EQ(g_sLogFile, (otherExport / "ExportExcel.log").string());
+        EXPECT_EQ(g_iObjectKind, kKindDoc);
+        EXPECT_EQ(g_iSpaceType, kSpaceCollection);
+        EXPECT_TRUE(g_arrExlCaption.IsEmpty());
+
+        // A configuration without MESSAGES keeps the earlier texts.
+        WriteFile(german, Without(kBaseConfig, "<MESSAGES>", "</MESSAGES>"));
+        EXPECT_FALSE(Run((m_tmp.Path() / "gone.xml").string(), german.string(), kOk));
+    });
+    EXPECT_EQ(Log(), (std::vector<std::string>{"File {tmp}/gone.xml was not found <DT>"}));
+    std::vector<std::string> second = LogLines(otherExport / "ExportExcel.log");
+    for (std::string& line : second) line = ReplacedAll(line, m_tmp.Str(), "{tmp}");
+    EXPECT_EQ(second, (std::vector<std::string>{"Abschnitt fehlt. <DT>", "Resources was not initialized <DT>",
+                                                "Datei {tmp}/gone.xml nicht gefunden <DT>"}));
+}
+
+TEST_F(RunFixture, RunsOnTwoThreadsNeverSeeEachOthersState) {
+    struct Side {
+        std::string name, config, data, setup;
+        long kind;
+    };
+    std::vector<Side> sides;
+    for (const char* name : {"A", "B"}) {
+        Side side{name, (m_tmp.Path() / (std::string(name) + ".xml")).string(),
+                  (m_tmp.Path() / (std::string(name) + "-missing.xml")).string(), "", 0};
+        const bool bItems = side.name == "A";
+        side.setup = bItems ? Setup("STRUCTURE", "Part") : Setup("COLLECTION", "Document");
+        side.kind = bItems ? kKindItem : kKindDoc;
+        WriteFile(side.config, Replaced(Replaced(kBaseConfig, "<MSG_FILE>File </MSG_FILE>",
+                                                 "<MSG_FILE>" + side.name + ": </MSG_FILE>"),
+                                        "Configuration lacks", side.name + " lacks"));
+        sides.push_back(side);
+    }
+    constexpr int kRuns = 40;
+    std::vector<std::thread> threads;
+    for (const Side& side : sides)
+        threads.emplace_back([&, side] {
+            for (int i = 0; i < kRuns; ++i) {
+                // A missing export file, then a run that decides its kind and
+                // stops at the labels of a configuration cut short.
+                EXPECT_FALSE(Run(side.data, side.config, side.setup));
+                EXPECT_EQ(g_sMsgFile, side.name + ": ");
+                WriteFile(side.config + ".cut", Without(ReadFile(side.config), "<ITEM_CAP_LBL>", "</ITEM_CAP_LBL>"));
+                EXPECT_FALSE(Run(m_data.string(), side.config + ".cut", side.setup));
+                EXPECT_EQ(g_iObjectKind, side.kind);
+                EXPECT_EQ(g_sMsgIncorIniFileData, side.name + " lacks a section.");
+            }
+        });
+    for (auto& thread : threads) thread.join();
+
+    std::vector<std::string> lines = Log();
+    ASSERT_EQ(lines.size(), 4u * kRuns);
+    for (const std::string& line : lines) {
+        const bool bA = line == "A: {tmp}/A-missing.xml was not found <DT>" || line == "A lacks a section. <DT>";
+        const bool bB = line == "B: {tmp}/B-missing.xml was not found <DT>" || line == "B lacks a section. <DT>";
+        EXPECT_TRUE(bA || bB) << line;
+    }
+}
+
+}  // namespace
+}  // namespace sheetforge::test

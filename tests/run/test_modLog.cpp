@@ -1,0 +1,131 @@
+// The three log entry forms, how lines reach the file, and the text helpers.
+#include "RunTestSupport.hpp"
+
+#include "RuntimeError.hpp"
+#include "modGlobals.hpp"
+#include "modLog.hpp"
+#include "modStrings.hpp"
+#include "modTrap.hpp"
+
+#include <thread>
+
+namespace sheetforge::test {
+namespace {
+
+class LogTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_sLogFile = (m_dir.Path() / "ExportExcel.log").string(); }
+    void TearDown() override { g_sLogFile.clear(); }
+
+    TempDir m_dir;
+};
+
+TEST_F(LogTest, EntryFormsAreJoinedExactly) {
+    LogError("Setup string is not valid.", "Sheetforge:clsExportExcel[ParseXML2Excel]", false);
+    LogError("", "ignored", false);
+    automation::Err() = {424, "Object required"};
+    LogError("Run error: ", "Sheetforge:clsXMLPars[FillDocStruct]", true);
+    automation::Err() = {-2147220504, "could not find application data folder:"};
+    LogError("Run error: ", "Sheetforge:modX[P]", true);
+    AppendLog("raw <line> exactly as passed ", g_sLogFile);
+
+    EXPECT_EQ(LogLines(g_sLogFile), (std::vector<std::string>{
+        "Setup string is not valid. <DT>",
+        " <DT>",
+        "Run error: Object required 424 <DT> in Sheetforge:clsXMLPars[FillDocStruct]",
+        "Run error: could not find application data folder: -2147220504 <DT> in Sheetforge:modX[P]",
+        "raw <line> exactly as passed ",
+    }));
+}
+
+TEST_F(LogTest, TrappedErrorWritesOneErrorEntryAndReturnsTheFallback) {
+    long lResult = TrapWithMessage("Run Error: ", "clsExportExcel", "GetIniXML", -1L,
+                                   []() -> long { automation::Raise(automation::kSubscriptOutOfRange); });
+    EXPECT_EQ(lResult, -1);
+    EXPECT_EQ(LogLines(g_sLogFile), (std::vector<std::string>{
+        "Run Error: Subscript out of range 9 <DT> in Sheetforge:clsExportExcel[GetIniXML]"}));
+}
+
+TEST_F(LogTest, UnwritableTargetsFailSilently) {
+    const std::vector<std::string> targets = {
+        "",                                             // no log path at all
+        (m_dir.Path() / "no-such-folder" / "x.log").string(),  // missing folder
+        m_dir.Str(),                                    // a directory
+    };
+    for (const std::string& target : targets) {
+        g_sLogFile = target;
+        EXPECT_NO_THROW(LogError("lost", "", false)) << target;
+        EXPECT_NO_THROW(AppendLog("lost", target)) << target;
+    }
+    EXPECT_FALSE(fs::exists(m_dir.Path() / "no-such-folder"));
+}
+
+TEST_F(LogTest, EachCallAppendsToWhatIsThere) {
+    WriteFile(g_sLogFile, "earlier run\r\n");
+    AppendLog("first", g_sLogFile);
+    AppendLog("second", g_sLogFile);
+    EXPECT_EQ(ReadFile(g_sLogFile), "earlier run\r\nfirst\r\nsecond\r\n");
+}
+
+// Runs on several threads log to one file: every line must arrive whole.
+TEST_F(LogTest, ConcurrentWritersNeverInterleaveALine) {
+    constexpr int kThreads = 8;
+    constexpr int kLines = 300;
+    const std::string sFile = g_sLogFile;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t)
+        writers.emplace_back([&, t] {
+            const std::string sLine = "writer " + std::to_string(t) + " " + std::string(3000, char('a' + t));
+            for (int i = 0; i < kLines; ++i) AppendLog(sLine, sFile);
+        });
+    for (auto& writer : writers) writer.join();
+
+    std::vector<std::string> lines = LogLines(sFile);
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(kThreads * kLines));
+    for (const std::string& line : lines) {
+        ASSERT_GT(line.size(), 9u);
+        int t = line[7] - '0';
+        ASSERT_EQ(line, "writer " + std::to_string(t) + " " + std::string(3000, char('a' + t)));
+    }
+}
+
+struct CutCase {
+    const char* text;
+    const char* sep;
+    bool bAfter;
+    bool bEmptyIfNone;
+    const char* last;   // GetStrBeforeAfterLast
+    const char* first;  // GetStrBeforeAfterFirst
+};
+
+TEST(TextHelpers, CutAtFirstOrLastSeparator) {
+    const CutCase cases[] = {
+        {"/a/b.xml", "/", false, false, "/a", ""},
+        {"/a/b.xml", ".", false, false, "/a/b", "/a/b"},
+        {"/a/b.xml", "/", true, false, "b.xml", "a/b.xml"},
+        {"a,b,c", ",", false, false, "a,b", "a"},
+        {"a,b,c", ",", true, false, "c", "b,c"},
+        {"!rest", "!", false, true, "", ""},          // separator at the start
+        {"!rest", "!", true, true, "rest", "rest"},
+        {"12!", "!", true, true, "", ""},             // separator at the end
+        {"12!", "!", false, true, "12", "12"},
+        {"abc", "!", false, false, "abc", "abc"},     // absent
+        {"abc", "!", true, false, "abc", "abc"},
+        {"abc", "!", false, true, "", ""},
+        {"abc", "!", true, true, "", ""},
+        {"abc", "", true, true, "abc", "abc"},        // empty separator
+        {"", "!", false, true, "", ""},               // empty text
+        {"axb", "X", false, true, "", ""},            // case matters
+        {"a--b--c", "--", true, false, "c", "b--c"},  // separator of two characters
+        {"a--b--c", "--", false, false, "a--b", "a"},
+    };
+    for (const CutCase& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " | " + c.sep + " | after " + std::to_string(c.bAfter) +
+                     " | emptyIfNone " + std::to_string(c.bEmptyIfNone));
+        EXPECT_EQ(GetStrBeforeAfterLast(c.text, c.sep, c.bAfter, c.bEmptyIfNone), c.last);
+        EXPECT_EQ(GetStrBeforeAfterFirst(c.text, c.sep, c.bAfter, c.bEmptyIfNone), c.first);
+    }
+}
+
+}  // namespace
+}  // namespace sheetforge::test

@@ -1,0 +1,197 @@
+// Document and folder detail blocks: files, linked items and folders, child
+// lists and reference lists, in the order of each family.
+#include "WriterTestSupport.hpp"
+
+#include "modGlobals.hpp"
+
+namespace sheetforge::test {
+namespace {
+
+using DocFolderBlock = WriterTest;
+
+void SetLabelTables() {
+    g_arrItemAttrLbl = Labels({"Material"});
+    g_arrDocAttrLbl = Labels({"Format"});
+    g_arrFileAttrLbl = Labels({"Size"});
+    g_arrFolderAttrLbl = Labels({"Owner"});
+}
+
+TEST_F(DocFolderBlock, DocumentRunPartsInOrder) {
+    SetLabelTables();
+    tDocRec top = Doc(0,
+                      DocCap("D-100", "A", "Spec", std::vector<std::string>{"pdf"},
+                             {tFileRec{"spec.pdf", std::vector<std::string>{"2MB"}},
+                              tFileRec{"", std::vector<std::string>{"0"}}}),
+                      "1!");
+    top.arrItems = {Cap("P-1", "A", "Part", std::vector<std::string>{"steel"})};
+    top.lItemUB = 0;
+    top.arrFolders = {Cap("F-1", "1", "Proj")};
+    top.lFolderUB = 0;
+    top.arrDocs = {DocCap("R-1", "B", "Ref")};
+    top.lDocUB = 0;
+    g_arrDocs = {top, Doc(1, DocCap("D-101", "A", "Sub"))};
+    SetRun(kKindDoc, kSpaceStructure);
+    Build();
+
+    const long r = FirstBlockRow(2);
+    ExpectRows(r, {
+                      {"Doc ID|D-100|Doc Rev|A|Doc Title|Spec", "B.B.B."},
+                      {"Attribute Values|||||", "I....."},
+                      {"Format|pdf||||", "B....."},
+                      {"|||||"},
+                      {"Files|||||", "IIIIII"},
+                      {"File|spec.pdf||||", "B....."},
+                      {"Size|2MB||||", "B....."},
+                      {"|||||"},
+                      {"File|||||", "B....."},  // a broken dataset relation: no link
+                      {"Size|0||||", "B....."},
+                      {"|||||"},
+                      {"Linked Items|||||", "I....."},
+                      {"Item ID|P-1|Item Rev|A|Item Title|Part", "B.B.B."},  // no "Attributes" row
+                      {"Material|steel||||", "B....."},
+                      {"|||||"},
+                      {"Linked Folders|||||", "I....."},
+                      {"Folder ID|F-1|Folder Rev|1|Folder Title|Proj", "B.B.B."},
+                      {"|||||"},
+                      {"Child Documents|||||", "I....."},
+                      {"Doc ID|D-101|Doc Rev|A|Doc Title|Sub", "B.B.B."},
+                      {"|||||"},
+                      {"Referenced Documents|||||", "I....."},
+                      {"Doc ID|R-1|Doc Rev|B|Doc Title|Ref", "B.B.B."},
+                      {"|||||"},
+                      {"Doc ID|D-101|Doc Rev|A|Doc Title|Sub", "B.B.B."},
+                      {"Attribute Values|||||", "I....."},
+                      {"|||||"},
+                  });
+    EXPECT_EQ(Sheet().Page().printArea->row2, r + 27);
+    EXPECT_EQ(Format(r, 1).interiorColorIndex, 15);
+    EXPECT_TRUE(Bordered(r));
+    for (long row : {r + 4, r + 11, r + 15, r + 18, r + 21}) {
+        SCOPED_TRACE(row);
+        EXPECT_TRUE(IsMerged("A" + std::to_string(row) + ":F" + std::to_string(row)));
+        EXPECT_TRUE(Bordered(row));
+    }
+    // Listed and child documents: neither fill nor borders.
+    for (long row : {r + 19, r + 22}) {
+        EXPECT_EQ(Format(row, 1).interiorColorIndex, 0);
+        EXPECT_EQ(Format(row, 1).borderTop, 0);
+    }
+    const xl::Hyperlink* link = Sheet().HyperlinkAt(r + 5, 2);
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->address, "spec.pdf");
+    EXPECT_TRUE(Format(r + 5, 2).underline);
+    EXPECT_EQ(Sheet().HyperlinkAt(r + 8, 2), nullptr);
+    EXPECT_TRUE(LogLines().empty());
+}
+
+TEST_F(DocFolderBlock, FolderRunShowsChildFoldersBeforeItems) {
+    SetLabelTables();
+    tFolderRec top = Folder(0, Cap("F-100", "A", "Root", std::vector<std::string>{"me"}), "1!");
+    top.arrItems = {Cap("P-1")};
+    top.lItemUB = 0;
+    top.arrDocs = {DocCap("D-1", "", "", std::nullopt, {tFileRec{"x.dwg", std::nullopt}})};
+    top.lDocUB = 0;
+    top.arrFolders = {Cap("RF-1")};
+    top.lFolderUB = 0;
+    g_arrFolders = {top, Folder(1, Cap("F-101", "B", "Child"))};
+    SetRun(kKindFolder, kSpaceStructure);
+    Build();
+
+    const long r = FirstBlockRow(2);
+    ExpectRows(r, {
+                      {"Folder ID|F-100|Folder Rev|A|Folder Title|Root", "B.B.B."},
+                      {"Attribute Values|||||"},
+                      {"Owner|me||||", "B....."},
+                      {"|||||"},
+                      {"Child Folders|||||", "I....."},
+                      {"Folder ID|F-101|Folder Rev|B|Folder Title|Child"},
+                      {"|||||"},
+                      {"Linked Items|||||"},
+                      {"Item ID|P-1|Item Rev||Item Title|"},
+                      {"|||||"},
+                      {"Linked Documents|||||"},
+                      {"Doc ID|D-1|Doc Rev||Doc Title|"},
+                      {"|||||"},
+                      {"Files|||||"},
+                      {"File|x.dwg||||"},
+                      {"|||||"},
+                      {"Referenced Folders|||||"},
+                      {"Folder ID|RF-1|Folder Rev||Folder Title|"},
+                      {"|||||"},
+                      {"Folder ID|F-101|Folder Rev|B|Folder Title|Child"},
+                      {"Attribute Values|||||"},
+                      {"|||||"},
+                  });
+    EXPECT_EQ(Sheet().Page().printArea->row2, r + 22);
+}
+
+TEST_F(DocFolderBlock, ChildListsWithoutConfiguredCaptionAndInListOrder) {
+    LoadConfig("bare_config.xml");
+    g_arrDocs = {Doc(0, DocCap("D-0"), "2!1!"), Doc(1, DocCap("D-1")), Doc(1, DocCap("D-2"))};
+    SetRun(kKindDoc, kSpaceCollection);
+    Build();
+    const long r = FirstBlockRow(1);
+    ExpectRows(r, {{"Doc. ID|D-0|Revision||Description|", "B.B.B."},
+                   {"Attributes|||||"},
+                   {"|||||"},
+                   {"|||||"},  // child-list caption: an empty bordered bar
+                   {"Doc. ID|D-2|Revision||Description|"},
+                   {"|||||"},
+                   {"Doc. ID|D-1|Revision||Description|"},
+                   {"|||||"},
+                   {"|||||"}});
+    EXPECT_TRUE(Bordered(r + 3));
+    EXPECT_TRUE(IsMerged("A" + std::to_string(r + 3) + ":F" + std::to_string(r + 3)));
+}
+
+TEST_F(DocFolderBlock, BadChildEntryEndsOnlyTheChildList) {
+    tDocRec top = Doc(0, DocCap("D-0"), "1!7!1!");
+    top.arrDocs = {DocCap("R-1")};
+    top.lDocUB = 0;
+    g_arrDocs = {top, Doc(1, DocCap("D-1"))};
+    SetRun(kKindDoc, kSpaceCollection);
+    Build();
+    const long r = FirstBlockRow(1);
+    ExpectRows(r + 3, {{"Child Documents|||||"},
+                       {"Doc ID|D-1|Doc Rev||Doc Title|"},
+                       {"|||||"},
+                       {"Referenced Documents|||||"},
+                       {"Doc ID|R-1|Doc Rev||Doc Title|"},
+                       {"|||||"},
+                       {"|||||"}});
+    EXPECT_EQ(LogCount("FillDocChild"), 1);
+    EXPECT_EQ(LogLines().size(), 1u);
+}
+
+TEST_F(DocFolderBlock, MissingFileStopsTheFilesOnly) {
+    SetLabelTables();
+    tDocRec doc = Doc(0, DocCap("D-0", "", "", std::nullopt, {tFileRec{"a.txt", std::nullopt}}));
+    doc.tCap.lFileUB = 1;  // claims a second file
+    doc.arrDocs = {DocCap("R-1")};
+    doc.lDocUB = 0;
+    g_arrDocs = {doc};
+    SetRun(kKindDoc, kSpaceCollection);
+    Build();
+    ExpectRows(FirstBlockRow(1) + 3, {{"Files|||||"},
+                                      {"File|a.txt||||"},
+                                      {"|||||"},
+                                      {"Referenced Documents|||||"},
+                                      {"Doc ID|R-1|Doc Rev||Doc Title|"},
+                                      {"|||||"}});
+    EXPECT_EQ(LogCount("FillFiles"), 1);
+    EXPECT_EQ(LogLines().size(), 1u);
+}
+
+TEST_F(DocFolderBlock, HeaderAloneWithoutLinks) {
+    g_arrFolders = {Folder(0, Cap("F-0"))};
+    SetRun(kKindFolder, kSpaceCollection);
+    Build();
+    ExpectRows(FirstBlockRow(1), {{"Folder ID|F-0|Folder Rev||Folder Title|"},
+                                  {"Attribute Values|||||"},
+                                  {"|||||"},
+                                  {"|||||"}});
+    EXPECT_EQ(Sheet().Page().printArea->row2, FirstBlockRow(1) + 3);
+}
+
+}  // namespace
+}  // namespace sheetforge::test

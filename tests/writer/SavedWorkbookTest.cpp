@@ -1,0 +1,109 @@
+// The saved workbook read back by an independent reader: the links of the
+// main panel land on defined names of their blocks, file links keep their
+// file names, the page setup and merges reached the file.
+#include "WriterTestSupport.hpp"
+
+#include "modGlobals.hpp"
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+
+namespace sheetforge::test {
+namespace {
+
+using SavedWorkbook = WriterTest;
+
+struct Dump {
+    std::map<std::string, std::string> names;  // name -> refers to
+    std::map<std::string, std::pair<std::string, std::string>> links;  // cell -> (location, target)
+    std::map<std::string, std::string> cells;  // cell -> repr of value
+    std::vector<std::string> merges;
+    std::vector<std::string> page;
+    std::vector<std::string> sheet;
+};
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::stringstream in(line);
+    for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
+    if (!line.empty() && line.back() == '\t') fields.emplace_back();
+    return fields;
+}
+
+Dump Parse(const std::string& output) {
+    Dump dump;
+    std::stringstream in(output);
+    for (std::string line; std::getline(in, line);) {
+        const std::vector<std::string> f = Fields(line);
+        if (f.empty()) continue;
+        if (f[0] == "NAME" && f.size() == 3) dump.names[f[1]] = f[2];
+        if (f[0] == "LINK" && f.size() == 4) dump.links[f[1]] = {f[2], f[3]};
+        if (f[0] == "CELL" && f.size() == 3) dump.cells[f[1]] = f[2];
+        if (f[0] == "MERGE" && f.size() == 2) dump.merges.push_back(f[1]);
+        if (f[0] == "PAGE") dump.page = f;
+        if (f[0] == "SHEET") dump.sheet = f;
+    }
+    return dump;
+}
+
+// "Sheet1!$11:$11" -> 11; 0 when it is not one whole row.
+long RowOfName(const std::string& refersTo) {
+    const std::size_t bang = refersTo.rfind('!');
+    const std::string rows = refersTo.substr(bang == std::string::npos ? 0 : bang + 1);
+    const std::size_t colon = rows.find(':');
+    if (rows.empty() || rows[0] != '$' || colon == std::string::npos) return 0;
+    const std::string first = rows.substr(1, colon - 1);
+    if (rows.substr(colon + 2) != first) return 0;
+    return std::stol(first);
+}
+
+TEST_F(SavedWorkbook, LinksNamesFilesAndPageSetupReachTheFile) {
+    if (std::string(SYSTEM_PYTHON).empty()) GTEST_SKIP() << "no system Python";
+    g_arrItemAttrLbl = Labels({"Material"});
+    tItemRec top = Item(0, Cap("A 100", "B", "Assembly", std::vector<std::string>{"steel"}), "1!");
+    top.arrDocs = {DocCap("D-1", "A", "Drawing", std::nullopt, {tFileRec{"docs/a b.pdf", std::nullopt}})};
+    top.lDocUB = 0;
+    g_arrItems = {top, Item(1, Cap("C-1", "\xC3\xA4")), Item(2, Cap("C-2", "x"))};
+    g_arrItems[1].sChildren = "2!";
+    Build();
+    const std::filesystem::path saved = Finish();
+
+    const Dump dump = Parse(ReadWorkbookWithPython(saved));
+    ASSERT_EQ(dump.sheet.size(), 3u) << "the reader could not open the workbook";
+    EXPECT_EQ(dump.sheet[1], "Sheet1");
+
+    int internal = 0;
+    for (const char* cell : {"B6", "B7", "B8"}) {
+        SCOPED_TRACE(cell);
+        ASSERT_TRUE(dump.links.count(cell));
+        const std::string& location = dump.links.at(cell).first;
+        ASSERT_TRUE(dump.names.count(location)) << location;
+        const long row = RowOfName(dump.names.at(location));
+        ASSERT_GT(row, 8);
+        EXPECT_EQ(dump.cells.at("B" + std::to_string(row)), dump.cells.at(cell));
+        EXPECT_EQ(dump.cells.at("A" + std::to_string(row)), "'Item ID'");
+        ++internal;
+    }
+    EXPECT_EQ(internal, 3);
+    EXPECT_EQ(dump.cells.at("A6"), "0");  // the level is a number
+    EXPECT_EQ(dump.cells.at("A7"), "1");
+
+    bool fileLink = false;
+    for (const auto& [cell, link] : dump.links)
+        if (link.second == "docs/a b.pdf") {
+            fileLink = true;
+            EXPECT_EQ(dump.cells.at(cell), "'docs/a b.pdf'");
+        }
+    EXPECT_TRUE(fileLink);
+
+    EXPECT_NE(std::find(dump.merges.begin(), dump.merges.end(), "A4:F4"), dump.merges.end());
+    ASSERT_EQ(dump.page.size(), 5u);
+    EXPECT_EQ(dump.page[1], "landscape");
+    EXPECT_NE(dump.page[2].find("$A$1:$F$"), std::string::npos);
+    EXPECT_NE(dump.page[3].find("1:$3"), std::string::npos);
+    EXPECT_EQ(dump.page[4], "&P");
+}
+
+}  // namespace
+}  // namespace sheetforge::test

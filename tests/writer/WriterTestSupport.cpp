@@ -1,0 +1,232 @@
+#include "WriterTestSupport.hpp"
+
+#include "CellAddress.hpp"
+#include "modGlobals.hpp"
+#include "modResources.hpp"
+#include "sheetforge.hpp"
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace sheetforge::test {
+
+namespace fs = std::filesystem;
+
+tObjCap Cap(std::string id, std::string rev, std::string desc, std::optional<std::vector<std::string>> attrs) {
+    tObjCap cap;
+    cap.sCapA = std::move(id);
+    cap.sCapC = std::move(rev);
+    cap.sCapB = std::move(desc);
+    cap.vAttr = std::move(attrs);
+    return cap;
+}
+
+tDocCap DocCap(std::string id, std::string rev, std::string desc, std::optional<std::vector<std::string>> attrs,
+               std::vector<tFileRec> files) {
+    tDocCap cap;
+    cap.sCapA = std::move(id);
+    cap.sCapC = std::move(rev);
+    cap.sCapB = std::move(desc);
+    cap.vAttr = std::move(attrs);
+    cap.lFileUB = static_cast<long>(files.size()) - 1;
+    cap.arrFiles = std::move(files);
+    return cap;
+}
+
+tItemRec Item(long level, tObjCap cap, std::string children) {
+    tItemRec rec;
+    rec.lLevel = level;
+    rec.tCap = std::move(cap);
+    rec.sChildren = std::move(children);
+    return rec;
+}
+
+tDocRec Doc(long level, tDocCap cap, std::string children) {
+    tDocRec rec;
+    rec.lLevel = level;
+    rec.tCap = std::move(cap);
+    rec.sChildren = std::move(children);
+    return rec;
+}
+
+tFolderRec Folder(long level, tObjCap cap, std::string children) {
+    tFolderRec rec;
+    rec.lLevel = level;
+    rec.tCap = std::move(cap);
+    rec.sChildren = std::move(children);
+    return rec;
+}
+
+StringTable Labels(std::initializer_list<std::string_view> labels) {
+    StringTable table(static_cast<long>(labels.size()) - 1, 2);
+    long row = 0;
+    for (std::string_view label : labels) table.At(row++, 0) = std::string(label);
+    return table;
+}
+
+void WriterTest::SetUp() {
+    std::random_device random;
+    m_dir = fs::temp_directory_path() / ("sheetforge-writer-" + std::to_string(random()));
+    fs::create_directories(m_dir);
+    m_workbook = m_dir / "PK1.xlsx";
+
+    g_sLogFile = (m_dir / "ExportExcel.log").string();
+    g_sMsgRunError = "Run error: ";
+    g_sCustItem = "Part";
+    g_sCustDoc = "Document";
+    g_sCustFolder = "Folder";
+    g_arrItems.clear();
+    g_arrDocs.clear();
+    g_arrFolders.clear();
+    g_lMainUBound = -1;
+    g_arrExlCaption = StringTable(2, 2);
+    const char* caption[3][2] = {{"User", "jdoe"}, {"Project", "P-100"}, {"Package", "PK1"}};
+    for (long i = 0; i < 3; ++i) {
+        g_arrExlCaption.At(i, 0) = caption[i][0];
+        g_arrExlCaption.At(i, 1) = caption[i][1];
+    }
+    g_arrAddTags.Clear();
+    for (StringTable* table : {&g_arrItemAttrLbl, &g_arrDocAttrLbl, &g_arrFileAttrLbl, &g_arrFolderAttrLbl,
+                               &g_arrMnfAttrLbl, &g_arrVndAttrLbl})
+        table->Clear();
+    SetRun(kKindItem, kSpaceStructure);
+    LoadConfig("config.xml");
+}
+
+void WriterTest::TearDown() {
+    m_writer.reset();
+    g_oIniData.reset();
+    g_sLogFile.clear();
+    std::error_code ignored;
+    fs::remove_all(m_dir, ignored);
+}
+
+void WriterTest::LoadConfig(std::string_view fileName) {
+    g_oIniData = std::make_unique<clsXMLIniData>();
+    std::string sErr;
+    const fs::path path = fs::path(WRITER_FIXTURE_DIR) / fileName;
+    ASSERT_TRUE(g_oIniData->LoadXDoc(path.string(), sErr)) << sErr;
+}
+
+void WriterTest::SetRun(long objectKind, long spaceType) {
+    g_iObjectKind = objectKind;
+    g_iSpaceType = spaceType;
+    g_sSpaceType = spaceType == kSpaceStructure ? "STRUCTURE" : "COLLECTION";
+    g_sObjectType = objectKind == kKindItem ? g_sCustItem : objectKind == kKindDoc ? g_sCustDoc : g_sCustFolder;
+}
+
+const xl::SheetModel& WriterTest::Build() {
+    if (g_lMainUBound < 0) {
+        const std::size_t count = g_iObjectKind == kKindItem  ? g_arrItems.size()
+                                  : g_iObjectKind == kKindDoc ? g_arrDocs.size()
+                                                              : g_arrFolders.size();
+        g_lMainUBound = static_cast<long>(count) - 1;
+    }
+    m_writer = std::make_unique<clsBldExcel>();
+    EXPECT_TRUE(m_writer->InitExl(m_workbook.string()));
+    EXPECT_TRUE(m_writer->FillExlFile());
+    const xl::Worksheet* sheet = m_writer->ActiveSheet();
+    if (!sheet) throw std::runtime_error("the writer has no sheet");
+    m_sheet = &sheet->Model();
+    return *m_sheet;
+}
+
+fs::path WriterTest::Finish() {
+    m_writer->ExitExl();
+    m_sheet = nullptr;
+    return m_workbook;
+}
+
+std::vector<std::string> WriterTest::LogLines() const {
+    std::vector<std::string> lines;
+    std::ifstream in(g_sLogFile);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+int WriterTest::LogCount(std::string_view procedure) const {
+    const std::string source = "Sheetforge:clsBldExcel[" + std::string(procedure) + "]";
+    int count = 0;
+    for (const std::string& line : LogLines())
+        if (line.ends_with(source)) ++count;
+    return count;
+}
+
+std::string WriterTest::Text(long row, long col) const {
+    const xl::CellValue value = Sheet().Value(row, col);
+    switch (value.kind) {
+        case xl::CellValue::Kind::Text: return std::string(value.text);
+        case xl::CellValue::Kind::Number: return "#" + std::to_string(value.number);
+        default: return "";
+    }
+}
+
+xl::CellFormat WriterTest::Format(long row, long col) const { return Sheet().Format(row, col); }
+
+std::string WriterTest::RowText(long row, long lastCol) const {
+    std::string text;
+    for (long col = 1; col <= lastCol; ++col) {
+        if (col > 1) text += '|';
+        text += Text(row, col);
+    }
+    return text;
+}
+
+std::string WriterTest::RowStyle(long row) const {
+    std::string style;
+    for (long col = 1; col <= 6; ++col) {
+        const xl::CellFormat format = Format(row, col);
+        style += format.bold && format.italic ? 'I' : format.bold ? 'B' : '.';
+    }
+    return style;
+}
+
+void WriterTest::ExpectRows(long firstRow, const std::vector<ExpectedRow>& rows) const {
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const long row = firstRow + static_cast<long>(k);
+        EXPECT_EQ(RowText(row), rows[k].text) << "row " << row;
+        if (!rows[k].style.empty()) EXPECT_EQ(RowStyle(row), rows[k].style) << "row " << row;
+    }
+}
+
+bool WriterTest::Bordered(long row) const {
+    for (long col = 1; col <= 6; ++col) {
+        const xl::CellFormat format = Format(row, col);
+        if (format.borderTop != xl::xlContinuous || format.borderBottom != xl::xlContinuous) return false;
+    }
+    return true;
+}
+
+std::vector<std::string> WriterTest::Merges() const {
+    std::vector<std::string> merges;
+    for (const xl::Area& area : Sheet().Merges())
+        merges.push_back(xl::ColumnLetters(area.col1) + std::to_string(area.row1) + ":" +
+                         xl::ColumnLetters(area.col2) + std::to_string(area.row2));
+    return merges;
+}
+
+bool WriterTest::IsMerged(std::string_view a1) const {
+    for (const std::string& merge : Merges())
+        if (merge == a1) return true;
+    return false;
+}
+
+std::string ReadWorkbookWithPython(const fs::path& workbook) {
+    const std::string command = std::string(SYSTEM_PYTHON) + " " + WRITER_FIXTURE_DIR + "/../read_workbook.py '" +
+                                workbook.string() + "'";
+    std::string output;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return output;
+    std::array<char, 4096> buffer{};
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
+    ::pclose(pipe);
+    return output;
+}
+
+}  // namespace sheetforge::test

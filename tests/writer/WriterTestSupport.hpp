@@ -1,0 +1,88 @@
+// Shared set-up of the writer tests: run state filled directly, a small
+// configuration loaded into g_oIniData, the writer run into a temporary
+// folder, and a compact view of the written sheet.
+#pragma once
+
+#include "SheetModel.hpp"
+#include "clsBldExcel.hpp"
+#include "modRecords.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sheetforge::test {
+
+// Record builders: caption fields given as identifier, revision, description.
+tObjCap Cap(std::string id, std::string rev = "", std::string desc = "",
+            std::optional<std::vector<std::string>> attrs = std::nullopt);
+tDocCap DocCap(std::string id, std::string rev = "", std::string desc = "",
+               std::optional<std::vector<std::string>> attrs = std::nullopt,
+               std::vector<tFileRec> files = {});
+tItemRec Item(long level, tObjCap cap, std::string children = "");
+tDocRec Doc(long level, tDocCap cap, std::string children = "");
+tFolderRec Folder(long level, tObjCap cap, std::string children = "");
+// A label table with one row per label (column 0 the label).
+StringTable Labels(std::initializer_list<std::string_view> labels);
+
+// One expected sheet row: the texts of A to F joined with "|", and the font
+// style of each of the six cells: 'B' bold, 'I' bold italic, '.' neither.
+struct ExpectedRow {
+    std::string text;
+    std::string style;
+};
+
+class WriterTest : public ::testing::Test {
+public:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Loads a configuration fixture (by file name) into g_oIniData.
+    void LoadConfig(std::string_view fileName);
+    // The run's kind and space type, with the matching object type.
+    void SetRun(long objectKind, long spaceType);
+
+    // InitExl and FillExlFile; the written sheet. Fails the test when either
+    // reports False.
+    const xl::SheetModel& Build();
+    // ExitExl; the path of the saved workbook.
+    std::filesystem::path Finish();
+
+    // Number of log entries whose source is this writer procedure.
+    int LogCount(std::string_view procedure) const;
+    // Every log entry of the run.
+    std::vector<std::string> LogLines() const;
+
+    // Expects the rows from firstRow on to read as given.
+    void ExpectRows(long firstRow, const std::vector<ExpectedRow>& rows) const;
+
+    std::string RowText(long row, long lastCol = 6) const;
+    std::string RowStyle(long row) const;
+    std::string Text(long row, long col) const;
+    xl::CellFormat Format(long row, long col) const;
+    // Top and bottom borders over A to F.
+    bool Bordered(long row) const;
+    // Merged blocks in A1 form ("A4:F4"), in creation order.
+    std::vector<std::string> Merges() const;
+    bool IsMerged(std::string_view a1) const;
+    // The first row of the detail blocks when the main panel lists n rows.
+    static long FirstBlockRow(long listed) { return listed + 8; }
+
+    const xl::SheetModel& Sheet() const { return *m_sheet; }
+
+    std::filesystem::path m_dir;
+    std::filesystem::path m_workbook;
+    std::unique_ptr<clsBldExcel> m_writer;
+    const xl::SheetModel* m_sheet = nullptr;
+};
+
+// Runs /usr/bin/python3 with the workbook reader script on a saved file; its
+// standard output.
+std::string ReadWorkbookWithPython(const std::filesystem::path& workbook);
+
+}  // namespace sheetforge::test

@@ -1,0 +1,123 @@
+#include "XmlDocument.hpp"
+#include "XmlNodeList.hpp"
+#include "XmlTestSupport.hpp"
+
+#include <gtest/gtest.h>
+
+namespace sheetforge {
+namespace {
+
+using testing::TempFolder;
+
+TEST(XmlDocument, DropsWhitespaceBetweenElementsButKeepsCommentsAndText) {
+    XmlDocument doc;
+    ASSERT_TRUE(doc.LoadXml("<r>\n  <!-- note -->\n  <a>x</a>\n  <b/>\n</r>"));
+    XmlNode root = doc.DocumentElement();
+    EXPECT_EQ(root.ChildNodes().Length(), 3);
+    EXPECT_EQ(root.FirstChild().NodeName(), "#comment");
+    EXPECT_EQ(root.FirstChild().Text(), " note ");
+    EXPECT_EQ(root.FirstChild().NextSibling().NodeName(), "a");
+
+    ASSERT_TRUE(doc.LoadXml("<r>lead<a/></r>"));
+    EXPECT_EQ(doc.DocumentElement().FirstChild().NodeName(), "#text");
+    EXPECT_EQ(doc.DocumentElement().FirstChild().Text(), "lead");
+}
+
+TEST(XmlDocument, FileKeepsElementTextAndStringTrimsIt) {
+    const std::string xml = "<r><a>  padded  </a><b>\n  two words \n</b><c><![CDATA[ raw ]]></c></r>";
+    TempFolder folder;
+    XmlDocument fromFile, fromString;
+    ASSERT_TRUE(fromFile.Load(folder.Write("doc.xml", xml)));
+    ASSERT_TRUE(fromString.LoadXml(xml));
+
+    struct Case { const char* query; const char* fileText; const char* stringText; };
+    const Case cases[] = {
+        {"a", "  padded  ", "padded"},
+        {"b", "\n  two words \n", "two words"},
+        {"c", " raw ", " raw "},  // CDATA is taken literally in both
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        EXPECT_EQ(fromFile.DocumentElement().SelectSingleNode(c.query).Text(), c.fileText);
+        EXPECT_EQ(fromString.DocumentElement().SelectSingleNode(c.query).Text(), c.stringText);
+    }
+}
+
+TEST(XmlDocument, ElementTextConcatenatesDescendantTextWithoutComments) {
+    XmlDocument doc;
+    ASSERT_TRUE(doc.LoadXml("<r><a>one<!-- no --><b>two<c>three</c></b>four</a></r>"));
+    EXPECT_EQ(doc.DocumentElement().Text(), "onetwothreefour");
+}
+
+TEST(XmlDocument, ParseErrorGivesCodeReasonLineAndColumn) {
+    struct Case { const char* xml; long line; long linepos; };
+    const Case cases[] = {
+        {"<r><a></b></r>", 1, 9},
+        {"<r>\n  <a>\n  </x>\n</r>", 3, 5},
+        {"<r>\n\xC3\xA9\xC3\xA9<\n</r>", 2, 4},  // columns count characters, not bytes
+        {"<r", 1, 2},  // the start tag that never ends
+        {"", 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        XmlDocument doc;
+        EXPECT_FALSE(doc.LoadXml(c.xml));
+        EXPECT_NE(doc.ParseError().errorCode, 0);
+        EXPECT_FALSE(doc.ParseError().reason.empty());
+        EXPECT_EQ(doc.ParseError().line, c.line);
+        EXPECT_EQ(doc.ParseError().linepos, c.linepos);
+        EXPECT_FALSE(doc.DocumentElement());  // no partial tree
+    }
+}
+
+TEST(XmlDocument, SuccessfulLoadClearsTheLastParseError) {
+    XmlDocument doc;
+    EXPECT_FALSE(doc.LoadXml("<r>"));
+    EXPECT_TRUE(doc.LoadXml("<r/>"));
+    EXPECT_EQ(doc.ParseError().errorCode, 0);
+    EXPECT_EQ(doc.DocumentElement().NodeName(), "r");
+}
+
+TEST(XmlDocument, UnreadableFileIsAParseErrorNamingIt) {
+    TempFolder folder;
+    const std::string paths[] = {(folder.Path() / "missing.xml").string(), folder.Path().string()};
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        XmlDocument doc;
+        EXPECT_FALSE(doc.Load(path));
+        EXPECT_NE(doc.ParseError().errorCode, 0);
+        EXPECT_NE(doc.ParseError().reason.find(path), std::string::npos);
+        EXPECT_FALSE(doc.DocumentElement());
+    }
+}
+
+TEST(XmlDocument, DoctypeEntitiesAreNeverExpanded) {
+    TempFolder folder;
+    std::string secret = folder.Write("secret.txt", "TOP-SECRET");
+    const std::string xml =
+        "<?xml version=\"1.0\"?>\n"
+        "<!DOCTYPE r [\n"
+        "  <!ENTITY inner \"expanded\">\n"
+        "  <!ENTITY lol \"lol\"><!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;\">\n"
+        "  <!ENTITY outer SYSTEM \"file://" + secret + "\">\n"
+        "]>\n"
+        "<r><a>&inner;</a><b>&outer;</b><c>&lol2;</c></r>";
+    XmlDocument fromFile, fromString;
+    ASSERT_TRUE(fromFile.Load(folder.Write("doc.xml", xml)));
+    ASSERT_TRUE(fromString.LoadXml(xml));
+    for (const XmlDocument* doc : {&fromFile, &fromString}) {
+        std::string text = doc->DocumentElement().Text();
+        EXPECT_EQ(text.find("expanded"), std::string::npos) << text;
+        EXPECT_EQ(text.find("TOP-SECRET"), std::string::npos) << text;
+        EXPECT_EQ(text.find("lollol"), std::string::npos) << text;
+        EXPECT_EQ(doc->DocumentElement().ChildNodes().Length(), 3);
+    }
+}
+
+TEST(XmlDocument, EmptyDocumentHasNoDocumentElement) {
+    XmlDocument doc;
+    EXPECT_FALSE(doc.DocumentElement());
+}
+
+}  // namespace
+}  // namespace sheetforge
