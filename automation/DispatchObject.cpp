@@ -13,6 +13,27 @@ namespace {
 
 using CreateFunction = DispatchObject* (*)(const char*);
 
+// The folder of the module (program or library) this code is linked into.
+std::string OwnModuleFolder() {
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&OwnModuleFolder), &info) || !info.dli_fname) return {};
+    std::string path = info.dli_fname;
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The loader's normal search first; then beside the calling module, which is
+// what RPATH $ORIGIN means, for callers whose dlopen is intercepted (the
+// sanitizers) and so searched with someone else's RPATH.
+void* OpenLibrary(const std::string& file) {
+    if (void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
+    std::string reason = dlerror();
+    std::string folder = OwnModuleFolder();
+    if (!folder.empty())
+        if (void* handle = dlopen((folder + file).c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
+    Raise(kCantCreateObject, reason);
+}
+
 std::string LibraryFileName(std::string_view library) {
     std::string file = "lib";
     for (char c : library) file += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
@@ -27,8 +48,7 @@ CreateFunction LoadCreateFunction(const std::string& file) {
     std::lock_guard lock(mutex);
     if (auto found = loaded.find(file); found != loaded.end()) return found->second;
 
-    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) Raise(kCantCreateObject, dlerror());
+    void* handle = OpenLibrary(file);
     auto create = reinterpret_cast<CreateFunction>(dlsym(handle, "automation_create_object"));
     if (!create) Raise(kCantCreateObject, file + " exports no automation_create_object");
     loaded.emplace(file, create);

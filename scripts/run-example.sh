@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
+bin=${BUILD_DIR:-build}/bin
 
 out=${EXAMPLE_OUT:-out/example}
 mkdir -p "$out"
@@ -12,7 +13,7 @@ export APPDATA="$PWD/$out/appdata"
 mkdir -p "$APPDATA/Corvane/Addin Modules/Bundlery/Export"
 
 status=0
-build/bin/gridmint "$PWD/$out/item-structure.xml;$PWD/examples/config.xml;jdoe;PKG-1001;PRJ-7;STRUCTURE;Part;Standard BOM" || status=$?
+"$bin/gridmint" "$PWD/$out/item-structure.xml;$PWD/examples/config.xml;jdoe;PKG-1001;PRJ-7;STRUCTURE;Part;Standard BOM" || status=$?
 log="$APPDATA/Corvane/Addin Modules/Bundlery/Export/ExportExcel.log"
 if [[ $status -eq 0 ]]; then
   echo "Workbook: $(ls "$PWD/$out"/*.xls* | head -n 1)"

@@ -65,6 +65,16 @@ std::string AbsoluteAddress(const Area& raw) {
     return first + ":$" + ColumnLetters(area.col2) + "$" + std::to_string(area.row2);
 }
 
+std::string SheetPrefix(std::string_view sheetName) {
+    const bool plain = !sheetName.empty() && std::all_of(sheetName.begin(), sheetName.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
+    });
+    if (plain) return std::string(sheetName) + "!";
+    std::string quoted = "'";
+    for (char c : sheetName) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    return quoted + "'!";
+}
+
 namespace {
 
 // One side of an address: column letters and/or a row number, each optional.

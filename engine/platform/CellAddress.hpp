@@ -24,6 +24,10 @@ bool InBounds(const Area& area);
 // Absolute A1 address: $A$1, $A$1:$D$3, $5:$5, $A:$F, $1:$1048576.
 std::string AbsoluteAddress(const Area& area);
 
+// "Sheet1!", or "'My sheet'!" for a name that needs quotes: what qualifies an
+// address in a formula.
+std::string SheetPrefix(std::string_view sheetName);
+
 // Reads an A1 address with or without "$" and an optional sheet prefix
 // ("Sheet1!$A$1:$D$3", "$1:$3", "B2"); raises 1004 when it is none.
 Area ParseAddress(std::string_view address);

@@ -1,6 +1,7 @@
 #include "XlsxSerializer.hpp"
 
 #include <xlsxwriter.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "CellAddress.hpp"
 #include "Palette.hpp"
+#include "XlsxPackage.hpp"
 #include "RuntimeError.hpp"
 #include "SheetModel.hpp"
 
@@ -85,16 +87,6 @@ std::string_view CellText(std::string_view text) {
     return text;
 }
 
-std::string QuotedSheetName(const std::string& name) {
-    const bool plain = std::all_of(name.begin(), name.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
-    });
-    if (plain) return name;
-    std::string quoted = "'";
-    for (char c : name) quoted += c == '\'' ? std::string("''") : std::string(1, c);
-    return quoted + "'";
-}
-
 // One lxw_format per distinct effective format, found by hash.
 class FormatCache {
 public:
@@ -144,18 +136,22 @@ private:
 // brackets, prefixing "file:///", splitting at "#"). The target must stay the
 // data's file name exactly, so the stored link is set back to it. The library
 // keeps the link as a cell of its hyperlink table, in the row it used last.
-void KeepExactTarget(lxw_worksheet* sheet, long row, long col, const std::string& target) {
+void KeepExactTarget(lxw_worksheet* sheet, const Hyperlink& link) {
     lxw_row* linkRow = sheet->hyperlinks->cached_row;
-    if (!linkRow || linkRow->row_num != Row0(row)) return;
+    if (!linkRow || linkRow->row_num != Row0(link.row)) return;
     lxw_cell* cell = linkRow->cells->rbh_root;
-    while (cell && cell->col_num != Col0(col)) {
-        cell = Col0(col) < cell->col_num ? cell->tree_pointers.rbe_left : cell->tree_pointers.rbe_right;
+    while (cell && cell->col_num != Col0(link.col)) {
+        cell = Col0(link.col) < cell->col_num ? cell->tree_pointers.rbe_left : cell->tree_pointers.rbe_right;
     }
     if (!cell) return;
-    char* exact = strdup(target.c_str());
-    if (!exact) automation::Raise(automation::kOutOfMemory, "hyperlink");
-    std::free(cell->u.string);
-    cell->u.string = exact;
+    auto replace = [](char*& field, const std::string& text) {
+        char* copy = text.empty() ? nullptr : strdup(text.c_str());
+        if (!text.empty() && !copy) automation::Raise(automation::kOutOfMemory, "hyperlink");
+        std::free(field);
+        field = copy;
+    };
+    replace(cell->u.string, link.address);
+    replace(cell->user_data1, link.subAddress);  // the location inside the file, if any
 }
 
 class SheetWriter {
@@ -243,7 +239,7 @@ private:
             Check(worksheet_write_url_opt(m_sheet, Row0(link.row), Col0(link.col), url.c_str(), nullptr, nullptr,
                                           nullptr),
                   "hyperlink");
-            if (!internal) KeepExactTarget(m_sheet, link.row, link.col, link.address);
+            if (!internal) KeepExactTarget(m_sheet, link);
         }
     }
 
@@ -289,34 +285,6 @@ private:
     std::string m_text;  // reused: the library wants each text NUL-terminated
 };
 
-// Defined names of every sheet. The library keeps its names in a list sorted
-// as the application sorts them and inserts each by a walk from the front;
-// handing them over in descending order makes every insertion stop at once.
-void WriteNames(lxw_workbook* book, const BookModel& model) {
-    struct Entry {
-        std::string key, sheetKey, name, formula;
-    };
-    auto lower = [](std::string s) {
-        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return s;
-    };
-    std::vector<Entry> entries;
-    for (const auto& sheet : model.sheets) {
-        const SheetModel& sm = sheet->Model();
-        const std::string prefix = QuotedSheetName(sm.Name()) + "!";
-        for (const DefinedName& defined : sm.Names()) {
-            entries.push_back({lower(defined.name), lower(sm.Name()), prefix + defined.name,
-                               "=" + prefix + AbsoluteAddress(defined.refersTo)});
-        }
-    }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return a.key != b.key ? a.key > b.key : a.sheetKey > b.sheetKey;
-    });
-    for (const Entry& entry : entries) {
-        Check(workbook_define_name(book, entry.name.c_str(), entry.formula.c_str()), "defined name " + entry.name);
-    }
-}
-
 // The library reports most write failures, but a zip whose end record is
 // missing is the sure sign of a file that was cut short.
 void CheckComplete(const std::string& fileName) {
@@ -329,6 +297,25 @@ void CheckComplete(const std::string& fileName) {
     if (!complete) automation::Raise(automation::kSpreadsheetFailed, "the workbook file was not written completely");
 }
 
+// The library's own package, beside the file being written; always removed.
+class ScratchFile {
+public:
+    explicit ScratchFile(const std::string& beside) {
+        std::string pattern = beside + ".pkg.XXXXXX";
+        const int fd = ::mkstemp(pattern.data());
+        if (fd < 0) automation::Raise(automation::kSpreadsheetFailed, "cannot create a file beside " + beside);
+        ::close(fd);
+        m_path = pattern;
+    }
+    ~ScratchFile() { ::unlink(m_path.c_str()); }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
 struct BookCloser {
     void operator()(lxw_workbook* book) const { lxw_workbook_free(book); }
 };
@@ -336,17 +323,21 @@ struct BookCloser {
 }  // namespace
 
 void WriteXlsx(const BookModel& book, const std::string& fileName) {
-    lxw_workbook_options options{};
-    std::unique_ptr<lxw_workbook, BookCloser> workbook(workbook_new_opt(fileName.c_str(), &options));
-    if (!workbook) automation::Raise(automation::kSpreadsheetFailed, "cannot start the workbook file");
-    FormatCache formats(workbook.get());
-    for (const auto& sheet : book.sheets) {
-        lxw_worksheet* target = workbook_add_worksheet(workbook.get(), sheet->Name().c_str());
-        if (!target) automation::Raise(automation::kSpreadsheetFailed, "cannot add worksheet " + sheet->Name());
-        SheetWriter(target, sheet->Model(), formats).Write();
+    const ScratchFile package(fileName);
+    {
+        lxw_workbook_options options{};
+        std::unique_ptr<lxw_workbook, BookCloser> workbook(workbook_new_opt(package.Path().c_str(), &options));
+        if (!workbook) automation::Raise(automation::kSpreadsheetFailed, "cannot start the workbook file");
+        FormatCache formats(workbook.get());
+        for (const auto& sheet : book.sheets) {
+            lxw_worksheet* target = workbook_add_worksheet(workbook.get(), sheet->Name().c_str());
+            if (!target) automation::Raise(automation::kSpreadsheetFailed, "cannot add worksheet " + sheet->Name());
+            SheetWriter(target, sheet->Model(), formats).Write();
+        }
+        Check(workbook_close(workbook.release()), "saving the workbook");
     }
-    WriteNames(workbook.get(), book);
-    Check(workbook_close(workbook.release()), "saving the workbook");
+    CheckComplete(package.Path());
+    FinishPackage(package.Path(), fileName, book);
     CheckComplete(fileName);
 }
 

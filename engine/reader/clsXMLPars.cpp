@@ -202,6 +202,12 @@ void clsXMLPars::WalkStructure(const XmlNode& oTop, const StructureKind<Rec>& ki
 
 void clsXMLPars::FillXItemStruct(const XmlNode& oTop) {
     Trap(kSource, "FillXItemStruct", [&] {
+        // The top line's nodes belong to this document: forget them when the walk ends.
+        struct TopLineScope {
+            std::optional<LineChildren>& topLine;
+            ~TopLineScope() { topLine.reset(); }
+        } scope{m_topLine};
+        m_topLine = ScanLine(oTop.ParentNode());
         WalkStructure(oTop, StructureKind<tItemRec>{g_arrItems, g_sCustItem, g_sCustItemPSDef, g_sMsgOfItem,
                                                     g_sItemCapFld1, &clsXMLPars::FillItemOfObjItem});
     });

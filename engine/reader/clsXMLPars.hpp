@@ -18,6 +18,7 @@
 #include "modRecords.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +90,18 @@ public:
     long FillFolderArrayForFolder(const XmlNode& oNode, long lIdx);
 
 private:
+    // The children of a structure line that FillLAIAndRefDes reads.
+    struct LineChildren {
+        XmlNode oLine;
+        std::vector<XmlNode> alternates;
+        std::vector<XmlNode> designators;
+    };
+    static LineChildren ScanLine(const XmlNode& oLine);
+    // The root element stands in as the structure line of every top item;
+    // during an item walk its children are scanned once, not once per top
+    // item (which would make a large collection quadratic).
+    std::optional<LineChildren> m_topLine;
+
     // What the item, document and folder walks differ in.
     template <class Rec>
     struct StructureKind {

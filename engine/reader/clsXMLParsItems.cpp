@@ -74,23 +74,36 @@ void clsXMLPars::FillAddAttrOfObjItem(const XmlNode& oItem, long lIdx) {
 
 // ---- Structure line: local alternates and reference designators ----
 
+clsXMLPars::LineChildren clsXMLPars::ScanLine(const XmlNode& oLine) {
+    LineChildren children{oLine, {}, {}};
+    for (XmlNode child = oLine.FirstChild(); child; child = child.NextSibling()) {
+        if (!child.IsElement()) continue;
+        const std::string_view sName = child.NodeName();
+        if (sName == g_sCustLocalAltItem) children.alternates.push_back(child);
+        if (sName == g_sCustRefDesDef) children.designators.push_back(child);
+    }
+    return children;
+}
+
 void clsXMLPars::FillLAIAndRefDes(const XmlNode& oLine, long lIdx) {
     Trap(kSource, "FillLAIAndRefDes", [&] {
         tItemRec& rec = At(g_arrItems, lIdx);
-        const std::vector<XmlNode> alternates = ChildElements(oLine, g_sCustLocalAltItem);
-        if (!alternates.empty()) {
-            rec.arrLAI.assign(alternates.size(), tObjCap{});
-            for (std::size_t i = 0; i < alternates.size(); ++i)
-                rec.arrLAI[i].sCapA = GetAttrText(alternates[i], g_sAltListFld1);
-            rec.lLAIUB = static_cast<long>(alternates.size()) - 1;
+        std::optional<LineChildren> scanned;
+        const LineChildren& line =
+            m_topLine && m_topLine->oLine == oLine ? *m_topLine : scanned.emplace(ScanLine(oLine));
+
+        if (!line.alternates.empty()) {
+            rec.arrLAI.assign(line.alternates.size(), tObjCap{});
+            for (std::size_t i = 0; i < line.alternates.size(); ++i)
+                rec.arrLAI[i].sCapA = GetAttrText(line.alternates[i], g_sAltListFld1);
+            rec.lLAIUB = static_cast<long>(line.alternates.size()) - 1;
         }
 
-        const std::vector<XmlNode> designators = ChildElements(oLine, g_sCustRefDesDef);
-        if (designators.empty()) return;
+        if (line.designators.empty()) return;
         automation::ObjectPtr oGroup = automation::CreateObject(kGroupProgId);
         automation::VariantArray arrRefDes;
-        arrRefDes.reserve(designators.size());
-        for (const XmlNode& oRefDes : designators)
+        arrRefDes.reserve(line.designators.size());
+        for (const XmlNode& oRefDes : line.designators)
             arrRefDes.emplace_back(GetAttrText(oRefDes, g_sFldDesignationKey));
         automation::Variant args[] = {automation::Variant(std::move(arrRefDes))};
         const automation::Variant vGrouped = oGroup->Invoke("Group", args);

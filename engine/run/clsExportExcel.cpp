@@ -335,13 +335,15 @@ void clsExportExcel::GetAdditionalTags(std::string_view sKindWord) {
             oIni.GetOrderedAttrList("MAIN_ADD_LBL/" + std::string(sKindWord), lCount, arrOrder);
         if (lCount < 0) return;
 
-        g_arrAddTags = StringTable(lCount, 3);
+        // Built aside, so that an entry without FIELD leaves no half table.
+        StringTable arrTags(lCount, 3);
         for (long i = 0; i <= lCount; ++i) {
             const XmlNode oEntry = OrderedEntry(oEntries, arrOrder, i);
-            g_arrAddTags.At(i, 0) = RequiredField(oEntry);
-            g_arrAddTags.At(i, 1) = oEntry.Text();
-            g_arrAddTags.At(i, 2) = oIni.GetAttrValue(oEntry, "OWNER");
+            arrTags.At(i, 0) = RequiredField(oEntry);
+            arrTags.At(i, 1) = oEntry.Text();
+            arrTags.At(i, 2) = oIni.GetAttrValue(oEntry, "OWNER");
         }
+        g_arrAddTags = std::move(arrTags);
     });
 }
 
@@ -352,12 +354,13 @@ bool clsExportExcel::FillAttrLabelArray(StringTable& arrTable, std::string_view 
         const XmlNodeList oEntries = IniData().GetOrderedAttrList(AttrListPath(sFamily), lCount, arrOrder);
         if (lCount < 0) return false;
 
-        arrTable = StringTable(lCount, 2);
+        StringTable arrLabels(lCount, 2);
         for (long i = 0; i <= lCount; ++i) {
             const XmlNode oEntry = OrderedEntry(oEntries, arrOrder, i);
-            arrTable.At(i, 0) = oEntry.Text();
-            arrTable.At(i, 1) = RequiredField(oEntry);
+            arrLabels.At(i, 0) = oEntry.Text();
+            arrLabels.At(i, 1) = RequiredField(oEntry);
         }
+        arrTable = std::move(arrLabels);
         return true;
     });
 }

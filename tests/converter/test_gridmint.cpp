@@ -117,9 +117,9 @@ TEST_F(Gridmint, CommandLineBecomesTheParseMainCall) {
          {"/x/data.xml", " /x/cfg.xml ", "jdoe", "PK1", "PR7", "STRUCTURE", "Part", " Std"}},
         {"fields after the eighth are ignored", {"a;b;c;d;e;f;g;h;i;j"}, {"a", "b", "c", "d", "e", "f", "g", "h"}},
         {"empty fields", {";;;;;;;"}, {"", "", "", "", "", "", "", ""}},
-        {"markup is escaped", {"/x/a&b.xml;/x/c.xml;O'Neil & Sons;<PK>;\"q\";STRUCTURE;A&amp;B;x>y"},
+        {"markup is escaped", {"/x/a&b.xml;/x/c.xml;O'Neil & Sons;<PK>;\"q\";STRUCTURE;A&ampB;x>y"},
          {"/x/a&b.xml", "/x/c.xml", "O&apos;Neil &amp; Sons", "&lt;PK&gt;", "&quot;q&quot;", "STRUCTURE",
-          "A&amp;amp;B", "x&gt;y"}},
+          "A&amp;ampB", "x&gt;y"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

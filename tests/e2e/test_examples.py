@@ -46,7 +46,7 @@ class Examples(unittest.TestCase):
                     self.assertEqual(sc.fill_rgb(ws["A%d" % r]), sc.GREY_BAR, "block row %d" % r)
                 sc.assert_clean_log(self, run)
 
-    def test_item_example_shows_every_supplier_state(self):
+    def test_item_example_shows_every_kind_of_block(self):
         run = sc.run_export(self, sc.EXAMPLES / "item-structure.xml", CONFIG, "STRUCTURE", "Part")
         ws = sc.load_workbook(self, run.workbook).worksheets[0]
         column_a = [sc.text(c) for c in ws["A"]]

@@ -163,7 +163,7 @@ class ItemStructureRun(unittest.TestCase):
 class ItemCollectionRun(unittest.TestCase):
     """A collection lists the top items only, without the level column."""
 
-    def test_collection_of_three_parts(self):
+    def test_collection_of_four_parts(self):
         export = sc.FIXTURES / "item-collection.xml"
         run = sc.run_export(self, export, EXAMPLE_CONFIG, "COLLECTION", "Part", package="PKG-2")
         s = Sheet(self, sc.load_workbook(self, run.workbook), EXAMPLE_LABELS, ExportData(export))
@@ -173,18 +173,22 @@ class ItemCollectionRun(unittest.TestCase):
                     "Reference Designators", "Lifecycle Phase"]
         for col, h in zip("ABCDEFG", headings):
             self.assertEqual(sc.text(ws[col + "5"]), h, col + "5")
-        # Entries: P-1 (0), P-2 (1) with children P-21 (2) and P-22 (3), P-3 (4).
+        # Entries: P-1 (0), P-2 (1) with children P-21 (2) and P-22 (3), P-3 (4), LB [EU] é (5).
+        tops = [("P-1", "A", "Bracket"), ("P-2", "B", "Cable assembly"), ("P-3", "A", "Label"),
+                ("LB [EU] é", "A", "Label, EU variant")]
         s.expect_main_rows(6, [
             ["P-1", "", "Bracket", "", "A", "", "Prototype"],
             ["P-2", "", "Cable assembly", "", "B", "", "Production"],
             ["P-3", "", "Label", "", "A", "", "Production"],
+            ["LB [EU] é", "", "Label, EU variant", "", "A", "", "Prototype"],
         ])
-        names = [sc.safe_anchor(n) for n in ("P-1_A_0", "P-2_B_1", "P-3_A_4")]
+        names = [sc.safe_anchor(n) for n in ("P-1_A_0", "P-2_B_1", "P-3_A_4", "LB [EU] é_A_5")]
+        self.assertEqual(names[3], "ID_LB_32_91EU_93_32_233_A_5")
         linked = s.expect_links("A", 6, names)
-        s.expect_panel_bar(10, "Part Details", last="F")
-        s.row = 11
+        s.expect_panel_bar(11, "Part Details", last="F")
+        s.row = 12
         firsts = []
-        for ident, rev, desc in (("P-1", "A", "Bracket"), ("P-2", "B", "Cable assembly"), ("P-3", "A", "Label")):
+        for ident, rev, desc in tops:
             firsts.append(s.row)
             s.item(ident, rev, desc, framed=True, attributes_row=True)
             if ident == "P-2":

@@ -178,8 +178,10 @@ TEST_F(Folders, ReleaseFolderInTheLibrarysGrandparentIsTheFallbackRoot) {
     const std::string command = "SHEETFORGE_EXPECT_ROOT='" + (m_tmp / "P" / "Release").string() + "/' '" +
                                 copy.string() +
                                 "' --gtest_filter=Folders.ReleaseFolderInTheLibrarysGrandparentIsTheFallbackRoot"
-                                " >/dev/null 2>&1";
+                                " >'" + (m_tmp / "child.out").string() + "' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
+    const std::string output = ReadFile(m_tmp / "child.out");
+    EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
 }
 
 TEST_F(Folders, NoUserFolderAtAllIsTheApplicationDataError) {

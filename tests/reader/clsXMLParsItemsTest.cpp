@@ -112,6 +112,25 @@ TEST_F(ItemsTest, DesignatorsAreGroupedPerStructureLine) {
     EXPECT_TRUE(LogLines().empty());
 }
 
+// A top item's structure line is the root element itself: whatever the root
+// holds of alternates and designators belongs to every top item, and to no
+// item further down.
+TEST_F(ItemsTest, TopItemsTakeTheRootAsTheirLine) {
+    ASSERT_TRUE(ReadText("<Root_Element><Part Number='T1'/>"
+                         "<Part Number='T2'><BomLine><Part Number='C'/><RefDes Des='R2'/></BomLine></Part>"
+                         "<LocalAlt AltNumber='stray'/><Part Number='T3'/></Root_Element>",
+                         kKindItem, kSpaceCollection));
+    ASSERT_EQ(3, g_lMainUBound);
+    for (long i : {0L, 1L, 3L}) {
+        const tItemRec& top = g_arrItems[static_cast<std::size_t>(i)];
+        ASSERT_EQ(0, top.lLAIUB) << top.tCap.sCapA;
+        EXPECT_EQ("stray", top.arrLAI[0].sCapA);
+        EXPECT_EQ("", top.sRefDes);
+    }
+    EXPECT_EQ(-1, g_arrItems[2].lLAIUB);
+    EXPECT_EQ("R2", g_arrItems[2].sRefDes);
+}
+
 TEST_F(ItemsTest, AdditionalValuesByOwner) {
     g_arrAddTags = MakeTable({{"Material", "Material", "ITEM"},
                               {"Qty", "Quantity", "ITEM_PS_DEF"},

@@ -146,7 +146,7 @@ TEST_F(WalkTest, LaterTopItemsReadTheirLineFieldsFromTheRoot) {
     EXPECT_EQ("root-find", g_arrItems[4].sMainFld3);
 }
 
-TEST_F(WalkTest, MalformedStructureLinesAreSkipped) {
+TEST_F(WalkTest, StructureShapesAndSkippedLines) {
     struct Case {
         const char* name;
         const char* xml;
@@ -155,6 +155,12 @@ TEST_F(WalkTest, MalformedStructureLinesAreSkipped) {
     };
     const Case cases[] = {
         {"no structure line", "<Root_Element><Part Number='A'/></Root_Element>", {{"A", 0, ""}}, {}},
+        {"several lines below the top",
+         "<Root_Element><Part Number='A'><BomLine><Part Number='B'><BomLine><Part Number='C'/></BomLine>"
+         "<BomLine><Part Number='D'><BomLine><Part Number='E'/></BomLine></Part></BomLine></Part></BomLine>"
+         "<BomLine><Part Number='F'/></BomLine></Part></Root_Element>",
+         {{"A", 0, "1!5!"}, {"B", 1, "2!3!"}, {"C", 2, ""}, {"D", 2, "4!"}, {"E", 3, ""}, {"F", 1, ""}},
+         {}},
         {"empty first line hides the later ones",
          "<Root_Element><Part Number='A'><BomLine/><BomLine><Part Number='B'/></BomLine></Part></Root_Element>",
          {{"A", 0, ""}},

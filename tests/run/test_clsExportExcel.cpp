@@ -9,6 +9,7 @@
 #include "modResources.hpp"
 #include "sheetforge.hpp"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -20,7 +21,7 @@ namespace {
 
 const std::string kBaseConfig = ReadFile(fs::path(TEST_FIXTURES) / "config.xml");
 
-std::string Setup(std::string_view sSpace, std::string_view sType, std::string_view sPackage = "PK1") {
+std::string SetupString(std::string_view sSpace, std::string_view sType, std::string_view sPackage = "PK1") {
     return "<EXCEL><USER_NAME>jdoe</USER_NAME><PACKAGE_ID>" + std::string(sPackage) +
            "</PACKAGE_ID><PROJECT_ID>PR7</PROJECT_ID><SPACE_TYPE>" + std::string(sSpace) +
            "</SPACE_TYPE><OBJECT_TYPE>" + std::string(sType) +
@@ -76,7 +77,7 @@ struct RejectionCase {
 
 std::string Same(std::string text) { return text; }
 
-const std::string kOk = Setup("STRUCTURE", "Part");
+const std::string kOk = SetupString("STRUCTURE", "Part");
 const char* const kSetupError = "Setup string is not valid. <DT>";
 const char* const kIncomplete = "Configuration lacks a section. <DT>";
 
@@ -89,12 +90,12 @@ const RejectionCase kRejections[] = {
     {"ExportIsADirectory", Same, "{cfg}", "{tmp}/appdata", kOk, {"File {tmp}/appdata was not found <DT>"}},
     {"SetupUnparsable", Same, "{cfg}", "{data}", "<EXCEL><SPACE_TYPE>A&B</SPACE_TYPE></EXCEL>", {kSetupError}},
     {"SetupEmpty", Same, "{cfg}", "{data}", "", {kSetupError}},
-    {"SpaceTypeLowerCase", Same, "{cfg}", "{data}", Setup("structure", "Part"), {kSetupError}},
-    {"SpaceTypeUnknown", Same, "{cfg}", "{data}", Setup("TREE", "Part"), {kSetupError}},
-    {"SpaceTypeEmpty", Same, "{cfg}", "{data}", Setup("", "Part"), {kSetupError}},
+    {"SpaceTypeLowerCase", Same, "{cfg}", "{data}", SetupString("structure", "Part"), {kSetupError}},
+    {"SpaceTypeUnknown", Same, "{cfg}", "{data}", SetupString("TREE", "Part"), {kSetupError}},
+    {"SpaceTypeEmpty", Same, "{cfg}", "{data}", SetupString("", "Part"), {kSetupError}},
     {"SpaceTypeMissing", Same, "{cfg}", "{data}", "<EXCEL><OBJECT_TYPE>Part</OBJECT_TYPE></EXCEL>", {kSetupError}},
-    {"ObjectTypeUnknown", Same, "{cfg}", "{data}", Setup("STRUCTURE", "Widget"), {kSetupError}},
-    {"ObjectTypeWrongCase", Same, "{cfg}", "{data}", Setup("STRUCTURE", "part"), {kSetupError}},
+    {"ObjectTypeUnknown", Same, "{cfg}", "{data}", SetupString("STRUCTURE", "Widget"), {kSetupError}},
+    {"ObjectTypeWrongCase", Same, "{cfg}", "{data}", SetupString("STRUCTURE", "part"), {kSetupError}},
     {"ObjectTypeMissing", Same, "{cfg}", "{data}", "<EXCEL><SPACE_TYPE>STRUCTURE</SPACE_TYPE></EXCEL>", {kSetupError}},
     {"NoCaptionEntries", [](std::string t) { return Without(t, "<EXL_CAPTION_LBL>", "</EXL_CAPTION_LBL>"); },
      "{cfg}", "{data}", kOk, {kSetupError}},
@@ -119,13 +120,13 @@ const RejectionCase kRejections[] = {
                                          "<OWNER ORDER=\"0\" FIELD=\"Owner\">Owner</OWNER></ATTRIBUTE_LIST_LBL></FOLDER_ATTR_LBL>"); },
      "{cfg}", "{data}", kOk, {kIncomplete}},
     {"DatasetAttributesMissing", [](std::string t) { return Without(t, "<FILE_ATTR_LBL>", "</FILE_ATTR_LBL>"); },
-     "{cfg}", "{data}", Setup("COLLECTION", "Document"), {kIncomplete}},
+     "{cfg}", "{data}", SetupString("COLLECTION", "Document"), {kIncomplete}},
     {"MainItemNodeMissing", [](std::string t) { return Without(t, "<ITEM><NUMBER ORDER=\"3\"", "</ITEM>"); },
      "{cfg}", "{data}", kOk, {kIncomplete}},
     {"MainDocNodeMissing", [](std::string t) { return Without(t, "<DOC><TYPE", "</DOC>"); }, "{cfg}", "{data}",
-     Setup("STRUCTURE", "Document"), {kIncomplete}},
+     SetupString("STRUCTURE", "Document"), {kIncomplete}},
     {"MainFolderNodeMissing", [](std::string t) { return Without(t, "<FOLDER><OWNER", "</FOLDER>"); }, "{cfg}",
-     "{data}", Setup("COLLECTION", "Folder"), {kIncomplete}},
+     "{data}", SetupString("COLLECTION", "Folder"), {kIncomplete}},
     {"AlternateListMissing",
      [](std::string t) { return Without(t, "<ALTERNATE_LIST_LBL>", "</ALTERNATE_LIST_LBL>"); }, "{cfg}", "{data}",
      kOk, {kIncomplete}},
@@ -140,6 +141,8 @@ const RejectionCase kRejections[] = {
       "Sheetforge:clsExportExcel[FillAttrLabelArray]",
       kIncomplete}},
 };
+
+void PrintTo(const RejectionCase& c, std::ostream* os) { *os << c.name; }
 
 class Rejection : public RunFixture, public ::testing::WithParamInterface<RejectionCase> {};
 
@@ -178,8 +181,23 @@ TEST_F(RunFixture, UnparsableConfigurationLogsTheReadersTextAsARawLine) {
 
 TEST_F(RunFixture, UnreadableConfigurationIsReportedNotFatal) {
     fs::permissions(m_config, fs::perms::none);
-    if (access(m_config.c_str(), R_OK) == 0) GTEST_SKIP() << "file permissions do not apply to this user";
-    OnFreshThread([&] { EXPECT_FALSE(Run(m_data.string(), m_config.string(), kOk)); });
+    if (geteuid() != 0) {
+        OnFreshThread([&] { EXPECT_FALSE(Run(m_data.string(), m_config.string(), kOk)); });
+    } else {
+        // Permissions do not bind the superuser: the run goes to a process
+        // of an ordinary user, which may write the log but not read the file.
+        for (fs::path dir = m_exportDir; dir != m_tmp.Path().parent_path(); dir = dir.parent_path())
+            fs::permissions(dir, fs::perms::all);
+        pid_t pid = fork();
+        if (pid == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+            _exit(Run(m_data.string(), m_config.string(), kOk) ? 1 : 0);
+        }
+        int status = -1;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
     std::vector<std::string> lines = Log();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("IniDoc Load Parse error"), std::string::npos) << lines[0];
@@ -188,6 +206,7 @@ TEST_F(RunFixture, UnreadableConfigurationIsReportedNotFatal) {
 TEST_F(RunFixture, AdditionalTagWithoutFieldIsLoggedButTheLabelsStand) {
     WriteFile(m_config, Replaced(kBaseConfig, "<PHASE ORDER=\"1\" FIELD=\"Lifecycle\"", "<PHASE ORDER=\"1\""));
     OnFreshThread([&] {
+        g_sLogFile = m_log.string();
         clsExportExcel oExport;
         ASSERT_TRUE(oExport.GetIniXML(m_config.string()));
         InitResources();
@@ -246,7 +265,7 @@ TEST_F(Tables, SetupStringDecidesKindAndSpaceType) {
         g_sCustDoc = c.custDoc;
         g_iObjectKind = 9;
         g_iSpaceType = 9;
-        EXPECT_EQ(oExport.FillExcellCap(Setup(c.space, c.type)), c.result);
+        EXPECT_EQ(oExport.FillExcellCap(SetupString(c.space, c.type)), c.result);
         EXPECT_EQ(g_iObjectKind, c.kind);
         EXPECT_EQ(g_iSpaceType, c.space_);
     }
@@ -288,7 +307,7 @@ TEST_F(Tables, CaptionsFollowOrderAndTheFourthShowsTheExportTime) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entries);
         clsExportExcel& oExport = Prepared(CaptionConfig(c.entries));
-        ASSERT_TRUE(oExport.FillExcellCap(Setup("STRUCTURE", "Part")));
+        ASSERT_TRUE(oExport.FillExcellCap(SetupString("STRUCTURE", "Part")));
         std::vector<std::vector<std::string>> rows = Rows(g_arrExlCaption, 2);
         for (auto& row : rows)
             if (std::regex_match(row[1], captionDate)) row[1] = "{date}";
@@ -298,7 +317,7 @@ TEST_F(Tables, CaptionsFollowOrderAndTheFourthShowsTheExportTime) {
 
 TEST_F(Tables, LabelTablesAndFieldNamesOfAnItemRun) {
     clsExportExcel& oExport = Prepared(kBaseConfig);
-    ASSERT_TRUE(oExport.FillExcellCap(Setup("STRUCTURE", "Part")));
+    ASSERT_TRUE(oExport.FillExcellCap(SetupString("STRUCTURE", "Part")));
     ASSERT_TRUE(oExport.FillAttrLabels());
     EXPECT_EQ(Rows(g_arrItemAttrLbl, 2), (std::vector<std::vector<std::string>>{{"Unit", "UOM"}}));
     EXPECT_EQ(Rows(g_arrVndAttrLbl, 2), (std::vector<std::vector<std::string>>{{"Code", "Code"}}));
@@ -315,7 +334,7 @@ TEST_F(Tables, LabelTablesAndFieldNamesOfAnItemRun) {
 TEST_F(Tables, MissingAdditionalTagsLeaveTheTableEmpty) {
     clsExportExcel& oExport = Prepared(Without(kBaseConfig, "<MAIN_ADD_LBL>", "</MAIN_ADD_LBL>"));
     g_arrAddTags.Clear();
-    ASSERT_TRUE(oExport.FillExcellCap(Setup("COLLECTION", "Part")));
+    ASSERT_TRUE(oExport.FillExcellCap(SetupString("COLLECTION", "Part")));
     EXPECT_TRUE(oExport.FillAttrLabels());
     EXPECT_TRUE(g_arrAddTags.IsEmpty());
     EXPECT_FALSE(fs::exists(m_log));
@@ -367,7 +386,7 @@ TEST_F(RunFixture, TwoRunsInARowUseTheirOwnLogMessagesAndTables) {
         // The second run fixes its log path anew.
         setenv("APPDATA", otherAppData.c_str(), 1);
         g_sUserDataRoot.clear();
-        EXPECT_FALSE(Run(m_data.string(), german.string(), Setup("COLLECTION", "Document")));
+        EXPECT_FALSE(Run(m_data.string(), german.string(), SetupString("COLLECTION", "Document")));
         EXPECT_EQ(g_sLogFile, (otherExport / "ExportExcel.log").string());
         EXPECT_EQ(g_iObjectKind, kKindDoc);
         EXPECT_EQ(g_iSpaceType, kSpaceCollection);
@@ -394,7 +413,7 @@ TEST_F(RunFixture, RunsOnTwoThreadsNeverSeeEachOthersState) {
         Side side{name, (m_tmp.Path() / (std::string(name) + ".xml")).string(),
                   (m_tmp.Path() / (std::string(name) + "-missing.xml")).string(), "", 0};
         const bool bItems = side.name == "A";
-        side.setup = bItems ? Setup("STRUCTURE", "Part") : Setup("COLLECTION", "Document");
+        side.setup = bItems ? SetupString("STRUCTURE", "Part") : SetupString("COLLECTION", "Document");
         side.kind = bItems ? kKindItem : kKindDoc;
         WriteFile(side.config, Replaced(Replaced(kBaseConfig, "<MSG_FILE>File </MSG_FILE>",
                                                  "<MSG_FILE>" + side.name + ": </MSG_FILE>"),
@@ -425,6 +444,82 @@ TEST_F(RunFixture, RunsOnTwoThreadsNeverSeeEachOthersState) {
         const bool bB = line == "B: {tmp}/B-missing.xml was not found <DT>" || line == "B lacks a section. <DT>";
         EXPECT_TRUE(bA || bB) << line;
     }
+}
+
+}  // namespace
+}  // namespace sheetforge::test
+
+namespace sheetforge::test {
+namespace {
+
+// Runs that reach the writer: where the workbook goes.
+class Build : public RunFixture {
+protected:
+    void SetUp() override {
+        RunFixture::SetUp();
+        WriteFile(m_data, R"(<Root_Element><Part Number="P1" Revision="A"/></Root_Element>)");
+    }
+};
+
+TEST_F(Build, WorkbookNameAndExtension) {
+    struct Case {
+        const char* name;
+        const char* package;  // the second caption value
+        const char* ext;
+        bool oneCaption;
+        const char* workbook;
+    };
+    const Case cases[] = {
+        {"default extension", "PK1", "", false, "PK1.xls"},
+        {"given extension", "PK1", ".xlsx", false, "PK1.xlsx"},
+        {"empty caption value", "", "", false, "data.xls"},
+        {"a single caption entry", "PK1", "", true, "data.xls"},
+        {"caption value with folders", "../up", ".xlsx", false, ".._up.xlsx"},
+    };
+    const std::string sOneCaption = Without(kBaseConfig, "<PACKAGE_ID ORDER=\"2\">", "</PROJECT_ID>");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(m_config, c.oneCaption ? sOneCaption : kBaseConfig);
+        bool bBuilt = false;
+        OnFreshThread([&] {
+            bBuilt = Run(m_data.string(), m_config.string(), SetupString("COLLECTION", "Part", c.package), c.ext);
+        });
+        EXPECT_TRUE(bBuilt);
+        EXPECT_TRUE(fs::is_regular_file(m_tmp.Path() / c.workbook));
+        EXPECT_EQ(Log(), std::vector<std::string>{});
+        fs::remove(m_tmp.Path() / c.workbook);
+    }
+}
+
+TEST_F(Build, RelativeExportPathWritesIntoTheCurrentFolder) {
+    const fs::path before = fs::current_path();
+    fs::current_path(m_tmp.Path());
+    bool bBuilt = false;
+    OnFreshThread([&] { bBuilt = Run("data.xml", m_config.string(), SetupString("COLLECTION", "Part", "PK1")); });
+    fs::current_path(before);
+    EXPECT_TRUE(bBuilt);
+    EXPECT_TRUE(fs::is_regular_file(m_tmp.Path() / "PK1.xls"));
+}
+
+TEST_F(Build, AnOldWorkbookIsReplacedOnlyWhenThereIsSomethingToBuild) {
+    const fs::path workbook = m_tmp.Path() / "PK1.xls";
+    WriteFile(workbook, "old workbook");
+    const fs::path empty = m_tmp.Path() / "empty.xml";
+    WriteFile(empty, R"(<Root_Element><Document Number="D1"/></Root_Element>)");  // no Part at the top
+    OnFreshThread([&] { EXPECT_FALSE(Run(empty.string(), m_config.string(), SetupString("COLLECTION", "Part"))); });
+    EXPECT_EQ(ReadFile(workbook), "old workbook");
+
+    OnFreshThread([&] { EXPECT_TRUE(Run(m_data.string(), m_config.string(), SetupString("COLLECTION", "Part"))); });
+    EXPECT_NE(ReadFile(workbook), "old workbook");
+}
+
+TEST_F(Build, AWorkbookNeverReplacesTheExportFile) {
+    const std::string sData = ReadFile(m_data);
+    OnFreshThread([&] { EXPECT_FALSE(Run(m_data.string(), m_config.string(), SetupString("COLLECTION", "Part", ""), ".xml")); });
+    EXPECT_EQ(ReadFile(m_data), sData);
+    EXPECT_EQ(Log(), (std::vector<std::string>{
+        "Run error: Permission denied: the workbook {tmp}/data.xml would replace the export file 70 <DT> in "
+        "Sheetforge:clsExportExcel[BuildExcel]"}));
 }
 
 }  // namespace

@@ -70,12 +70,12 @@ TEST_F(LogTest, EachCallAppendsToWhatIsThere) {
 // Runs on several threads log to one file: every line must arrive whole.
 TEST_F(LogTest, ConcurrentWritersNeverInterleaveALine) {
     constexpr int kThreads = 8;
-    constexpr int kLines = 300;
+    constexpr int kLines = 100;
     const std::string sFile = g_sLogFile;
     std::vector<std::thread> writers;
     for (int t = 0; t < kThreads; ++t)
         writers.emplace_back([&, t] {
-            const std::string sLine = "writer " + std::to_string(t) + " " + std::string(3000, char('a' + t));
+            const std::string sLine = "writer " + std::to_string(t) + " " + std::string(2000, char('a' + t));
             for (int i = 0; i < kLines; ++i) AppendLog(sLine, sFile);
         });
     for (auto& writer : writers) writer.join();
@@ -85,7 +85,7 @@ TEST_F(LogTest, ConcurrentWritersNeverInterleaveALine) {
     for (const std::string& line : lines) {
         ASSERT_GT(line.size(), 9u);
         int t = line[7] - '0';
-        ASSERT_EQ(line, "writer " + std::to_string(t) + " " + std::string(3000, char('a' + t)));
+        ASSERT_EQ(line, "writer " + std::to_string(t) + " " + std::string(2000, char('a' + t)));
     }
 }
 

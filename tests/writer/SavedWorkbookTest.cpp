@@ -105,5 +105,23 @@ TEST_F(SavedWorkbook, LinksNamesFilesAndPageSetupReachTheFile) {
     EXPECT_EQ(dump.page[4], "&P");
 }
 
+TEST_F(SavedWorkbook, UnwritablePathsFailInitOrExitWithOneEntry) {
+    clsBldExcel writer;
+    EXPECT_FALSE(writer.InitExl((m_dir / "missing" / "PK1.xlsx").string()));
+    EXPECT_EQ(LogCount("InitExl"), 1);
+
+    // The folder disappears between the first store and the final save.
+    const std::filesystem::path folder = m_dir / "gone";
+    std::filesystem::create_directories(folder);
+    m_workbook = folder / "PK1.xlsx";
+    g_arrItems = {Item(0, Cap("P-1"))};
+    Build();
+    std::filesystem::remove_all(folder);
+    Finish();
+    EXPECT_EQ(LogCount("ExitExl"), 1);
+    EXPECT_FALSE(std::filesystem::exists(m_workbook));
+    EXPECT_EQ(LogLines().size(), 2u);
+}
+
 }  // namespace
 }  // namespace sheetforge::test

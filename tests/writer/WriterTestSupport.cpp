@@ -191,7 +191,9 @@ void WriterTest::ExpectRows(long firstRow, const std::vector<ExpectedRow>& rows)
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const long row = firstRow + static_cast<long>(k);
         EXPECT_EQ(RowText(row), rows[k].text) << "row " << row;
-        if (!rows[k].style.empty()) EXPECT_EQ(RowStyle(row), rows[k].style) << "row " << row;
+        if (!rows[k].style.empty()) {
+            EXPECT_EQ(RowStyle(row), rows[k].style) << "row " << row;
+        }
     }
 }
 

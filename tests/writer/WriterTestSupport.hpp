@@ -33,8 +33,9 @@ StringTable Labels(std::initializer_list<std::string_view> labels);
 // One expected sheet row: the texts of A to F joined with "|", and the font
 // style of each of the six cells: 'B' bold, 'I' bold italic, '.' neither.
 struct ExpectedRow {
+    ExpectedRow(std::string text, std::string style = "") : text(std::move(text)), style(std::move(style)) {}
     std::string text;
-    std::string style;
+    std::string style;  // "" = not checked
 };
 
 class WriterTest : public ::testing::Test {

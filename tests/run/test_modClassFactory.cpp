@@ -1,0 +1,79 @@
+// The engine library's entry points, loaded as a caller loads them: by
+// programmatic identifier through the automation layer, and the C interface.
+#include "RunTestSupport.hpp"
+
+#include "DispatchObject.hpp"
+#include "RuntimeError.hpp"
+
+#include <dlfcn.h>
+
+#include <functional>
+#include <thread>
+
+namespace sheetforge::test {
+namespace {
+
+using automation::Variant;
+
+class EngineEntry : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_exportDir = m_tmp.Path() / "appdata" / "Corvane" / "Addin Modules" / "Bundlery" / "Export";
+        fs::create_directories(m_exportDir);
+        setenv("APPDATA", (m_tmp.Path() / "appdata").c_str(), 1);
+    }
+    // Each case runs on its own thread: the library keeps its folders per thread.
+    template <class F>
+    void OnFreshThread(F&& body) {
+        std::thread(std::forward<F>(body)).join();
+    }
+
+    TempDir m_tmp;
+    fs::path m_exportDir;
+};
+
+long ErrorNumberOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const automation::RuntimeError& e) {
+        return e.Number();
+    }
+    return 0;
+}
+
+TEST_F(EngineEntry, ParseMainByNameReturnsTheResultAndNamesTheLog) {
+    OnFreshThread([&] {
+        automation::ObjectPtr oEngine = automation::CreateObject("Sheetforge.iclsExportExcel");
+        std::vector<Variant> args{Variant("/x/data.xml"), Variant(""), Variant("<EXCEL/>"), Variant("")};
+        EXPECT_EQ(oEngine->Invoke("ParseMain", args), Variant(false));
+        EXPECT_EQ(oEngine->Invoke("LogFile", {}), Variant((m_exportDir / "ExportExcel.log").string()));
+
+        std::vector<Variant> three{Variant(""), Variant(""), Variant("")};
+        EXPECT_EQ(ErrorNumberOf([&] { oEngine->Invoke("ParseMain", three); }), automation::kWrongArguments);
+        EXPECT_EQ(ErrorNumberOf([&] { oEngine->Invoke("Parse", {}); }), automation::kNotSupported);
+    });
+    EXPECT_EQ(LogLines(m_exportDir / "ExportExcel.log"), std::vector<std::string>{"INI FILE NAME IS EMPTY <DT>"});
+}
+
+TEST_F(EngineEntry, TheConfigurationReaderIsCreatableToo) {
+    EXPECT_NE(automation::CreateObject("Sheetforge.clsXMLIniData"), nullptr);
+    EXPECT_EQ(ErrorNumberOf([] { automation::CreateObject("Sheetforge.clsExportExcel"); }),
+              automation::kCantCreateObject);
+}
+
+TEST_F(EngineEntry, CInterfaceRunsTheExport) {
+    void* library = dlopen("libsheetforge.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    using ParseMain = int (*)(const char*, const char*, const char*, const char*);
+    auto parse = reinterpret_cast<ParseMain>(dlsym(library, "sheetforge_parse_main"));
+    ASSERT_NE(parse, nullptr);
+    int iResult = 1;
+    OnFreshThread([&] { iResult = parse(nullptr, (m_tmp.Path() / "none.xml").c_str(), nullptr, nullptr); });
+    EXPECT_EQ(iResult, 0);
+    std::vector<std::string> lines = LogLines(m_exportDir / "ExportExcel.log");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(ReplacedAll(lines[0], m_tmp.Str(), "{tmp}"), "INI FILE {tmp}/none.xml WAS NOT FOUND <DT>");
+}
+
+}  // namespace
+}  // namespace sheetforge::test

@@ -1,0 +1,223 @@
+// The workbook model: later settings win per property across scopes, bounds
+// and names are refused with 1004, links take the hyperlink look, and rows
+// whose height was never set fit their wrapped text.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "RuntimeError.hpp"
+#include "SheetModel.hpp"
+#include "Spreadsheet.hpp"
+
+namespace sheetforge::xl {
+namespace {
+
+long ErrorNumberOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const automation::RuntimeError& error) {
+        return error.Number();
+    }
+    return 0;
+}
+
+struct OverrideCase {
+    const char* what;
+    std::function<void(Worksheet&)> steps;
+    long row, col;
+    std::function<bool(const CellFormat&)> holds;
+};
+
+TEST(SheetModel, LaterSettingsWinPerPropertyForEveryCellTheyCover) {
+    const OverrideCase cases[] = {
+        {"bold row, then a normal cell in it",
+         [](Worksheet& ws) {
+             ws.Rows(1).Font().SetFontStyle("Bold");
+             ws.Cells(1, 2).Font().SetFontStyle("Regular");
+         },
+         1, 2, [](const CellFormat& f) { return !f.bold; }},
+        {"bold row keeps its other cells bold", [](Worksheet& ws) {
+             ws.Rows(1).Font().SetFontStyle("Bold");
+             ws.Cells(1, 2).Font().SetFontStyle("Regular");
+         },
+         1, 3, [](const CellFormat& f) { return f.bold; }},
+        {"all cells top after a bar set bottom",
+         [](Worksheet& ws) {
+             ws.RangeOf(ws.Cells(4, 1), ws.Cells(4, 6)).SetVerticalAlignment(xlBottom);
+             ws.Cells().SetVerticalAlignment(xlTop);
+         },
+         4, 3, [](const CellFormat& f) { return f.verticalAlignment == xlTop; }},
+        {"a bar set bottom after all cells top",
+         [](Worksheet& ws) {
+             ws.Cells().SetVerticalAlignment(xlTop);
+             ws.RangeOf(ws.Cells(4, 1), ws.Cells(4, 6)).SetVerticalAlignment(xlBottom);
+         },
+         4, 3, [](const CellFormat& f) { return f.verticalAlignment == xlBottom; }},
+        {"all cells top leaves the bar's fill and font alone",
+         [](Worksheet& ws) {
+             Range bar = ws.RangeOf(ws.Cells(4, 1), ws.Cells(4, 6));
+             bar.Interior().SetColorIndex(1);
+             bar.Font().SetColorIndex(2);
+             bar.Font().SetSize(14);
+             ws.Cells().SetVerticalAlignment(xlTop);
+         },
+         4, 6, [](const CellFormat& f) { return f.interiorColorIndex == 1 && f.fontColorIndex == 2 && f.fontSize == 14; }},
+        {"whole-sheet formats reach a cell nobody touched",
+         [](Worksheet& ws) {
+             ws.Cells().SetHorizontalAlignment(xlLeft);
+             ws.Cells().SetWrapText(true);
+             ws.Cells().SetNumberFormat("@");
+         },
+         900000, 16000,
+         [](const CellFormat& f) { return f.horizontalAlignment == xlLeft && f.wrapText && f.numberFormat == "@"; }},
+        {"a cell's own setting loses to a later row setting",
+         [](Worksheet& ws) {
+             ws.Cells(5, 2).Font().SetFontStyle("Bold Italic");
+             ws.Rows(5).Font().SetFontStyle("Regular");
+         },
+         5, 2, [](const CellFormat& f) { return !f.bold && !f.italic; }},
+        {"bold italic on a cell",
+         [](Worksheet& ws) { ws.Cells(2, 2).Font().SetFontStyle("Bold Italic"); }, 2, 2,
+         [](const CellFormat& f) { return f.bold && f.italic; }},
+        {"top and bottom edges of a block reach only its first and last rows",
+         [](Worksheet& ws) {
+             Range block = ws.RangeOf(ws.Cells(3, 1), ws.Cells(5, 2));
+             block.Borders(xlEdgeTop).SetLineStyle(xlContinuous);
+             block.Borders(xlEdgeBottom).SetLineStyle(xlContinuous);
+         },
+         4, 1, [](const CellFormat& f) { return f.borderTop == 0 && f.borderBottom == 0; }},
+        {"the top edge of a block", [](Worksheet& ws) {
+             ws.RangeOf(ws.Cells(3, 1), ws.Cells(5, 2)).Borders(xlEdgeTop).SetLineStyle(xlContinuous);
+         },
+         3, 2, [](const CellFormat& f) { return f.borderTop == xlContinuous && f.borderBottom == 0; }},
+    };
+    for (const OverrideCase& c : cases) {
+        Worksheet ws("Sheet1");
+        c.steps(ws);
+        EXPECT_TRUE(c.holds(ws.Model().Format(c.row, c.col))) << c.what;
+    }
+}
+
+TEST(SheetModel, ColumnWidthsAndRowHeightsFollowTheLaterSetting) {
+    Worksheet ws("Sheet1");
+    ws.Columns().SetColumnWidth(21);
+    ws.Cells(1, 3).SetColumnWidth(30);
+    EXPECT_EQ(ws.Model().ColumnWidth(3), 30);
+    EXPECT_EQ(ws.Model().ColumnWidth(2), 21);
+    EXPECT_EQ(ws.Model().ColumnWidth(16384), 21);
+    ws.Columns().SetColumnWidth(12);
+    EXPECT_EQ(ws.Model().ColumnWidth(3), 12);
+
+    EXPECT_FALSE(ws.Model().RowHeight(4).has_value());
+    ws.Rows(4).SetRowHeight(18);
+    EXPECT_EQ(ws.Model().RowHeight(4), 18);
+}
+
+TEST(SheetModel, ValuesAndAddresses) {
+    Worksheet ws("Sheet1");
+    ws.Cells(2, 3).SetValue("text");
+    ws.Cells(2, 1).SetValue(42L);
+    EXPECT_EQ(ws.Model().Value(2, 3).text, "text");
+    EXPECT_EQ(ws.Model().Value(2, 1).number, 42);
+    EXPECT_EQ(ws.Model().Value(2, 2).kind, CellValue::Kind::Empty);
+    EXPECT_EQ(ws.RangeOf(ws.Cells(1, 1), ws.Cells(3, 4)).Address(), "$A$1:$D$3");
+    EXPECT_EQ(ws.Cells(7, 28).Address(), "$AB$7");
+    EXPECT_EQ(ws.Rows(5).Address(), "$5:$5");
+    EXPECT_EQ(ws.Cells(1048576, 16384).Address(), "$XFD$1048576");
+}
+
+TEST(SheetModel, OutsideTheSheetIsError1004) {
+    Worksheet ws("Sheet1");
+    const std::function<void()> outside[] = {
+        [&] { ws.Cells(0, 1); },
+        [&] { ws.Cells(1, 0); },
+        [&] { ws.Cells(1048577, 1); },
+        [&] { ws.Cells(1, 16385); },
+        [&] { ws.Rows(1048577); },
+        [&] { ws.Cells(1, 1).Font().SetColorIndex(57); },
+        [&] { ws.Cells(1, 1).Font().SetFontStyle("Heavy"); },
+        [&] { ws.Cells(1, 1).SetRowHeight(410); },
+        [&] { ws.PageSetup().SetPrintArea("not an address"); },
+    };
+    for (const auto& action : outside) EXPECT_EQ(ErrorNumberOf(action), automation::kSpreadsheetFailed);
+    EXPECT_EQ(ErrorNumberOf([&] { ws.Cells(1048576, 16384).SetValue("last"); }), 0);
+}
+
+TEST(SheetModel, NamesAddTakesOnlyValidNewNames) {
+    struct NameCase {
+        std::string name;
+        bool valid;
+    };
+    const NameCase cases[] = {
+        {"ID_ITEM_1_0", true}, {"_x", true}, {"\\x", true}, {"a.b", true}, {"XFE1", true}, {"RC_1", true},
+        {std::string(255, 'n'), true},
+        {"", false}, {"1abc", false}, {".a", false}, {"a b", false}, {"a-b", false}, {"A1", false},
+        {"xfd1048576", false}, {"R1C1", false}, {"rc", false}, {"R", false}, {"C12", false},
+        {std::string(256, 'n'), false},
+    };
+    for (const NameCase& c : cases) {
+        Worksheet ws("Sheet1");
+        const long error = ErrorNumberOf([&] { ws.Names().Add(c.name, ws.Rows(3)); });
+        EXPECT_EQ(error, c.valid ? 0L : long{automation::kSpreadsheetFailed}) << c.name;
+    }
+    Worksheet ws("Sheet1");
+    ws.Names().Add("ID_A", ws.Rows(3));
+    EXPECT_EQ(ErrorNumberOf([&] { ws.Names().Add("id_a", ws.Rows(4)); }), automation::kSpreadsheetFailed);
+    ASSERT_NE(ws.Model().FindName("ID_A"), nullptr);
+    EXPECT_EQ(ws.Model().FindName("ID_A")->refersTo.row1, 3);
+}
+
+TEST(SheetModel, ALinkedCellTakesTheHyperlinkLookAndKeepsItsValueAndFormats) {
+    Worksheet ws("Sheet1");
+    ws.Cells().SetWrapText(true);
+    ws.Cells(6, 1).SetValue("ITEM-1");
+    ws.Cells(6, 1).Font().SetFontStyle("Bold");
+    ws.Hyperlinks().Add(ws.Cells(6, 1), "", "ID_ITEM_1_0");
+    ws.Hyperlinks().Add(ws.Cells(7, 2), "files/a b.pdf", "", "a b.pdf");
+
+    const CellFormat linked = ws.Model().Format(6, 1);
+    EXPECT_TRUE(linked.underline);
+    EXPECT_EQ(linked.fontColorIndex, kHyperlinkColorIndex);
+    EXPECT_TRUE(linked.bold);
+    EXPECT_TRUE(linked.wrapText);
+    EXPECT_EQ(ws.Model().Value(6, 1).text, "ITEM-1");
+    EXPECT_EQ(ws.Model().Value(7, 2).text, "a b.pdf");
+    ASSERT_NE(ws.Model().HyperlinkAt(7, 2), nullptr);
+    EXPECT_EQ(ws.Model().HyperlinkAt(7, 2)->address, "files/a b.pdf");
+    EXPECT_FALSE(ws.Model().Format(6, 2).underline);
+}
+
+TEST(SheetModel, RowsWithoutASetHeightFitTheirWrappedText) {
+    Worksheet ws("Sheet1");
+    ws.Columns().SetColumnWidth(21);
+    ws.Cells().SetWrapText(true);
+    ws.Cells(2, 1).SetValue("short");
+    ws.Cells(3, 1).SetValue(std::string(60, 'x'));  // 21 characters a line: three lines
+    ws.Cells(4, 1).SetValue("one two three four five six seven eight nine ten");
+    ws.Cells(5, 1).SetValue(std::string(60, 'x'));
+    ws.Rows(5).SetRowHeight(18);  // a bar keeps its height
+    ws.Cells(6, 1).SetValue("first\nsecond");
+
+    EXPECT_DOUBLE_EQ(ws.Model().FittedRowHeight(2), kDefaultRowHeight);
+    EXPECT_DOUBLE_EQ(ws.Model().FittedRowHeight(3), 3 * kDefaultRowHeight);
+    EXPECT_DOUBLE_EQ(ws.Model().FittedRowHeight(4), 3 * kDefaultRowHeight);
+    EXPECT_EQ(ws.Model().RowHeight(5), 18);
+    EXPECT_DOUBLE_EQ(ws.Model().FittedRowHeight(6), 2 * kDefaultRowHeight);
+}
+
+TEST(SheetModel, MergesKeepTheTopLeftValueAndNeverOverlap) {
+    Worksheet ws("Sheet1");
+    ws.Cells(4, 1).SetValue("left");
+    ws.Cells(4, 3).SetValue("gone");
+    ws.RangeOf(ws.Cells(4, 1), ws.Cells(4, 6)).SetMergeCells(true);
+    EXPECT_EQ(ws.Model().Value(4, 1).text, "left");
+    EXPECT_EQ(ws.Model().Value(4, 3).kind, CellValue::Kind::Empty);
+    ws.RangeOf(ws.Cells(4, 5), ws.Cells(5, 8)).SetMergeCells(true);
+    ASSERT_EQ(ws.Model().Merges().size(), 1u);
+    EXPECT_EQ(ws.Model().Merges()[0].col2, 8);
+    EXPECT_EQ(ws.Model().MergeAt(4, 2), nullptr);
+}
+
+}  // namespace
+}  // namespace sheetforge::xl

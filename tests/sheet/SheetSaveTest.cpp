@@ -1,0 +1,219 @@
+// Saving: a workbook stored by the model and read back by an independent
+// reader shows what the model holds; a save that cannot happen raises 1004
+// and leaves no truncated workbook behind.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "RuntimeError.hpp"
+#include "SheetModel.hpp"
+#include "Spreadsheet.hpp"
+
+namespace sheetforge::xl {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "sheet-test-XXXXXX").string();
+        m_path = mkdtemp(pattern.data());
+    }
+    ~TempFolder() { fs::remove_all(m_path); }
+    const fs::path& Path() const { return m_path; }
+    std::set<std::string> Entries() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_path)) names.insert(entry.path().filename().string());
+        return names;
+    }
+
+private:
+    fs::path m_path;
+};
+
+// What the independent reader prints for the workbook and the given cells.
+std::string ReadBack(const fs::path& file, const std::string& cells) {
+    const std::string command =
+        std::string(SYSTEM_PYTHON) + " " + READ_WORKBOOK_SCRIPT + " '" + file.string() + "' " + cells + " 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), &pclose);
+    std::string output;
+    char buffer[4096];
+    while (pipe && fgets(buffer, sizeof buffer, pipe.get())) output += buffer;
+    return output;
+}
+
+long SaveError(Workbook& book) {
+    try {
+        book.Save();
+    } catch (const automation::RuntimeError& error) {
+        return error.Number();
+    }
+    return 0;
+}
+
+long SaveAsError(Workbook& book, const std::string& path) {
+    try {
+        book.SaveAs(path, xlNoChange);
+    } catch (const automation::RuntimeError& error) {
+        return error.Number();
+    }
+    return 0;
+}
+
+// The sheet skeleton as the writer lays it out, with a link of each kind.
+void FillSkeleton(Worksheet& ws) {
+    ws.Columns().SetColumnWidth(21);
+    ws.Cells().SetHorizontalAlignment(xlLeft);
+    ws.Cells().SetWrapText(true);
+    ws.Cells().SetNumberFormat("@");
+    ws.Rows(1).Font().SetFontStyle("Bold");
+    ws.Cells(1, 1).SetValue("Package");
+    ws.Cells(2, 1).SetValue("A caption value long enough to need three lines of its column");
+    ws.Cells(2, 2).SetValue(7L);
+    Range bar = ws.RangeOf(ws.Cells(4, 1), ws.Cells(4, 6));
+    ws.Rows(4).SetRowHeight(18);
+    bar.SetMergeCells(true);
+    bar.SetHorizontalAlignment(xlLeft);
+    bar.SetVerticalAlignment(xlBottom);
+    bar.Interior().SetColorIndex(1);
+    bar.Font().SetColorIndex(2);
+    bar.Font().SetSize(14);
+    bar.Borders(xlEdgeTop).SetLineStyle(xlContinuous);
+    bar.Borders(xlEdgeBottom).SetLineStyle(xlContinuous);
+    ws.Cells(4, 1).SetValue("Main Panel");
+    ws.Cells(4, 1).Font().SetFontStyle("Bold");
+    ws.Cells(5, 2).SetValue("Level");
+    ws.Cells(5, 2).Font().SetFontStyle("Bold Italic");
+    ws.Cells(5, 3).Interior().SetColorIndex(15);
+    ws.Cells(5, 4).Interior().SetColorIndex(48);
+    ws.Cells(6, 1).SetValue("ITEM-1");
+    const std::string longName = "ID_" + std::string(240, 'L');
+    ws.Names().Add("ID_ITEM_1_0", ws.Rows(10));
+    ws.Names().Add(longName, ws.Rows(12));
+    ws.Hyperlinks().Add(ws.Cells(6, 1), "", "ID_ITEM_1_0");
+    ws.Hyperlinks().Add(ws.Cells(7, 1), "", longName);
+    ws.Hyperlinks().Add(ws.Cells(11, 2), "data files/a [1] #2.pdf", "", "a [1] #2.pdf");
+    ws.Cells().SetVerticalAlignment(xlTop);
+    ws.PageSetup().SetOrientation(xlLandscape);
+    ws.PageSetup().SetPrintTitleRows(ws.RangeOf(ws.Cells(1, 1), ws.Cells(3, 4)).Address());
+    ws.PageSetup().SetCenterFooter("&P");
+    ws.PageSetup().SetPrintArea(ws.RangeOf(ws.Cells(1, 1), ws.Cells(12, 6)).Address());
+}
+
+TEST(SheetSave, ARoundTripShowsValuesFormatsMergesNamesLinksAndPageSetup) {
+    TempFolder folder;
+    const fs::path file = folder.Path() / "PK1.xls";
+    Application app;
+    Workbook& book = app.AddWorkbook();
+    book.SaveAs(file.string(), xlNoChange);
+    FillSkeleton(book.Worksheets(1));
+    book.Save();
+    book.Close();
+    app.Quit();
+
+    const std::string facts = ReadBack(file, "A1 A2 B2 A4 B5 C5 D5 A6 B11");
+    const std::string longName = "ID_" + std::string(240, 'L');
+    const std::string expected[] = {
+        "sheets Sheet1",
+        "cell A1 'Package' bold - - - 11 nofill - - left top wrap @",
+        "cell A2 'A caption value long enough to need three lines of its column' - - - - 11 nofill - - left top wrap @",
+        "cell B2 7 - - - - 11 nofill - - left top wrap @",
+        "cell A4 'Main Panel' bold - - FFFFFF 14 000000 thin thin left top wrap @",
+        "cell B5 'Level' bold italic - - 11 nofill - - left top wrap @",
+        "cell C5 None - - - - 11 C0C0C0 - - left top wrap @",
+        "cell D5 None - - - - 11 969696 - - left top wrap @",
+        "cell A6 'ITEM-1' - - underline 0000FF 11 nofill - - left top wrap @",
+        "cell B11 'a [1] #2.pdf' - - underline 0000FF 11 nofill - - left top wrap @",
+        "merges A4:F4",
+        "height 2 45",
+        "height 4 18",
+        "width A 1 16384 21.71",
+        "name ID_ITEM_1_0 0 Sheet1!$10:$10",
+        "name " + longName + " 0 Sheet1!$12:$12",
+        "link A6 ID_ITEM_1_0 -",
+        "link A7 " + longName + " -",
+        "link B11 - data files/a [1] #2.pdf",
+        "orientation landscape",
+        "titles $1:$3",
+        "area ['$A$1:$F$12']",
+        "footer &P",
+    };
+    for (const std::string& line : expected) {
+        EXPECT_NE(facts.find(line + "\n"), std::string::npos) << "missing: " << line << "\nread back:\n" << facts;
+    }
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{"PK1.xls"});
+}
+
+TEST(SheetSave, SaveAsRefusesAPathWhereNoWorkbookCanBeStored) {
+    TempFolder folder;
+    fs::create_directory(folder.Path() / "folder.xls");
+    const std::string paths[] = {
+        (folder.Path() / "missing" / "a.xls").string(),
+        (folder.Path() / "folder.xls").string(),
+        "",
+    };
+    for (const std::string& path : paths) {
+        Application app;
+        Workbook& book = app.AddWorkbook();
+        EXPECT_EQ(SaveAsError(book, path), automation::kSpreadsheetFailed) << path;
+    }
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{"folder.xls"});
+}
+
+TEST(SheetSave, AReadOnlyFolderIsRefused) {
+    TempFolder folder;
+    const fs::path locked = folder.Path() / "locked";
+    fs::create_directory(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    if (access(locked.c_str(), W_OK) == 0) GTEST_SKIP() << "this user writes into read-only folders";
+    Application app;
+    EXPECT_EQ(SaveAsError(app.AddWorkbook(), (locked / "a.xls").string()), automation::kSpreadsheetFailed);
+    EXPECT_TRUE(fs::is_empty(locked));
+}
+
+// A full disk, simulated by a file-size limit in a child process (SIGXFSZ
+// ignored, so writes fail with EFBIG): the save raises 1004, the workbook
+// stored before stays complete and no temporary file is left over.
+TEST(SheetSave, AFailedSaveLeavesTheEarlierWorkbookAndNoTemporaryFile) {
+    TempFolder folder;
+    const fs::path file = folder.Path() / "full.xls";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Application app;
+        Workbook& book = app.AddWorkbook();
+        book.SaveAs(file.string(), xlNoChange);
+        Worksheet& ws = book.Worksheets(1);
+        std::string text;
+        for (long row = 1; row <= 20000; ++row) {
+            text = std::to_string(row * 7919L) + " item " + std::to_string(row * 104729L);
+            ws.Cells(row, 1).SetValue(text);
+        }
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64 * 1024, 64 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(SaveError(book) == automation::kSpreadsheetFailed ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not report error 1004";
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{"full.xls"});
+    const std::string facts = ReadBack(file, "A1");
+    EXPECT_NE(facts.find("cell A1 None"), std::string::npos) << facts;
+}
+
+}  // namespace
+}  // namespace sheetforge::xl
