@@ -39,6 +39,8 @@ public:
     void ExitExl();
     // The sheet being written: set by FillExlFile, nothing after ExitExl.
     const xl::Worksheet* ActiveSheet() const { return m_oSheet; }
+    // The workbook being written: set by InitExl, nothing after ExitExl.
+    const xl::Workbook* ActiveWorkbook() const { return m_oWorkbook; }
 
     // A caption bar on one row; it writes no text. 0 (False) leaves that
     // property as it was.

@@ -62,7 +62,8 @@ TEST_F(EngineEntry, TheConfigurationReaderIsCreatableToo) {
 }
 
 TEST_F(EngineEntry, CInterfaceRunsTheExport) {
-    void* library = dlopen("libsheetforge.so", RTLD_NOW | RTLD_LOCAL);
+    const fs::path beside = fs::canonical("/proc/self/exe").parent_path() / "libsheetforge.so";
+    void* library = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
     using ParseMain = int (*)(const char*, const char*, const char*, const char*);
     auto parse = reinterpret_cast<ParseMain>(dlsym(library, "sheetforge_parse_main"));

@@ -1,1 +1,129 @@
+// The fit check, the file-name rule and the failures of the legacy
+// serialiser; what the saved files hold is checked by independent readers
+// (test_xlrd_roundtrip.py, test_libreoffice_roundtrip.py).
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "RuntimeError.hpp"
+#include "SheetModel.hpp"
+#include "XlsFixtures.hpp"
+#include "XlsSerializer.hpp"
+
+namespace {
+
+using namespace sheetforge::xl;
+
+struct FitCase {
+    const char* what;
+    std::function<void(Worksheet&)> build;
+    const char* reasonPart;  // "" when the sheet fits
+};
+
+TEST(XlsDoesNotFit, TellsWhyASheetDoesNotFitTheLegacyFormat) {
+    const FitCase cases[] = {
+        {"the last cell of the format", [](Worksheet& s) { s.Cells(65536, 256).SetValue("x"); }, ""},
+        {"whole-sheet and whole-row formats", [](Worksheet& s) {
+             s.Cells().Font().SetFontStyle("Bold");
+             s.Columns().SetColumnWidth(21);
+             s.Rows(65536).SetRowHeight(30);
+         }, ""},
+        {"the writer's sheet", [](Worksheet& s) { (void)s; }, ""},
+        {"a value one row too far", [](Worksheet& s) { s.Cells(65537, 1).SetValue(1L); }, "65,536 rows"},
+        {"a row height far down", [](Worksheet& s) { s.Rows(70000).SetRowHeight(20); }, "row 70000"},
+        {"a value one column too far", [](Worksheet& s) { s.Cells(1, 257).SetValue("x"); }, "256 columns"},
+        {"a column width far right", [](Worksheet& s) { s.Cells(1, 300).SetColumnWidth(5); }, "column 300"},
+        {"a merge across the last column", [](Worksheet& s) {
+             s.RangeOf(s.Cells(1, 250), s.Cells(1, 260)).SetMergeCells(true);
+         }, "256 columns"},
+        {"a name on a row far down", [](Worksheet& s) { s.Names().Add("Far", s.Rows(70000)); }, "65,536 rows"},
+        {"a print area far down", [](Worksheet& s) { s.PageSetup().SetPrintArea("$A$1:$F$70000"); }, "65,536 rows"},
+        {"too many cell formats", [](Worksheet& s) {
+             long row = 1;
+             for (long fill = 1; fill <= 56; ++fill)
+                 for (long color = 1; color <= 56; ++color, ++row) {
+                     s.Cells(row, 1).Interior().SetColorIndex(fill);
+                     s.Cells(row, 1).Font().SetColorIndex(color);
+                     if (row % 2) s.Cells(row, 1).Font().SetFontStyle("Bold");
+                     s.Cells(row, 2).Interior().SetColorIndex(fill);
+                     s.Cells(row, 2).Font().SetColorIndex(color);
+                     s.Cells(row, 2).Font().SetFontStyle(row % 2 ? "Italic" : "Bold Italic");
+                 }
+         }, "cell formats"},
+        {"too many fonts", [](Worksheet& s) {
+             for (long i = 0; i < 501; ++i) s.Cells(i + 1, 1).Font().SetSize(8 + i * 0.05);
+         }, "fonts"},
+    };
+    for (const FitCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Workbook book;
+        if (std::string(c.what) == "the writer's sheet") xlsfixtures::BuildSheet(book);
+        c.build(book.Worksheets(1));
+        const std::string reason = XlsDoesNotFit(book.Model());
+        if (*c.reasonPart == '\0') {
+            EXPECT_EQ(reason, "");
+        } else {
+            EXPECT_NE(reason.find(c.reasonPart), std::string::npos) << reason;
+            EXPECT_NE(reason.find("\"Sheet1\""), std::string::npos) << reason;
+        }
+    }
+}
+
+TEST(IsXlsFileName, ComparesTheExtensionWithoutCase) {
+    const std::pair<const char*, bool> cases[] = {
+        {"/tmp/PK1.xls", true}, {"PK1.XLS", true}, {"a.Xls", true}, {".xls", true},
+        {"PK1.xlsx", false}, {"PK1.xls.bak", false}, {"xls", false}, {"PK1", false}, {"", false},
+    };
+    for (const auto& [name, expected] : cases) EXPECT_EQ(IsXlsFileName(name), expected) << name;
+}
+
+class XlsSaveFailures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("xls_tests_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(m_folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+    static long ErrorOf(const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const automation::RuntimeError& error) {
+            return error.Number();
+        }
+        return 0;
+    }
+
+    std::filesystem::path m_folder;
+};
+
+TEST_F(XlsSaveFailures, ASheetThatDoesNotFitIsRefusedNotCut) {
+    Workbook book;
+    book.Worksheets(1).Cells(65537, 1).SetValue("lost?");
+    const std::string path = (m_folder / "big.xls").string();
+    EXPECT_EQ(ErrorOf([&] { SaveXlsWorkbook(book.Model(), path); }), 1004);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(XlsSaveFailures, AMissingFolderIsError1004) {
+    Workbook book;
+    book.Worksheets(1).Cells(1, 1).SetValue("x");
+    EXPECT_EQ(ErrorOf([&] { SaveXlsWorkbook(book.Model(), (m_folder / "no" / "a.xls").string()); }), 1004);
+}
+
+TEST_F(XlsSaveFailures, AnEmptyWorkbookIsAWholeCompoundFile) {
+    Workbook book;
+    const std::string path = (m_folder / "empty.xls").string();
+    SaveXlsWorkbook(book.Model(), path);
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), 512u + 4096u + 512u + 512u);  // header, padded stream, directory, table
+    EXPECT_EQ(bytes.size() % 512, 0u);
+    EXPECT_EQ(bytes.substr(0, 8), std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+}
+
+}  // namespace

@@ -1,7 +1,7 @@
 """The fixture workbooks saved as .xls and as .xlsx, opened by LibreOffice
 and saved again as .xlsx: both must come back with the same values, fonts,
-fills, borders, merges, names, links and page setup, and render the same
-first page. Skips (exit code 77) when LibreOffice is not installed.
+fills, borders, merges, names, links and page setup, and print the same
+pages (size, orientation and the text in its place). Skips (exit code 77) when LibreOffice is not installed.
 
 Started as `python3 test_libreoffice_roundtrip.py <make_xls_fixtures> [unittest args]`.
 """
@@ -30,20 +30,21 @@ def tearDownModule():
     TEMP.cleanup()
 
 
-def first_page_pixels(workbook):
-    """The first page as LibreOffice prints it, in grey levels."""
+def rendered_pages(workbook):
+    """The pages as LibreOffice prints them: the size of each and its text
+    in layout (one string a page)."""
     out = FOLDER / (workbook.suffix.lstrip(".") + "-pdf")
     out.mkdir(exist_ok=True)
     with tempfile.TemporaryDirectory() as profile:
         subprocess.run(["libreoffice", "-env:UserInstallation=file://" + profile, "--headless",
                         "--convert-to", "pdf", "--outdir", str(out), str(workbook)],
                        check=True, capture_output=True, timeout=300)
-    image = out / "page"
-    subprocess.run(["pdftoppm", "-gray", "-r", "40", "-f", "1", "-l", "1", "-singlefile",
-                    str(out / (workbook.stem + ".pdf")), str(image)], check=True)
-    data = (out / "page.pgm").read_bytes()
-    magic, width, height, _, pixels = data.split(maxsplit=4)
-    return int(width), int(height), pixels
+    pdf = str(out / (workbook.stem + ".pdf"))
+    info = subprocess.run(["pdfinfo", "-f", "1", "-l", "99", pdf], check=True, capture_output=True, text=True).stdout
+    sizes = [line.split(":", 1)[1].split("pts")[0].strip() for line in info.splitlines()
+             if line.startswith("Page") and "size" in line]
+    text = subprocess.run(["pdftotext", "-layout", pdf, "-"], check=True, capture_output=True, text=True).stdout
+    return sizes, text.split("\f")
 
 
 class LibreOfficeReadsBothAlike(unittest.TestCase):
@@ -57,16 +58,16 @@ class LibreOfficeReadsBothAlike(unittest.TestCase):
                 self.assertEqual(xlsfacts.differences(left, right, width_tolerance=0.05, height_tolerance=0.5), [])
                 self.assertTrue(left.cells)
 
-    def test_first_page_renders_the_same(self):
-        if not shutil.which("pdftoppm"):
-            self.skipTest("pdftoppm (poppler-utils) is not installed")
-        w1, h1, legacy = first_page_pixels(FOLDER / "sheet.xls")
-        w2, h2, xml = first_page_pixels(FOLDER / "sheet.xlsx")
-        self.assertEqual((w1, h1), (w2, h2))
-        self.assertGreater(w1, h1)  # landscape
-        differing = sum(1 for a, b in zip(legacy, xml) if abs(a - b) > 32)
-        self.assertLess(differing / len(legacy), 0.002)
-
+    def test_pages_render_the_same(self):
+        if not shutil.which("pdftotext"):
+            self.skipTest("pdftotext (poppler-utils) is not installed")
+        legacy_sizes, legacy_pages = rendered_pages(FOLDER / "sheet.xls")
+        xml_sizes, xml_pages = rendered_pages(FOLDER / "sheet.xlsx")
+        self.assertEqual(legacy_sizes, xml_sizes)
+        width, height = (float(v) for v in legacy_sizes[0].split(" x "))
+        self.assertGreater(width, height)  # landscape
+        self.assertEqual(legacy_pages, xml_pages)
+        self.assertIn("Ünïcødé", legacy_pages[0])
 
 if __name__ == "__main__":
     if len(sys.argv) < 2:

@@ -1,0 +1,315 @@
+// Whole-export benchmark: configuration, reading, sheet building and saving,
+// against the floor (pugixml load plus a constant-memory libxlsxwriter write
+// of the same finished sheet), with each input measured in a child process of
+// its own so that every peak resident memory is that input's alone.
+//
+//     bench_export [--space STRUCTURE] [--object Part] [--xls] DIR...
+//     bench_export --callgrind DIR      instruction counts under callgrind
+//
+// Each DIR holds export.xml and config.xml (bench/generator); the workbooks
+// are written into DIR. Inputs are best given smallest first: the growth
+// figure compares the last with the first. Exit status: 0 every target met,
+// 1 a target missed, 2 a measurement failed.
+#include "ExportRun.hpp"
+#include "FloorExport.hpp"
+
+#if __has_include("XlsSerializer.hpp")
+#include "XlsSerializer.hpp"
+#include "SheetModel.hpp"
+constexpr bool kHasXlsSerializer = true;
+#else
+constexpr bool kHasXlsSerializer = false;
+#endif
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using sheetforge::bench::ExportInput;
+using sheetforge::bench::ExportRun;
+using sheetforge::bench::FloorExport;
+using Clock = std::chrono::steady_clock;
+
+// The targets at the largest input.
+constexpr double kMaxFloorRatio = 1.5;
+constexpr double kMaxGrowthPerTenfold = 11.0;
+constexpr double kMaxPeakMegabytes = 400.0;
+constexpr double kMaxPeakPerInput = 12.0;
+
+struct Options {
+    std::string sSpaceType = "STRUCTURE";
+    std::string sObjectType = "Part";
+    bool bXls = false;
+    std::string sCallgrindDir;
+    std::string sMeasureDir;  // child mode
+    std::vector<std::string> dirs;
+};
+
+Options ParseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) throw std::runtime_error(arg + " needs a value");
+            return argv[++i];
+        };
+        if (arg == "--space") options.sSpaceType = value();
+        else if (arg == "--object") options.sObjectType = value();
+        else if (arg == "--xls") options.bXls = true;
+        else if (arg == "--callgrind") options.sCallgrindDir = value();
+        else if (arg == "--measure") options.sMeasureDir = value();
+        else if (arg.rfind("--", 0) == 0) throw std::runtime_error("unknown option " + arg);
+        else options.dirs.push_back(arg);
+    }
+    return options;
+}
+
+// Peak resident memory of this process so far, in kB.
+long PeakResidentKb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+std::string XlsSave(const ExportRun& run, const fs::path& dir, std::map<std::string, std::string>& out) {
+    if constexpr (kHasXlsSerializer) {
+        const auto& book = run.Book()->Model();
+        if (std::string why = sheetforge::xl::XlsDoesNotFit(book); !why.empty()) return "does not fit: " + why;
+        const Clock::time_point start = Clock::now();
+        sheetforge::xl::SaveXlsWorkbook(book, (dir / "bench.xls").string());
+        out["xls_save"] = std::to_string(std::chrono::duration<double>(Clock::now() - start).count());
+        return "";
+    } else {
+        return "no legacy serialiser in this build";
+    }
+}
+
+// Child mode: one input, printed as "key value" lines.
+int Measure(const Options& options) {
+    const fs::path dir = options.sMeasureDir;
+    const ExportInput input{(dir / "export.xml").string(), (dir / "config.xml").string(), options.sSpaceType,
+                            options.sObjectType};
+    std::map<std::string, std::string> out;
+    ExportRun run(input);
+    sheetforge::bench::PhaseTimes times = run.Run((dir / "bench.xlsx").string());
+    const sheetforge::xl::SheetModel* sheet = run.Sheet();
+    if (!times.built || !sheet) {
+        std::fprintf(stderr, "the export of %s failed (see %s)\n", dir.c_str(), (dir / "ExportExcel.log").c_str());
+        return 2;
+    }
+    long cells = 0;
+    for (long row = 1; row <= sheet->LastRow(); ++row) {
+        sheet->ForEachCell(row, [&](long, const auto& value, const auto&) {
+            cells += value.kind != sheetforge::xl::CellValue::Kind::Empty;
+        });
+    }
+    out["rows"] = std::to_string(sheet->LastRow());
+    out["cells"] = std::to_string(cells);
+    out["names"] = std::to_string(sheet->Names().size());
+    out["links"] = std::to_string(sheet->Hyperlinks().size());
+
+    if (options.bXls) {
+        const std::string note = XlsSave(run, dir, out);
+        if (!note.empty()) out["xls_note"] = note;
+    }
+    const FloorExport floor(*sheet);
+    times.saving += run.Release();
+    // The engine is done: what the floor adds no longer counts.
+    out["peak_kb"] = std::to_string(PeakResidentKb());
+
+    const sheetforge::bench::FloorTimes floorTimes = floor.Run(input.sExportPath, (dir / "floor.xlsx").string());
+    if (!floorTimes.written) {
+        std::fprintf(stderr, "the floor could not write %s\n", (dir / "floor.xlsx").c_str());
+        return 2;
+    }
+    out["input_bytes"] = std::to_string(fs::file_size(input.sExportPath));
+    out["items"] = std::to_string(times.items);
+    out["configuration"] = std::to_string(times.configuration);
+    out["reading"] = std::to_string(times.reading);
+    out["building"] = std::to_string(times.building);
+    out["saving"] = std::to_string(times.saving);
+    out["total"] = std::to_string(times.Total());
+    out["floor_loading"] = std::to_string(floorTimes.loading);
+    out["floor_writing"] = std::to_string(floorTimes.writing);
+    out["floor"] = std::to_string(floorTimes.Total());
+    out["floor_names_refused"] = std::to_string(floorTimes.namesRefused);
+    out["xlsx_bytes"] = std::to_string(fs::file_size(dir / "bench.xlsx"));
+    out["floor_bytes"] = std::to_string(fs::file_size(dir / "floor.xlsx"));
+    for (const auto& [key, value] : out) std::printf("%s %s\n", key.c_str(), value.c_str());
+    return 0;
+}
+
+// Runs argv, returns its standard output; throws when it fails.
+std::string RunChild(const std::vector<std::string>& args) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (spawned != 0) {
+        close(pipeFds[0]);
+        throw std::runtime_error("cannot start " + args[0]);
+    }
+    std::string output;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<std::size_t>(n));
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(args[0] + " failed");
+    return output;
+}
+
+std::vector<std::string> ChildArgs(const Options& options, const std::string& dir) {
+    std::vector<std::string> args{"/proc/self/exe", "--measure", dir, "--space", options.sSpaceType, "--object",
+                                  options.sObjectType};
+    if (options.bXls) args.push_back("--xls");
+    return args;
+}
+
+using Figures = std::map<std::string, std::string>;
+
+Figures ParseFigures(const std::string& text) {
+    Figures figures;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t blank = line.find(' ');
+        if (blank != std::string::npos) figures[line.substr(0, blank)] = line.substr(blank + 1);
+    }
+    return figures;
+}
+
+double Number(const Figures& figures, const std::string& key) {
+    const auto found = figures.find(key);
+    return found == figures.end() ? 0.0 : std::atof(found->second.c_str());
+}
+
+void PrintFigures(const std::string& dir, const Figures& f) {
+    const double inputMb = Number(f, "input_bytes") / 1e6;
+    const double peakMb = Number(f, "peak_kb") / 1024.0;
+    std::printf("\n%s\n", dir.c_str());
+    std::printf("  input %.1f MB, %ld items -> %ld rows, %ld cells, %ld names, %ld links; workbook %.1f MB\n", inputMb,
+                static_cast<long>(Number(f, "items")), static_cast<long>(Number(f, "rows")),
+                static_cast<long>(Number(f, "cells")), static_cast<long>(Number(f, "names")),
+                static_cast<long>(Number(f, "links")), Number(f, "xlsx_bytes") / 1e6);
+    std::printf("  configuration %7.3f s   reading %7.3f s   building %7.3f s   saving %7.3f s   total %7.3f s\n",
+                Number(f, "configuration"), Number(f, "reading"), Number(f, "building"), Number(f, "saving"),
+                Number(f, "total"));
+    std::printf("  floor %7.3f s (pugixml load %.3f s, constant-memory write %.3f s%s)   total/floor %.2f\n",
+                Number(f, "floor"), Number(f, "floor_loading"), Number(f, "floor_writing"),
+                Number(f, "floor_names_refused") > 0 ? ", some names refused" : "",
+                Number(f, "total") / Number(f, "floor"));
+    std::printf("  peak resident %.1f MB = %.2fx the input\n", peakMb, peakMb / inputMb);
+    if (f.count("xls_save")) std::printf("  .xls save %7.3f s\n", Number(f, "xls_save"));
+    if (f.count("xls_note")) std::printf("  .xls save skipped: %s\n", f.at("xls_note").c_str());
+}
+
+// Misses are printed, and counted.
+int CheckTargets(const Figures& first, const Figures& last) {
+    int missed = 0;
+    auto verdict = [&missed](bool met) {
+        missed += !met;
+        return met ? "met" : "MISSED";
+    };
+    const double floorRatio = Number(last, "total") / Number(last, "floor");
+    const double peakMb = Number(last, "peak_kb") / 1024.0;
+    const double peakPerInput = peakMb / (Number(last, "input_bytes") / 1e6);
+    std::printf("\ntargets at the largest input:\n");
+    std::printf("  total/floor %.2f (at most %.1f): %s\n", floorRatio, kMaxFloorRatio, verdict(floorRatio <= kMaxFloorRatio));
+    std::printf("  peak %.1f MB (at most %.0f MB): %s\n", peakMb, kMaxPeakMegabytes, verdict(peakMb <= kMaxPeakMegabytes));
+    std::printf("  peak/input %.2f (at most %.0f): %s\n", peakPerInput, kMaxPeakPerInput,
+                verdict(peakPerInput <= kMaxPeakPerInput));
+    if (&first != &last) {
+        const double itemRatio = Number(last, "items") / Number(first, "items");
+        const double timeRatio = Number(last, "total") / Number(first, "total");
+        const double limit = kMaxGrowthPerTenfold * itemRatio / 10.0;
+        std::printf("  time ratio %.2f for %.1fx the items (at most %.1f): %s\n", timeRatio, itemRatio, limit,
+                    verdict(timeRatio <= limit));
+    }
+    return missed;
+}
+
+// Instructions of the engine's run and of the floor, each collected alone.
+int Callgrind(const Options& options) {
+    if (std::system("valgrind --version >/dev/null 2>&1") != 0) {
+        std::printf("valgrind is not installed: no instruction counts\n");
+        return 2;
+    }
+    const fs::path outFile = fs::path(options.sCallgrindDir) / "callgrind.out";
+    std::printf("instruction counts for %s (callgrind; stable on a noisy machine)\n", options.sCallgrindDir.c_str());
+    for (const auto& [label, function] : {std::pair{"engine", "*ExportRun::Run*"}, std::pair{"floor", "*FloorExport::Run*"}}) {
+        std::vector<std::string> args{"valgrind", "--tool=callgrind", "--quiet",
+                                      "--callgrind-out-file=" + outFile.string(),
+                                      std::string("--toggle-collect=") + function};
+        for (const std::string& arg : ChildArgs(options, options.sCallgrindDir)) args.push_back(arg);
+        args[5] = fs::read_symlink("/proc/self/exe").string();  // valgrind needs the real program
+        RunChild(args);
+        std::ifstream out(outFile);
+        std::string line, summary;
+        while (std::getline(out, line)) {
+            if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0) summary = line.substr(line.find(':') + 1);
+        }
+        std::printf("  %-6s %15s instructions\n", label, summary.c_str());
+    }
+    fs::remove(outFile);
+    return 0;
+}
+
+int Compare(const Options& options) {
+    std::printf("machine: %u cores; each input in a child process of its own\n", std::thread::hardware_concurrency());
+    std::vector<Figures> results;
+    for (const std::string& dir : options.dirs) {
+        results.push_back(ParseFigures(RunChild(ChildArgs(options, dir))));
+        PrintFigures(dir, results.back());
+    }
+    return CheckTargets(results.front(), results.back()) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const Options options = ParseOptions(argc, argv);
+        if (!options.sMeasureDir.empty()) return Measure(options);
+        if (!options.sCallgrindDir.empty()) return Callgrind(options);
+        if (options.dirs.empty()) {
+            std::fprintf(stderr, "usage: bench_export [--space S] [--object O] [--xls] DIR...\n"
+                                 "       bench_export --callgrind DIR\n");
+            return 2;
+        }
+        return Compare(options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_export: %s\n", e.what());
+        return 2;
+    }
+}

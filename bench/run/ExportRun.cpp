@@ -1,0 +1,110 @@
+#include "ExportRun.hpp"
+
+#include "SheetModel.hpp"
+#include "clsBldExcel.hpp"
+#include "clsExportExcel.hpp"
+#include "clsXMLIniData.hpp"
+#include "clsXMLPars.hpp"
+#include "modGlobals.hpp"
+#include "modRecords.hpp"
+#include "modResources.hpp"
+
+#include <chrono>
+#include <filesystem>
+#include <utility>
+
+namespace sheetforge::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The setup string as gridmint builds it.
+std::string SetupString(const ExportInput& input) {
+    return "<EXCEL><USER_NAME>bench</USER_NAME><PACKAGE_ID>bench</PACKAGE_ID><PROJECT_ID>P1</PROJECT_ID>"
+           "<SPACE_TYPE>" + input.sSpaceType + "</SPACE_TYPE><OBJECT_TYPE>" + input.sObjectType +
+           "</OBJECT_TYPE><SETUP_NAME>Std</SETUP_NAME><EXPORTED_LINKS><PARTLIST/><REFERENCE_DES/>"
+           "<DOC_DATASET/><MANUFACTURERS/><LOCAL_ALTERNATIVES/></EXPORTED_LINKS></EXCEL>";
+}
+
+long RecordCount() {
+    switch (g_iObjectKind) {
+    case kKindItem: return static_cast<long>(g_arrItems.size());
+    case kKindDoc: return static_cast<long>(g_arrDocs.size());
+    case kKindFolder: return static_cast<long>(g_arrFolders.size());
+    default: return 0;
+    }
+}
+
+void ResetRunTables() {
+    g_arrExlCaption.Clear();
+    g_arrAddTags.Clear();
+    g_arrItemAttrLbl.Clear();
+    g_arrDocAttrLbl.Clear();
+    g_arrFileAttrLbl.Clear();
+    g_arrMnfAttrLbl.Clear();
+    g_arrVndAttrLbl.Clear();
+}
+
+}  // namespace
+
+ExportRun::ExportRun(ExportInput input) : m_input(std::move(input)) {}
+ExportRun::~ExportRun() = default;
+
+// Kept out of line, so that callgrind can collect exactly this call.
+[[gnu::noinline]] PhaseTimes ExportRun::Run(const std::string& sWorkbookPath) {
+    PhaseTimes times;
+    g_sLogFile = (std::filesystem::path(sWorkbookPath).parent_path() / "ExportExcel.log").string();
+    clsExportExcel oExport;
+
+    Clock::time_point start = Clock::now();
+    const bool bConfigured = oExport.GetIniXML(m_input.sConfigPath) && (InitResources(), true) &&
+                             oExport.FillExcellCap(SetupString(m_input)) && oExport.FillAttrLabels();
+    times.configuration = SecondsSince(start);
+    if (!bConfigured) return times;
+
+    start = Clock::now();
+    clsXMLPars oParser;
+    std::unique_ptr<XmlDocument> oDoc;
+    if (!oParser.LoadCurrentXML(oDoc, m_input.sExportPath) || !oDoc) return times;
+    oExport.ClearMainXStruct();
+    oParser.MainXStruct(*oDoc);
+    oDoc.reset();
+    times.reading = SecondsSince(start);
+    times.items = RecordCount();
+    if (g_lMainUBound < 0) return times;
+
+    start = Clock::now();
+    std::filesystem::remove(sWorkbookPath);
+    m_writer = std::make_unique<clsBldExcel>();
+    if (!m_writer->InitExl(sWorkbookPath)) return times;
+    m_book = m_writer->ActiveWorkbook();
+    const bool bFilled = m_writer->FillExlFile();
+    times.building = SecondsSince(start);
+
+    start = Clock::now();
+    m_writer->ExitExl();
+    oExport.ClearMainXStruct();
+    ResetRunTables();
+    g_oIniData.reset();
+    times.saving = SecondsSince(start);
+    times.built = bFilled && std::filesystem::exists(sWorkbookPath);
+    return times;
+}
+
+const xl::SheetModel* ExportRun::Sheet() const {
+    if (!m_book || m_book->Model().sheets.empty()) return nullptr;
+    return &m_book->Model().sheets.front()->Model();
+}
+
+double ExportRun::Release() {
+    const Clock::time_point start = Clock::now();
+    m_writer.reset();
+    m_book = nullptr;
+    return SecondsSince(start);
+}
+
+}  // namespace sheetforge::bench
