@@ -23,13 +23,19 @@ workbook=$(ls -t "$out"/*.xls* | head -n 1)
 render="$out/render"
 rm -rf "$render"
 mkdir -p "$render"
+render=$(cd "$render" && pwd)
 # LibreOffice picks the import filter from the content; a workbook named .xls
 # that holds Office Open XML is opened as such. A private profile keeps the run
 # independent of any desktop session.
 base=$(basename "${workbook%.*}")
 cp "$workbook" "$render/$base.xlsx"
-libreoffice --headless -env:UserInstallation="file://$PWD/$render/profile" \
-  --convert-to pdf --outdir "$render" "$render/$base.xlsx" >/dev/null
+libreoffice --headless -env:UserInstallation="file://$render/profile" \
+  --convert-to pdf --outdir "$render" "$render/$base.xlsx" >"$render/libreoffice.log" 2>&1
+if [[ ! -f "$render/$base.pdf" ]]; then
+  echo "LibreOffice made no PDF:" >&2
+  cat "$render/libreoffice.log" >&2
+  exit 1
+fi
 pdftoppm -png -r 110 -f 1 -l 1 "$render/$base.pdf" "$render/$base"
 echo "PDF:  $render/$base.pdf"
 echo "PNG:  $(ls "$render"/"$base"-*.png | head -n 1)"

@@ -112,13 +112,23 @@ int Measure(const Options& options) {
     const ExportInput input{(dir / "export.xml").string(), (dir / "config.xml").string(), options.sSpaceType,
                             options.sObjectType};
     std::map<std::string, std::string> out;
-    ExportRun run(input);
-    sheetforge::bench::PhaseTimes times = run.Run((dir / "bench.xlsx").string());
-    const sheetforge::xl::SheetModel* sheet = run.Sheet();
-    if (!times.built || !sheet) {
-        std::fprintf(stderr, "the export of %s failed (see %s)\n", dir.c_str(), (dir / "ExportExcel.log").c_str());
-        return 2;
+    sheetforge::bench::PhaseTimes times;
+    {
+        ExportRun run(input);
+        times = run.Run((dir / "bench.xlsx").string(), ExportRun::kSave);
+        if (!times.built) {
+            std::fprintf(stderr, "the export of %s failed (see %s)\n", dir.c_str(), (dir / "ExportExcel.log").c_str());
+            return 2;
+        }
     }
+    // The engine is done: what the floor's preparation adds no longer counts.
+    out["peak_kb"] = std::to_string(PeakResidentKb());
+
+    // The same sheet once more, kept this time, for the floor and the legacy save.
+    ExportRun again(input);
+    again.Run((dir / "again.xlsx").string(), ExportRun::kKeepWorkbook);
+    const sheetforge::xl::SheetModel* sheet = again.Sheet();
+    if (!sheet) return 2;
     long cells = 0;
     for (long row = 1; row <= sheet->LastRow(); ++row) {
         sheet->ForEachCell(row, [&](long, const auto& value, const auto&) {
@@ -129,15 +139,13 @@ int Measure(const Options& options) {
     out["cells"] = std::to_string(cells);
     out["names"] = std::to_string(sheet->Names().size());
     out["links"] = std::to_string(sheet->Hyperlinks().size());
-
     if (options.bXls) {
-        const std::string note = XlsSave(run, dir, out);
+        const std::string note = XlsSave(again, dir, out);
         if (!note.empty()) out["xls_note"] = note;
     }
     const FloorExport floor(*sheet);
-    times.saving += run.Release();
-    // The engine is done: what the floor adds no longer counts.
-    out["peak_kb"] = std::to_string(PeakResidentKb());
+    again.Release();
+    fs::remove(dir / "again.xlsx");
 
     const sheetforge::bench::FloorTimes floorTimes = floor.Run(input.sExportPath, (dir / "floor.xlsx").string());
     if (!floorTimes.written) {

@@ -55,7 +55,7 @@ ExportRun::ExportRun(ExportInput input) : m_input(std::move(input)) {}
 ExportRun::~ExportRun() = default;
 
 // Kept out of line, so that callgrind can collect exactly this call.
-[[gnu::noinline]] PhaseTimes ExportRun::Run(const std::string& sWorkbookPath) {
+[[gnu::noinline]] PhaseTimes ExportRun::Run(const std::string& sWorkbookPath, Ending ending) {
     PhaseTimes times;
     g_sLogFile = (std::filesystem::path(sWorkbookPath).parent_path() / "ExportExcel.log").string();
     clsExportExcel oExport;
@@ -84,9 +84,15 @@ ExportRun::~ExportRun() = default;
     m_book = m_writer->ActiveWorkbook();
     const bool bFilled = m_writer->FillExlFile();
     times.building = SecondsSince(start);
+    if (ending == kKeepWorkbook) {
+        times.built = bFilled;
+        return times;
+    }
 
     start = Clock::now();
     m_writer->ExitExl();
+    m_writer.reset();
+    m_book = nullptr;
     oExport.ClearMainXStruct();
     ResetRunTables();
     g_oIniData.reset();
@@ -100,11 +106,9 @@ const xl::SheetModel* ExportRun::Sheet() const {
     return &m_book->Model().sheets.front()->Model();
 }
 
-double ExportRun::Release() {
-    const Clock::time_point start = Clock::now();
+void ExportRun::Release() {
     m_writer.reset();
     m_book = nullptr;
-    return SecondsSince(start);
 }
 
 }  // namespace sheetforge::bench

@@ -1,10 +1,10 @@
 // One whole export, phase by phase, in this process: the run sequence of
-// clsExportExcel::ParseXML2Excel with a clock around each phase. The finished
-// workbook stays alive after the save, so that the floor and the legacy save
-// can be measured on exactly the sheet the engine built.
+// clsExportExcel::ParseXML2Excel with a clock around each phase. Run without
+// the save, it keeps the finished workbook, so that the floor and the legacy
+// save can be measured on exactly the sheet the engine built.
 //
 //     ExportRun run({"/tmp/in/export.xml", "/tmp/in/config.xml", "STRUCTURE", "Part"});
-//     PhaseTimes t = run.Run("/tmp/in/bench.xlsx");
+//     PhaseTimes t = run.Run("/tmp/in/bench.xlsx", ExportRun::kSave);
 #pragma once
 
 #include <memory>
@@ -45,14 +45,16 @@ public:
     ExportRun(const ExportRun&) = delete;
     ExportRun& operator=(const ExportRun&) = delete;
 
-    // Runs the export into sWorkbookPath.
-    PhaseTimes Run(const std::string& sWorkbookPath);
+    enum Ending { kSave, kKeepWorkbook };
+    // Runs the export into sWorkbookPath; with kKeepWorkbook it stops before
+    // the save (saving is then 0) and keeps the workbook.
+    PhaseTimes Run(const std::string& sWorkbookPath, Ending ending);
 
-    // The sheet and workbook the run built; valid until Release.
+    // The sheet and workbook of a run that kept them; nothing otherwise.
     const xl::SheetModel* Sheet() const;
     const xl::Workbook* Book() const { return m_book; }
-    // Frees the workbook model; returns the seconds it took.
-    double Release();
+    // Frees a kept workbook without saving it.
+    void Release();
 
 private:
     ExportInput m_input;

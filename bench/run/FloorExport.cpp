@@ -175,9 +175,6 @@ void FloorExport::CopyLinksAndNames(const xl::SheetModel& sheet) {
     for (const Format& format : m_formats) formats.push_back(Create(book, format.look));
     auto optional = [&](const std::optional<std::size_t>& id) { return id ? formats[*id] : nullptr; };
 
-    for (const ColumnRun& run : m_columns) {
-        worksheet_set_column(sheet, Col0(run.first), Col0(run.last), run.width, optional(run.format));
-    }
     auto merge = m_merges.begin();
     auto link = m_links.begin();
     for (const Row& row : m_rows) {
@@ -204,6 +201,11 @@ void FloorExport::CopyLinksAndNames(const xl::SheetModel& sheet) {
                 break;
             }
         }
+    }
+    // Columns last: in constant-memory mode a formatted column widens the
+    // range of columns the library scans at every row it writes.
+    for (const ColumnRun& run : m_columns) {
+        worksheet_set_column(sheet, Col0(run.first), Col0(run.last), run.width, optional(run.format));
     }
     for (const Name& name : m_names) {
         if (workbook_define_name(book, name.name.c_str(), name.formula.c_str()) != LXW_NO_ERROR) ++times.namesRefused;

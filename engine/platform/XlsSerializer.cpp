@@ -280,8 +280,6 @@ private:
     std::uint16_t m_firstCol = 0, m_lastCol = 0;
 };
 
-// The sheet-local names of every sheet: print area and print titles as the
-// built-in names, then the names the sheet was given.
 bool HasNames(const BookModel& book) {
     return std::any_of(book.sheets.begin(), book.sheets.end(), [](const auto& sheet) {
         const SheetModel& model = sheet->Model();
@@ -289,6 +287,9 @@ bool HasNames(const BookModel& book) {
     });
 }
 
+// The sheet-local names of every sheet: print area and print titles as the
+// built-in names, then the names the sheet was given. They refer to their
+// sheet through the EXTERNSHEET entry of the same index.
 void WriteNames(BiffStream& s, const BookModel& book) {
     const auto sheetCount = static_cast<std::uint16_t>(book.sheets.size());
     WriteSupBookSelf(s, sheetCount);
@@ -299,6 +300,13 @@ void WriteNames(BiffStream& s, const BookModel& book) {
         if (const auto& rows = model.Page().printTitleRows) WriteName(s, {}, kPrintTitlesName, i, BlockOf(*rows));
         for (const DefinedName& name : model.Names()) WriteName(s, Utf16(name.name), 0, i, BlockOf(name.refersTo));
     }
+}
+
+// A file link stores its path three bytes a character (8-bit and UTF-16
+// copies), a place two; a UTF-8 byte count bounds the characters.
+bool HyperlinkFitsRecord(const Hyperlink& link) {
+    constexpr std::size_t kFixedPart = 100;
+    return kFixedPart + 3 * link.address.size() + 2 * link.subAddress.size() <= kMaxRecordData;
 }
 
 std::string SheetReason(const SheetModel& sheet, const std::string& what) {
@@ -325,6 +333,9 @@ std::string GeometryReason(const SheetModel& sheet) {
     for (const Hyperlink& link : sheet.Hyperlinks()) {
         if (link.row > kXlsMaxRows || link.col > kXlsMaxColumns) {
             return SheetReason(sheet, "has a hyperlink past the 65,536 rows and 256 columns of a legacy workbook");
+        }
+        if (!HyperlinkFitsRecord(link)) {
+            return SheetReason(sheet, "has a hyperlink too long for one record of a legacy workbook");
         }
     }
     return {};

@@ -99,6 +99,11 @@ void ReaderTest::SetUp() {
     g_sLogFile = (m_dir / "ExportExcel.log").string();
     SetVocabulary();
     SetMessages();
+    ResetRun();
+}
+
+void ReaderTest::ResetRun() {
+    std::filesystem::remove(g_sLogFile);
     g_arrItems.clear();
     g_arrDocs.clear();
     g_arrFolders.clear();

@@ -37,6 +37,9 @@ protected:
         return Read(WriteExport("export.xml", xml), kind, space);
     }
 
+    // Between the cases of one test: no log, empty tables, no top object.
+    void ResetRun();
+
     // The log's lines, with every date-time replaced by "<T>".
     std::vector<std::string> LogLines() const;
 

@@ -147,7 +147,7 @@ TEST_F(LinksTest, EveryLinkProcedureTrapsUnderItsOwnName) {
     };
     for (const auto& [name, procedure] : procedures) {
         SCOPED_TRACE(name);
-        std::filesystem::remove(g_sLogFile);
+        ResetRun();
         EXPECT_EQ(-1, (m_reader.*procedure)(oOwner, 99));
         const std::vector<std::string> lines = LogLines();
         ASSERT_EQ(1u, lines.size());

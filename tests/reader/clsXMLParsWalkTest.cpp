@@ -78,8 +78,7 @@ TEST_F(WalkTest, RootDispatch) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove(g_sLogFile);
-        g_lMainUBound = -1;
+        ResetRun();
         ASSERT_TRUE(ReadText(c.xml, c.kind, kSpaceCollection));
         EXPECT_EQ(c.ubound, g_lMainUBound);
         EXPECT_EQ(c.log, LogLines());
@@ -192,7 +191,7 @@ TEST_F(WalkTest, StructureShapesAndSkippedLines) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove(g_sLogFile);
+        ResetRun();
         ASSERT_TRUE(ReadText(c.xml, kKindItem, kSpaceStructure));
         EXPECT_EQ(static_cast<long>(c.shapes.size()) - 1, g_lMainUBound);
         ExpectShapes(c.shapes, ItemShapes());

@@ -40,6 +40,12 @@ TEST(XlsDoesNotFit, TellsWhyASheetDoesNotFitTheLegacyFormat) {
          }, "256 columns"},
         {"a name on a row far down", [](Worksheet& s) { s.Names().Add("Far", s.Rows(70000)); }, "65,536 rows"},
         {"a print area far down", [](Worksheet& s) { s.PageSetup().SetPrintArea("$A$1:$F$70000"); }, "65,536 rows"},
+        {"the longest link to a file", [](Worksheet& s) {
+             s.Hyperlinks().Add(s.Cells(1, 1), std::string(2079, 'f'), "", "file");
+         }, ""},
+        {"a link to a long file name and a long place in it", [](Worksheet& s) {
+             s.Hyperlinks().Add(s.Cells(1, 1), std::string(2079, 'f'), std::string(2079, 'p'), "file");
+         }, "hyperlink too long"},
         {"too many cell formats", [](Worksheet& s) {
              long row = 1;
              for (long fill = 1; fill <= 56; ++fill)

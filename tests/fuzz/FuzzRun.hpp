@@ -1,0 +1,69 @@
+// The run state a fuzz target needs around the engine's procedures: the
+// example configuration loaded as a run loads it, and a private log that
+// the target can check for trapped errors.
+#pragma once
+
+#include "FuzzSupport.hpp"
+#include "clsXMLIniData.hpp"
+#include "modGlobals.hpp"
+#include "modResources.hpp"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace sheetforge::fuzz {
+
+// A scratch folder of this process, removed at exit.
+inline const std::filesystem::path& ScratchFolder() {
+    static const struct Folder {
+        std::filesystem::path path;
+        Folder() {
+            const char* base = std::getenv("TMPDIR");
+            path = std::filesystem::path(base && *base ? base : "/tmp") / ("sheetforge-fuzz-" + std::to_string(getpid()));
+            std::filesystem::create_directories(path);
+        }
+        ~Folder() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    } folder;
+    return folder.path;
+}
+
+// Loads the configuration into g_oIniData and reads the message catalogue;
+// every log entry goes to a log of this process.
+inline void StartRun() {
+    g_sLogFile = (ScratchFolder() / "ExportExcel.log").string();
+    g_oIniData = std::make_unique<clsXMLIniData>();
+    std::string sErr;
+    Require(g_oIniData->LoadXDoc(SHEETFORGE_FUZZ_CONFIG, sErr), "the example configuration loads");
+    InitResources();
+}
+
+// What the run logged since the last call; the log starts empty again.
+inline std::string TakeLog() {
+    std::string text;
+    {
+        std::ifstream log(g_sLogFile, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>());
+    }
+    if (!text.empty()) std::ofstream(g_sLogFile, std::ios::binary | std::ios::trunc);
+    return text;
+}
+
+// Aborts when the run trapped a runtime error: the configured run-error text
+// starts every such entry.
+inline void RequireNoTrappedError(std::string_view what) {
+    const std::string log = TakeLog();
+    if (log.find(g_sMsgRunError) == std::string::npos) return;
+    std::cerr << log;
+    Require(false, what);
+}
+
+}  // namespace sheetforge::fuzz
