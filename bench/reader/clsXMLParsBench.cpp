@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kDepth = 5;
 constexpr int kFanOut = 3;
-constexpr int kRepeats = 5;
+constexpr int kRepeats = 7;
 
 class ExportWriter {
 public:
@@ -119,37 +119,40 @@ void SetVocabulary(const std::string& sLogFile) {
 }
 
 struct Result {
+    std::filesystem::path path;
     long lItems = 0;
-    double seconds = 0;  // best of kRepeats: load and walk
+    double seconds = 1e30;  // best run: load and walk
 };
 
-Result Measure(const std::filesystem::path& dir, long lItems) {
+Result Generate(const std::filesystem::path& dir, long lItems) {
     ExportWriter writer(lItems);
-    const std::filesystem::path path = dir / ("export-" + std::to_string(lItems) + ".xml");
-    std::ofstream(path, std::ios::binary) << writer.Write();
+    Result result;
+    result.path = dir / ("export-" + std::to_string(lItems) + ".xml");
+    std::ofstream(result.path, std::ios::binary) << writer.Write();
+    result.lItems = writer.Written();
+    return result;
+}
 
-    Result result{writer.Written(), 1e30};
-    for (int r = 0; r < kRepeats; ++r) {
-        sf::g_arrItems.clear();
-        sf::g_lMainUBound = -1;
-        sf::clsXMLPars reader;
-        std::unique_ptr<sf::XmlDocument> doc;
-        const auto start = std::chrono::steady_clock::now();
-        if (!reader.LoadCurrentXML(doc, path.string())) return {};
-        reader.MainXStruct(*doc);
-        doc.reset();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        result.seconds = std::min(result.seconds, took.count());
-    }
+bool ReadOnce(Result& result) {
+    sf::g_arrItems.clear();
+    sf::g_lMainUBound = -1;
+    sf::clsXMLPars reader;
+    std::unique_ptr<sf::XmlDocument> doc;
+    const auto start = std::chrono::steady_clock::now();
+    if (!reader.LoadCurrentXML(doc, result.path.string())) return false;
+    reader.MainXStruct(*doc);
+    doc.reset();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    result.seconds = std::min(result.seconds, took.count());
     if (sf::g_lMainUBound + 1 != result.lItems) {
         std::fprintf(stderr, "read %ld of %ld items\n", sf::g_lMainUBound + 1, result.lItems);
-        return {};
+        return false;
     }
     if (sf::g_arrItems[1].sRefDes.empty()) {
         std::fprintf(stderr, "designators were not grouped (is libquillon.so beside the benchmark?)\n");
-        return {};
+        return false;
     }
-    return result;
+    return true;
 }
 
 }  // namespace
@@ -160,12 +163,15 @@ int main() {
     std::filesystem::create_directories(dir);
     SetVocabulary((dir / "ExportExcel.log").string());
 
-    Measure(dir, 500);  // warm-up: library loading, caches
-    const Result small = Measure(dir, 2000);
-    const Result large = Measure(dir, 20000);
+    Result warmUp = Generate(dir, 500);  // library loading, caches
+    Result small = Generate(dir, 2000);
+    Result large = Generate(dir, 20000);
+    // Interleaved, so that both sizes meet the same load of the machine.
+    bool ok = ReadOnce(warmUp);
+    for (int r = 0; ok && r < kRepeats; ++r) ok = ReadOnce(small) && ReadOnce(large);
     const bool logged = std::filesystem::exists(dir / "ExportExcel.log");
     std::filesystem::remove_all(dir);
-    if (small.lItems == 0 || large.lItems == 0) return 2;
+    if (!ok) return 2;
 
     for (const Result& r : {small, large})
         std::printf("%6ld items: %8.2f ms, %6.2f us per item\n", r.lItems, r.seconds * 1e3,

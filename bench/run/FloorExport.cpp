@@ -4,6 +4,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <unordered_map>
 
@@ -152,6 +153,15 @@ void FloorExport::CopyLinksAndNames(const xl::SheetModel& sheet) {
     for (const xl::DefinedName& name : sheet.Names()) {
         m_names.push_back({sheet.Name() + "!" + name.name, "=" + prefix + xl::AbsoluteAddress(name.refersTo)});
     }
+    // The library keeps its names sorted by inserting each one after the
+    // names that sort before it, case-insensitively: given in descending
+    // order, every name goes straight to the front.
+    auto folded = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    std::sort(m_names.begin(), m_names.end(),
+              [&](const Name& a, const Name& b) { return folded(a.name) > folded(b.name); });
 }
 
 // Kept out of line, so that callgrind can collect exactly this call.

@@ -355,6 +355,14 @@ void SheetModel::SetPrintArea(std::optional<Area> area) {
 
 void SheetModel::SetCenterFooter(std::string_view text) { m_page.centerFooter = text; }
 
+void SheetModel::SetFitToPages(long wide, long tall) {
+    constexpr long kMaxPages = 32767;
+    if (wide < 0 || tall < 0 || wide > kMaxPages || tall > kMaxPages) Refuse("page count out of range");
+    if (wide == 0 && tall == 0) Refuse("fit to pages needs a page count");
+    m_page.fitToPagesWide = wide;
+    m_page.fitToPagesTall = tall;
+}
+
 // ---- Internals ----------------------------------------------------------
 
 void SheetModel::Apply(const Area& raw, Property property, std::int32_t value) {

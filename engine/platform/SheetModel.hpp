@@ -85,6 +85,11 @@ struct PageSettings {
     std::optional<Area> printTitleRows;  // whole rows
     std::optional<Area> printArea;
     std::string centerFooter;            // "&P" = the page number
+    // Scale to fit: pages across and down, 0 = as many as needed; both 0
+    // (the default) prints at 100 %.
+    long fitToPagesWide = 0;
+    long fitToPagesTall = 0;
+    bool FitsToPages() const { return fitToPagesWide > 0 || fitToPagesTall > 0; }
 };
 
 struct SheetModel {
@@ -166,6 +171,7 @@ public:
     void SetPrintTitleRows(std::optional<Area> rows);  // nullopt: none
     void SetPrintArea(std::optional<Area> area);       // nullopt: the whole used sheet
     void SetCenterFooter(std::string_view text);
+    void SetFitToPages(long wide, long tall);  // 0..32767 each, not both 0
 
 private:
     enum Property : std::uint8_t {

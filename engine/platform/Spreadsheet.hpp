@@ -132,6 +132,11 @@ public:
     void SetPrintTitleRows(std::string_view address);
     void SetPrintArea(std::string_view address);
     void SetCenterFooter(std::string_view text);
+    // Zoom False with FitToPagesWide and FitToPagesTall: the print is scaled
+    // to that many pages across and down; 0 lets that direction follow from
+    // the other (FitToPagesTall False).
+    //   setup.SetFitToPages(1, 0);  // one page wide, as many pages tall as needed
+    void SetFitToPages(long wide, long tall);
 
 private:
     Worksheet* m_sheet;

@@ -3,6 +3,7 @@
 #include "AtomicFile.hpp"
 #include "RuntimeError.hpp"
 #include "SheetModel.hpp"
+#include "XlsSerializer.hpp"
 #include "XlsxSerializer.hpp"
 
 namespace sheetforge::xl {
@@ -30,7 +31,14 @@ void Workbook::SaveAs(std::string_view fileName, long /*accessMode*/) {
 void Workbook::Save() {
     if (m_model->closed) automation::Raise(automation::kSpreadsheetFailed, "the workbook is closed");
     if (m_model->path.empty()) automation::Raise(automation::kSpreadsheetFailed, "the workbook has no file name yet");
-    ReplaceAtomically(m_model->path, [this](const std::string& temporary) { WriteXlsx(*m_model, temporary); });
+    // A legacy name gets a legacy file when the sheet fits its limits;
+    // otherwise Office Open XML under the same name, so nothing is cut off.
+    ReplaceAtomically(m_model->path, [this](const std::string& temporary) {
+        if (IsXlsFileName(m_model->path) && XlsDoesNotFit(*m_model).empty())
+            SaveXlsWorkbook(*m_model, temporary);
+        else
+            WriteXlsx(*m_model, temporary);
+    });
 }
 
 void Workbook::Close() { m_model->closed = true; }

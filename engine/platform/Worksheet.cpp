@@ -64,5 +64,6 @@ void PageSetup::SetPrintTitleRows(std::string_view address) {
 }
 void PageSetup::SetPrintArea(std::string_view address) { m_sheet->Model().SetPrintArea(OptionalAddress(address)); }
 void PageSetup::SetCenterFooter(std::string_view text) { m_sheet->Model().SetCenterFooter(text); }
+void PageSetup::SetFitToPages(long wide, long tall) { m_sheet->Model().SetFitToPages(wide, tall); }
 
 }  // namespace sheetforge::xl

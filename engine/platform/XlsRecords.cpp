@@ -309,12 +309,20 @@ void WriteMargin(BiffStream& s, std::uint16_t type, double inches) {
     s.End();
 }
 
-void WriteSetup(BiffStream& s, bool landscape) {
+void WriteWsBool(BiffStream& s, bool fitToPage) {
+    constexpr std::uint16_t kUsual = 0x04C1;  // automatic page breaks, outline symbols, sums below and right
+    constexpr std::uint16_t kFitToPage = 0x0100;
+    s.Begin(0x0081);
+    s.U16(fitToPage ? kUsual | kFitToPage : kUsual);
+    s.End();
+}
+
+void WriteSetup(BiffStream& s, bool landscape, std::uint16_t fitWide, std::uint16_t fitTall) {
     s.Begin(0x00A1);
     s.U16(1);    // paper: letter, the application's default
     s.U16(100);  // scale
     s.U16(1);    // first page number
-    s.U16(1), s.U16(1);  // fit to width, height
+    s.U16(fitWide), s.U16(fitTall);
     s.U16(landscape ? 0x0000 : 0x0002);  // orientation set; the printer fields are valid
     s.U16(600), s.U16(600);              // resolution
     s.F64(0.3), s.F64(0.3);              // header and footer margins

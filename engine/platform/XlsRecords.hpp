@@ -115,7 +115,11 @@ void WriteName(BiffStream& s, std::u16string_view name, std::uint8_t builtInCode
 void WriteDefaultRowHeight(BiffStream& s, std::uint16_t twips, bool custom);
 void WriteFooter(BiffStream& s, std::u16string_view text);
 void WriteMargin(BiffStream& s, std::uint16_t type, double inches);  // LEFTMARGIN ... BOTTOMMARGIN
-void WriteSetup(BiffStream& s, bool landscape);
+// WSBOOL with the application's usual flags; fitToPage makes SETUP's fit
+// fields count instead of its scale.
+void WriteWsBool(BiffStream& s, bool fitToPage);
+// fitWide, fitTall: pages across and down when fitting (0 = as many as needed).
+void WriteSetup(BiffStream& s, bool landscape, std::uint16_t fitWide, std::uint16_t fitTall);
 void WriteDefColWidth(BiffStream& s, std::uint16_t characters);
 void WriteColInfo(BiffStream& s, std::uint16_t col1, std::uint16_t col2, std::uint16_t width, std::uint16_t xf,
                   bool customWidth);

@@ -114,12 +114,16 @@ public:
 private:
     void WritePageSetup(BiffStream& out) {
         const PageSettings& page = m_model.Page();
+        WriteWsBool(out, page.FitsToPages());
         if (!page.centerFooter.empty()) WriteFooter(out, Utf16("&C" + page.centerFooter));
         WriteMargin(out, kLeftMargin, kSideMargin);
         WriteMargin(out, kRightMargin, kSideMargin);
         WriteMargin(out, kTopMargin, kTopBottomMargin);
         WriteMargin(out, kBottomMargin, kTopBottomMargin);
-        WriteSetup(out, page.orientation == xlLandscape);
+        // Without fitting, the fields keep the application's 1 x 1.
+        const bool fit = page.FitsToPages();
+        WriteSetup(out, page.orientation == xlLandscape, static_cast<std::uint16_t>(fit ? page.fitToPagesWide : 1),
+                   static_cast<std::uint16_t>(fit ? page.fitToPagesTall : 1));
     }
 
     // Runs of equal columns become one COLINFO each; past the last column

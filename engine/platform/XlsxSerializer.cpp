@@ -154,17 +154,48 @@ void KeepExactTarget(lxw_worksheet* sheet, const Hyperlink& link) {
     replace(cell->user_data1, link.subAddress);  // the location inside the file, if any
 }
 
+// Writes a sheet row by row, everything of a row together (its height and
+// format, the blanks of formatted columns crossing it, its merges and links,
+// then its cells), so that the library can stream it: in constant-memory
+// mode it keeps only the row being written.
 class SheetWriter {
 public:
     SheetWriter(lxw_worksheet* sheet, const SheetModel& model, FormatCache& formats)
-        : m_sheet(sheet), m_model(model), m_formats(formats) {}
+        : m_sheet(sheet), m_model(model), m_formats(formats) {
+        m_merges.reserve(model.Merges().size());
+        for (const Area& merge : model.Merges()) m_merges.push_back(&merge);
+        std::stable_sort(m_merges.begin(), m_merges.end(),
+                         [](const Area* a, const Area* b) { return a->row1 < b->row1; });
+        m_links.reserve(model.Hyperlinks().size());
+        for (const Hyperlink& link : model.Hyperlinks()) m_links.push_back(&link);
+        std::stable_sort(m_links.begin(), m_links.end(),
+                         [](const Hyperlink* a, const Hyperlink* b) { return a->row < b->row; });
+    }
+
+    // A merged block over several rows would make the library write blanks
+    // past the row it streams; such a sheet is written in ordinary mode.
+    static bool CanStream(const SheetModel& model) {
+        return std::none_of(model.Merges().begin(), model.Merges().end(),
+                            [](const Area& merge) { return merge.row2 != merge.row1; });
+    }
 
     void Write() {
+        if (auto height = m_model.SheetRowHeight()) worksheet_set_default_row(m_sheet, *height, LXW_FALSE);
+        auto merge = m_merges.begin();
+        auto link = m_links.begin();
+        for (long row = 1; row <= m_model.LastRow(); ++row) {
+            WriteRowFormat(row);
+            for (; merge != m_merges.end() && (*merge)->row1 == row; ++merge) WriteMerge(**merge);
+            // Before the cells, which then give the link cells their own value and look.
+            for (; link != m_links.end() && (*link)->row == row; ++link) WriteHyperlink(**link);
+            WriteCells(row);
+        }
+        for (; merge != m_merges.end(); ++merge) WriteMerge(**merge);
+        for (; link != m_links.end(); ++link) WriteHyperlink(**link);
+        // Columns last: the library writes them at the top of the sheet when
+        // it closes the file, and in constant-memory mode a formatted column
+        // written first would widen every row it streams to all columns.
         WriteColumns();
-        WriteRows();
-        WriteMerges();
-        WriteHyperlinks();  // before the cells, which then give the link cells their own value and look
-        for (long row = 1; row <= m_model.LastRow(); ++row) WriteCells(row);
         WritePageSetup();
     }
 
@@ -196,17 +227,14 @@ private:
         Check(worksheet_set_column(m_sheet, Col0(first), Col0(last), width, format), "column width");
     }
 
-    void WriteRows() {
-        if (auto height = m_model.SheetRowHeight()) worksheet_set_default_row(m_sheet, *height, LXW_FALSE);
-        for (long row = 1; row <= m_model.LastRow(); ++row) {
-            lxw_format* format = m_model.HasRowFormat(row) ? m_formats.ForScope(m_model.RowFormat(row)) : nullptr;
-            const auto setHeight = m_model.RowHeight(row);
-            const double height = setHeight ? *setHeight : m_model.FittedRowHeight(row);
-            if (setHeight || format || height > kDefaultRowHeight) {
-                Check(worksheet_set_row(m_sheet, Row0(row), height, format), "row height");
-            }
-            if (format) WriteColumnsCrossingRow(row);
+    void WriteRowFormat(long row) {
+        lxw_format* format = m_model.HasRowFormat(row) ? m_formats.ForScope(m_model.RowFormat(row)) : nullptr;
+        const auto setHeight = m_model.RowHeight(row);
+        const double height = setHeight ? *setHeight : m_model.FittedRowHeight(row);
+        if (setHeight || format || height > kDefaultRowHeight) {
+            Check(worksheet_set_row(m_sheet, Row0(row), height, format), "row height");
         }
+        if (format) WriteColumnsCrossingRow(row);
     }
 
     // An empty cell of a formatted row shows the row's look in the file; where
@@ -223,24 +251,20 @@ private:
         }
     }
 
-    void WriteMerges() {
-        for (const Area& merge : m_model.Merges()) {
-            lxw_format* format = m_formats.ForCell(m_model.Format(merge.row1, merge.col1));
-            Check(worksheet_merge_range(m_sheet, Row0(merge.row1), Col0(merge.col1), Row0(merge.row2),
-                                        Col0(merge.col2), "", format),
-                  "merged cells");
-        }
+    void WriteMerge(const Area& merge) {
+        lxw_format* format = m_formats.ForCell(m_model.Format(merge.row1, merge.col1));
+        Check(worksheet_merge_range(m_sheet, Row0(merge.row1), Col0(merge.col1), Row0(merge.row2), Col0(merge.col2),
+                                    "", format),
+              "merged cells");
     }
 
-    void WriteHyperlinks() {
-        for (const Hyperlink& link : m_model.Hyperlinks()) {
-            const bool internal = link.address.empty();
-            const std::string url = internal ? "internal:" + link.subAddress : "external:" + link.address;
-            Check(worksheet_write_url_opt(m_sheet, Row0(link.row), Col0(link.col), url.c_str(), nullptr, nullptr,
-                                          nullptr),
-                  "hyperlink");
-            if (!internal) KeepExactTarget(m_sheet, link);
-        }
+    void WriteHyperlink(const Hyperlink& link) {
+        const bool internal = link.address.empty();
+        m_url.assign(internal ? "internal:" : "external:").append(internal ? link.subAddress : link.address);
+        Check(worksheet_write_url_opt(m_sheet, Row0(link.row), Col0(link.col), m_url.c_str(), nullptr, nullptr,
+                                      nullptr),
+              "hyperlink");
+        if (!internal) KeepExactTarget(m_sheet, link);
     }
 
     void WriteCells(long row) {
@@ -277,12 +301,19 @@ private:
         if (!page.centerFooter.empty()) {
             Check(worksheet_set_footer(m_sheet, ("&C" + page.centerFooter).c_str()), "footer");
         }
+        if (page.FitsToPages()) {
+            worksheet_fit_to_pages(m_sheet, static_cast<std::uint16_t>(page.fitToPagesWide),
+                                   static_cast<std::uint16_t>(page.fitToPagesTall));
+        }
     }
 
     lxw_worksheet* m_sheet;
     const SheetModel& m_model;
     FormatCache& m_formats;
+    std::vector<const Area*> m_merges;        // by first row
+    std::vector<const Hyperlink*> m_links;    // by row
     std::string m_text;  // reused: the library wants each text NUL-terminated
+    std::string m_url;
 };
 
 // The library reports most write failures, but a zip whose end record is
@@ -326,6 +357,9 @@ void WriteXlsx(const BookModel& book, const std::string& fileName) {
     const ScratchFile package(fileName);
     {
         lxw_workbook_options options{};
+        options.constant_memory = std::all_of(book.sheets.begin(), book.sheets.end(), [](const auto& sheet) {
+            return SheetWriter::CanStream(sheet->Model());
+        });
         std::unique_ptr<lxw_workbook, BookCloser> workbook(workbook_new_opt(package.Path().c_str(), &options));
         if (!workbook) automation::Raise(automation::kSpreadsheetFailed, "cannot start the workbook file");
         FormatCache formats(workbook.get());

@@ -25,6 +25,11 @@ struct TextHash {
 
 using QueryCache = std::unordered_map<std::string, std::unique_ptr<CachedQuery>, TextHash, std::equal_to<>>;
 
+// The engine asks a few dozen distinct queries; a client of the public reader
+// may build a new query text for every call. Past this many the cache starts
+// over, so such a client cannot grow it without bound.
+constexpr std::size_t kMaxCachedQueries = 4096;
+
 QueryCache& Cache() {
     thread_local QueryCache cache;
     return cache;
@@ -84,7 +89,11 @@ const pugi::xpath_query& CompiledQuery(std::string_view text, XPathVars vars) {
     QueryCache& cache = Cache();
     std::string_view key = CacheKey(text, vars);
     auto found = cache.find(key);
-    if (found == cache.end()) found = cache.emplace(std::string(key), Compile(text, vars)).first;
+    if (found == cache.end()) {
+        std::unique_ptr<CachedQuery> compiled = Compile(text, vars);
+        if (cache.size() >= kMaxCachedQueries) cache.clear();
+        found = cache.emplace(std::string(key), std::move(compiled)).first;
+    }
     Bind(*found->second, vars);
     return *found->second->query;
 }

@@ -11,8 +11,9 @@
 namespace sheetforge {
 
 // The compiled query for `text` with the variables `vars` bound to their
-// values. An invalid query raises 5. The reference stays valid for the
-// thread's lifetime; the next call with the same text re-binds the values.
+// values. An invalid query raises 5. The reference stays valid until the next
+// call on this thread, which may re-bind its values or, once the cache is
+// full, release it.
 const pugi::xpath_query& CompiledQuery(std::string_view text, XPathVars vars);
 
 // Number of queries compiled so far on this thread.

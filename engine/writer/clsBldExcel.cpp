@@ -4,9 +4,14 @@
 #include "clsBldExcel.hpp"
 
 #include "RuntimeError.hpp"
+#include "SheetModel.hpp"
+#include "XlsSerializer.hpp"
 #include "modGlobals.hpp"
+#include "modLog.hpp"
 #include "modTrap.hpp"
 #include "sheetforge.hpp"
+
+#include <algorithm>
 
 namespace sheetforge {
 
@@ -88,19 +93,38 @@ bool clsBldExcel::FillExlFile() {
         // Replaces the bottom alignment the caption bars received.
         all.SetVerticalAlignment(xl::xlTop);
 
+        // The print covers the main panel's extra columns too, and is scaled
+        // to one page wide so that the bars and the blocks are never split
+        // across pages side by side.
         xl::PageSetup setup = sheet.PageSetup();
         setup.SetOrientation(xl::xlLandscape);
         setup.SetPrintTitleRows(sheet.RangeOf(sheet.Cells(1, 1), sheet.Cells(3, 4)).Address());
         setup.SetCenterFooter("&P");
-        setup.SetPrintArea(sheet.RangeOf(sheet.Cells(1, 1), sheet.Cells(lRow, 6)).Address());
+        const long lLastPrintCol = std::max(6L, k + 7);
+        setup.SetPrintArea(sheet.RangeOf(sheet.Cells(1, 1), sheet.Cells(lRow, lLastPrintCol)).Address());
+        setup.SetFitToPages(1, 0);
         return true;
     });
 }
+
+namespace {
+
+// A sheet past the legacy limits is saved as Office Open XML under its .xls
+// name rather than cut off; the user learns why from the log.
+void LogIfNotLegacy(const xl::Workbook& workbook) {
+    const xl::BookModel& book = workbook.Model();
+    if (!xl::IsXlsFileName(book.path)) return;
+    if (const std::string why = xl::XlsDoesNotFit(book); !why.empty())
+        LogError("The workbook is saved as Office Open XML under its .xls name: " + why, "", false);
+}
+
+}  // namespace
 
 void clsBldExcel::ExitExl() {
     Trap(kModule, "ExitExl", [&] {
         m_oSheet = nullptr;
         if (m_oWorkbook) {
+            LogIfNotLegacy(*m_oWorkbook);
             m_oWorkbook->Save();
             m_oWorkbook->Close();
             m_oWorkbook = nullptr;

@@ -1,6 +1,6 @@
 """Runs gridmint as a real process and reads the saved workbook back with
-openpyxl, an independent reader, so that the end-to-end tests check what a
-user opening the file would see.
+openpyxl, an independent reader (a legacy .xls through LibreOffice first), so
+that the end-to-end tests check what a user opening the file would see.
 
 Every test module is started as `python3 test_x.py <path to gridmint>
 [unittest arguments]`; main() takes the path from the command line.
@@ -14,11 +14,13 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import urllib.parse
 import xml.etree.ElementTree as ET
 from dataclasses import dataclass, field
 from pathlib import Path
 
 import openpyxl
+import xlrd
 from openpyxl.styles.colors import COLOR_INDEX
 
 HERE = Path(__file__).resolve().parent
@@ -85,17 +87,71 @@ def run_export(test, export, config, space, object_type, user="jdoe", package="P
     return run
 
 
+OLE2_SIGNATURE = b"\xD0\xCF\x11\xE0"  # a compound file: a legacy .xls workbook
+LIBREOFFICE_NOISE = ("javaldx",)  # stderr lines of every headless run, harmless
+
+
 def load_workbook(test, path):
-    """The workbook as openpyxl sees it. gridmint always asks for ".xls";
-    until a legacy serialiser exists that file holds Office Open XML, which
-    openpyxl refuses by extension, so it is handed over as a file object."""
+    """The workbook as openpyxl sees it. gridmint always asks for ".xls": a
+    legacy workbook is first saved again as Office Open XML by LibreOffice,
+    which also shows that a spreadsheet program opens it; Office Open XML
+    content (a sheet past the legacy limits) is handed over as a file object,
+    since openpyxl refuses the .xls extension."""
     test.assertTrue(Path(path).is_file(), "no workbook at %s" % path)
     content = Path(path).read_bytes()
+    if content[:4] == OLE2_SIGNATURE:
+        wb = openpyxl.load_workbook(libreoffice_convert(test, path, "xlsx"))
+        take_legacy_links(test, path, wb.worksheets[0])
+        return wb
     if content[:2] != b"PK":
-        test.fail("%s is not an Office Open XML workbook (legacy .xls is not read here)" % path)
+        test.fail("%s is neither a legacy nor an Office Open XML workbook" % path)
     if Path(path).suffix.lower() in (".xlsx", ".xlsm"):
         return openpyxl.load_workbook(path)
     return openpyxl.load_workbook(io.BytesIO(content))
+
+
+def take_legacy_links(test, path, ws):
+    """LibreOffice saves a file link percent-encoded ("A-100%20rev%20C.pdf",
+    whatever it read), so the link targets are taken from the legacy file
+    itself, read with xlrd; LibreOffice must have kept every link on its
+    cell, to the same target once decoded."""
+    with open(os.devnull, "w") as quiet:
+        sheet = xlrd.open_workbook(str(path), formatting_info=True, logfile=quiet).sheet_by_index(0)
+    legacy = {(link.frowx + 1, link.fcolx + 1): link for link in sheet.hyperlink_list}
+    converted = {(c.row, c.column): c for row in ws.iter_rows() for c in row if c.hyperlink is not None}
+    test.assertEqual(sorted(converted), sorted(legacy), "the cells with a hyperlink after LibreOffice")
+    for key, link in legacy.items():
+        hyperlink = converted[key].hyperlink
+        if link.type == "workbook":
+            test.assertEqual(hyperlink.location, link.textmark, "link location at %s" % (key,))
+        else:
+            test.assertEqual(urllib.parse.unquote(hyperlink.target or ""), link.url_or_path,
+                             "link target at %s" % (key,))
+            hyperlink.target = link.url_or_path
+
+
+def libreoffice_convert(test, path, target):
+    """Path of the workbook converted by headless LibreOffice to `target`
+    ("xlsx", "pdf"); fails the test when LibreOffice reports any problem
+    opening it. The copy is converted in a folder of its own, so that
+    relative file links keep their targets (LibreOffice writes them relative
+    to the output folder), with a private profile so that parallel tests
+    never share one."""
+    if shutil.which("libreoffice") is None:
+        test.fail("libreoffice not found (apt-get install libreoffice-calc)")
+    folder = Path(tempfile.mkdtemp(prefix="sheetforge-lo-"))
+    test.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+    source = folder / Path(path).name
+    shutil.copyfile(path, source)
+    proc = subprocess.run(["libreoffice", "--headless", "-env:UserInstallation=" + (folder / "profile").as_uri(),
+                           "--convert-to", target, "--outdir", str(folder), str(source)],
+                          capture_output=True, text=True, timeout=180)
+    problems = [line for line in proc.stderr.splitlines()
+                if line.strip() and not any(noise in line for noise in LIBREOFFICE_NOISE)]
+    converted = folder / (source.stem + "." + target)
+    test.assertEqual((proc.returncode, problems), (0, []), "LibreOffice on %s:\n%s" % (path, proc.stderr))
+    test.assertTrue(converted.is_file(), "LibreOffice made no %s of %s:\n%s" % (target, path, proc.stdout))
+    return converted
 
 
 # --- reading cells -----------------------------------------------------------
@@ -370,6 +426,18 @@ class Sheet:
                                for r in merged(self.ws)), "panel bar span ends in %s" % last)
         after = self.ws["%s%d" % (chr(ord(last) + 1), row)]
         self.t.assertNotEqual(fill_rgb(after), BLACK, "panel bar ends in column %s" % last)
+
+    def expect_print_setup(self, last_col, last_row):
+        """The print covers A1 to the wider of column F and the main-panel
+        bar's last column, down to last_row, scaled to one page wide and as
+        many pages tall as needed."""
+        area = print_area(self.ws)
+        self.t.assertTrue(area.endswith("$A$1:$%s$%d" % (max(last_col, "F"), last_row)), "print area %s" % area)
+        fit = self.ws.sheet_properties.pageSetUpPr
+        self.t.assertTrue(fit is not None and fit.fitToPage, "the print is fitted to pages")
+        setup = self.ws.page_setup
+        # An absent fitToWidth means one page (the file format's default).
+        self.t.assertEqual((setup.fitToWidth or 1, setup.fitToHeight), (1, 0), "one page wide, any number tall")
 
     def expect_main_rows(self, first_row, rows):
         """Main panel rows: each a list of column texts from A on."""

@@ -141,8 +141,8 @@ class ItemStructureRun(unittest.TestCase):
         walk_item_blocks(s, range(len(ENTRIES)))
         last = s.row
         s.end()
-        area = sc.print_area(self.ws)
-        self.assertTrue(area.endswith("$A$1:$F$%d" % last), "print area %s ends on row %d" % (area, last))
+        # The main panel's two additional columns G and H print too.
+        s.expect_print_setup("H", last)
 
     def test_sheet_formats_and_page_setup(self):
         ws = self.ws
@@ -219,7 +219,9 @@ class LabelDefaults(unittest.TestCase):
         s.expect_panel_bar(13, "Property Panel", last="F")
         s.row = 14
         firsts = walk_item_blocks(s, range(len(ENTRIES)))
+        last = s.row
         s.end()
+        s.expect_print_setup("F", last)
         self.assertEqual(s.expect_links("B", 6, [None] * len(ENTRIES)), firsts)
         sc.assert_clean_log(self, run)
 

@@ -85,6 +85,17 @@ TEST_F(WalkTest, RootDispatch) {
     }
 }
 
+TEST_F(WalkTest, DocumentWithoutElementIsTrappedInGetRoot) {
+    const XmlDocument empty;
+    m_reader.MainXStruct(empty);
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(Run error: .+ 424 <T> in Sheetforge:clsXMLPars\[GetRoot\])")))
+        << lines[0];
+    EXPECT_EQ("XML structure error: root node not found", lines[1]);
+    EXPECT_EQ(-1, g_lMainUBound);
+}
+
 // ---- Item walks ----
 
 TEST_F(WalkTest, ItemStructureFieldByField) {

@@ -139,6 +139,9 @@ TEST(SheetModel, OutsideTheSheetIsError1004) {
         [&] { ws.Cells(1, 1).Font().SetFontStyle("Heavy"); },
         [&] { ws.Cells(1, 1).SetRowHeight(410); },
         [&] { ws.PageSetup().SetPrintArea("not an address"); },
+        [&] { ws.PageSetup().SetFitToPages(0, 0); },
+        [&] { ws.PageSetup().SetFitToPages(-1, 1); },
+        [&] { ws.PageSetup().SetFitToPages(1, 32768); },
     };
     for (const auto& action : outside) EXPECT_EQ(ErrorNumberOf(action), automation::kSpreadsheetFailed);
     EXPECT_EQ(ErrorNumberOf([&] { ws.Cells(1048576, 16384).SetValue("last"); }), 0);

@@ -15,6 +15,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "RuntimeError.hpp"
 #include "SheetModel.hpp"
@@ -110,11 +111,12 @@ void FillSkeleton(Worksheet& ws) {
     ws.PageSetup().SetPrintTitleRows(ws.RangeOf(ws.Cells(1, 1), ws.Cells(3, 4)).Address());
     ws.PageSetup().SetCenterFooter("&P");
     ws.PageSetup().SetPrintArea(ws.RangeOf(ws.Cells(1, 1), ws.Cells(12, 6)).Address());
+    ws.PageSetup().SetFitToPages(1, 0);
 }
 
 TEST(SheetSave, ARoundTripShowsValuesFormatsMergesNamesLinksAndPageSetup) {
     TempFolder folder;
-    const fs::path file = folder.Path() / "PK1.xls";
+    const fs::path file = folder.Path() / "PK1.xlsx";
     Application app;
     Workbook& book = app.AddWorkbook();
     book.SaveAs(file.string(), xlNoChange);
@@ -149,11 +151,43 @@ TEST(SheetSave, ARoundTripShowsValuesFormatsMergesNamesLinksAndPageSetup) {
         "titles $1:$3",
         "area ['$A$1:$F$12']",
         "footer &P",
+        "fit True 1 0",
     };
     for (const std::string& line : expected) {
         EXPECT_NE(facts.find(line + "\n"), std::string::npos) << "missing: " << line << "\nread back:\n" << facts;
     }
-    EXPECT_EQ(folder.Entries(), std::set<std::string>{"PK1.xls"});
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{"PK1.xlsx"});
+}
+
+// The file's format follows its name: a legacy workbook for ".xls" in any
+// case while the sheet fits the legacy limits, Office Open XML otherwise.
+TEST(SheetSave, TheExtensionChoosesTheFormat) {
+    constexpr std::string_view kCompoundFile = "\xD0\xCF\x11\xE0";
+    constexpr std::string_view kZip = "PK";
+    struct Case {
+        const char* name;
+        long lastRow;
+        std::string_view signature;
+    } cases[] = {
+        {"PK1.xls", 10, kCompoundFile},
+        {"PK1.XLS", 10, kCompoundFile},
+        {"PK1.xlsx", 10, kZip},
+        {"PK1", 10, kZip},
+        {"tall.xls", 70000, kZip},  // past 65,536 rows: nothing is cut off
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const fs::path file = folder.Path() / c.name;
+        Application app;
+        Workbook& book = app.AddWorkbook();
+        book.SaveAs(file.string(), xlNoChange);
+        book.Worksheets(1).Cells(c.lastRow, 1).SetValue("last");
+        book.Save();
+        std::ifstream in(file, std::ios::binary);
+        std::string head(kCompoundFile.size(), '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        EXPECT_EQ(head.substr(0, c.signature.size()), c.signature) << c.name;
+    }
 }
 
 TEST(SheetSave, SaveAsRefusesAPathWhereNoWorkbookCanBeStored) {
@@ -188,7 +222,7 @@ TEST(SheetSave, AReadOnlyFolderIsRefused) {
 // stored before stays complete and no temporary file is left over.
 TEST(SheetSave, AFailedSaveLeavesTheEarlierWorkbookAndNoTemporaryFile) {
     TempFolder folder;
-    const fs::path file = folder.Path() / "full.xls";
+    const fs::path file = folder.Path() / "full.xlsx";
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -210,7 +244,7 @@ TEST(SheetSave, AFailedSaveLeavesTheEarlierWorkbookAndNoTemporaryFile) {
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not report error 1004";
-    EXPECT_EQ(folder.Entries(), std::set<std::string>{"full.xls"});
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{"full.xlsx"});
     const std::string facts = ReadBack(file, "A1");
     EXPECT_NE(facts.find("cell A1 None"), std::string::npos) << facts;
 }

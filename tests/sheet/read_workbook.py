@@ -43,6 +43,10 @@ def main():
     print("titles", ws.print_title_rows)
     print("area", ws.print_area)
     print("footer", ws.oddFooter.center.text)
+    # An absent fitToWidth or fitToHeight means 1 page (the file format's default).
+    setup = ws.page_setup
+    print("fit", ws.sheet_properties.pageSetUpPr.fitToPage if ws.sheet_properties.pageSetUpPr else None,
+          1 if setup.fitToWidth is None else setup.fitToWidth, 1 if setup.fitToHeight is None else setup.fitToHeight)
 
 
 main()

@@ -6,6 +6,7 @@
 #include "modGlobals.hpp"
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -103,6 +104,42 @@ TEST_F(SavedWorkbook, LinksNamesFilesAndPageSetupReachTheFile) {
     EXPECT_NE(dump.page[2].find("$A$1:$F$"), std::string::npos);
     EXPECT_NE(dump.page[3].find("1:$3"), std::string::npos);
     EXPECT_EQ(dump.page[4], "&P");
+}
+
+// A workbook named .xls is a legacy workbook while its sheet fits the legacy
+// limits; past them it is Office Open XML under the same name, and one plain
+// log entry says why.
+TEST_F(SavedWorkbook, LegacyNameGivesALegacyWorkbookWhileTheSheetFits) {
+    struct Case {
+        long items;
+        std::string_view signature;
+        std::size_t logLines;
+    } cases[] = {
+        {3, "\xD0\xCF\x11\xE0", 0},
+        {33000, "PK", 1},  // list and blocks run past row 65,536
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.items);
+        TearDown();
+        SetUp();
+        m_workbook = m_dir / "PK1.xls";
+        for (long i = 0; i < c.items; ++i) g_arrItems.push_back(Item(0, Cap("P-" + std::to_string(i))));
+        SetRun(kKindItem, kSpaceCollection);
+        Build();
+        Finish();
+        std::ifstream in(m_workbook, std::ios::binary);
+        std::string head(c.signature.size(), '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        EXPECT_EQ(head, c.signature);
+        const std::vector<std::string> log = LogLines();
+        ASSERT_EQ(log.size(), c.logLines);
+        if (c.logLines) {
+            EXPECT_EQ(log[0].rfind("The workbook is saved as Office Open XML under its .xls name: the sheet \"Sheet1\" "
+                                   "uses row ", 0),
+                      0u)
+                << log[0];
+        }
+    }
 }
 
 TEST_F(SavedWorkbook, UnwritablePathsFailInitOrExitWithOneEntry) {

@@ -71,6 +71,9 @@ TEST_F(Skeleton, CaptionRowsPanelBarsAndPageSetup) {
     EXPECT_EQ(page.printArea->row2, 20);
     EXPECT_EQ(page.printArea->col2, 6);
     EXPECT_EQ(page.centerFooter, "&P");
+    // Scaled to one page wide, as many pages tall as the blocks need.
+    EXPECT_EQ(page.fitToPagesWide, 1);
+    EXPECT_EQ(page.fitToPagesTall, 0);
     EXPECT_TRUE(LogLines().empty());
 }
 
@@ -81,12 +84,14 @@ TEST_F(Skeleton, MainPanelBarSpansTheHeadings) {
         const char* bar;
         const char* headings;
         const char* firstRow;
+        long lastPrintCol;  // the print area covers the bar
     };
     const Case cases[] = {
-        {kSpaceStructure, 0, "A4:F4", "Level|Item No|Pos|Title|Qty|Rev||", "#0|P-0|F0|Part 0|Q0|R0||"},
-        {kSpaceCollection, 0, "A4:F4", "Item No|Pos|Title|Qty|Rev|||", "P-0|F0|Part 0|Q0|R0|||"},
-        {kSpaceStructure, 2, "A4:H4", "Level|Item No|Pos|Title|Qty|Rev|Weight|Colour", "#0|P-0|F0|Part 0|Q0|R0|w0|c0"},
-        {kSpaceCollection, 2, "A4:G4", "Item No|Pos|Title|Qty|Rev|Weight|Colour|", "P-0|F0|Part 0|Q0|R0|w0|c0|"},
+        {kSpaceStructure, 0, "A4:F4", "Level|Item No|Pos|Title|Qty|Rev||", "#0|P-0|F0|Part 0|Q0|R0||", 6},
+        {kSpaceCollection, 0, "A4:F4", "Item No|Pos|Title|Qty|Rev|||", "P-0|F0|Part 0|Q0|R0|||", 6},
+        {kSpaceStructure, 2, "A4:H4", "Level|Item No|Pos|Title|Qty|Rev|Weight|Colour", "#0|P-0|F0|Part 0|Q0|R0|w0|c0",
+         8},
+        {kSpaceCollection, 2, "A4:G4", "Item No|Pos|Title|Qty|Rev|Weight|Colour|", "P-0|F0|Part 0|Q0|R0|w0|c0|", 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bar + std::string(" ") + c.headings);
@@ -102,6 +107,8 @@ TEST_F(Skeleton, MainPanelBarSpansTheHeadings) {
         EXPECT_EQ(Merges().front(), c.bar);
         EXPECT_EQ(RowText(5, 8), c.headings);
         EXPECT_EQ(RowText(6, 8), c.firstRow);
+        ASSERT_TRUE(Sheet().Page().printArea.has_value());
+        EXPECT_EQ(Sheet().Page().printArea->col2, c.lastPrintCol);
     }
 }
 

@@ -78,6 +78,7 @@ void BuildSheet(Workbook& book) {
     setup.SetPrintTitleRows(sheet.RangeOf(sheet.Cells(1, 1), sheet.Cells(3, 4)).Address());
     setup.SetCenterFooter("&P");
     setup.SetPrintArea(sheet.RangeOf(sheet.Cells(1, 1), sheet.Cells(26, 6)).Address());
+    setup.SetFitToPages(1, 0);
 }
 
 void BuildLongStrings(Workbook& book) {

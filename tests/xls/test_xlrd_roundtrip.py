@@ -129,6 +129,7 @@ class WhatTheSheetShows(unittest.TestCase):
         self.assertIn(("ID_Item_2", 0, "$15:$15"), self.facts.names)
         self.assertEqual((self.facts.print_titles, self.facts.print_area), ("$1:$3", "$A$1:$F$26"))
         self.assertEqual((self.facts.landscape, self.facts.footer), (True, "&P"))
+        self.assertEqual(self.facts.fit, (True, 1, 0))  # one page wide, as many pages tall as needed
 
     def test_widths_heights_merges(self):
         self.assertEqual(self.facts.widths[0], 21.7109375)

@@ -56,6 +56,7 @@ class Facts:
     footer: str = ""                               # the centre section, "&P"
     print_area: str = ""
     print_titles: str = ""
+    fit: tuple = (False, 1, 1)                     # fit to pages; pages wide, tall (0 = as many as needed)
 
 
 def rgb_hex(rgb):
@@ -142,15 +143,19 @@ def facts_from_xls(path):
     for link in sheet.hyperlink_list:
         target = ("location", link.textmark) if link.type == "workbook" else ("file", link.url_or_path)
         facts.links[link.frowx, link.fcolx] = target
-    in_sheet = False
+    in_sheet, fit_to_page = False, False
     for rtype, data, _ in records(workbook_stream(path)):
         if rtype == 0x0809:
             in_sheet = struct.unpack_from("<H", data, 2)[0] == 0x0010
         elif in_sheet and rtype == 0x0015 and data:
             facts.footer = footer_centre(unicode_string16(data))
+        elif in_sheet and rtype == 0x0081:
+            fit_to_page = bool(struct.unpack_from("<H", data, 0)[0] & 0x0100)
         elif in_sheet and rtype == 0x00A1:
             options = struct.unpack_from("<H", data, 10)[0]
             facts.landscape = not options & 0x02 and not options & 0x04
+            wide, tall = struct.unpack_from("<HH", data, 6)
+            facts.fit = (fit_to_page, wide, tall)
         elif in_sheet and rtype == 0x000A:
             break
     return reduce_merged(facts)
@@ -221,6 +226,10 @@ def facts_from_xlsx(path):
     facts.landscape = sheet.page_setup.orientation == "landscape"
     footer = sheet.oddFooter
     facts.footer = footer.center.text if footer is not None and footer.center.text else ""
+    # An absent fitToWidth or fitToHeight means 1 page.
+    fit_pr, setup = sheet.sheet_properties.pageSetUpPr, sheet.page_setup
+    facts.fit = (bool(fit_pr is not None and fit_pr.fitToPage), 1 if setup.fitToWidth is None else int(setup.fitToWidth),
+                 1 if setup.fitToHeight is None else int(setup.fitToHeight))
     return reduce_merged(facts)
 
 
@@ -273,7 +282,7 @@ def differences(left, right, width_tolerance=0.0, height_tolerance=0.0, limit=20
                 continue
         if a != b:
             out.append("cell %s: %r != %r" % (key, a, b))
-    for name in ("row_looks", "merges", "names", "links", "landscape", "footer", "print_area", "print_titles"):
+    for name in ("row_looks", "merges", "names", "links", "landscape", "footer", "print_area", "print_titles", "fit"):
         a, b = getattr(left, name), getattr(right, name)
         if a != b:
             out.append("%s: %r != %r" % (name, a, b))

@@ -1,0 +1,222 @@
+// Broken and hostile inputs: each export runs in a child process and must end
+// with False and a clear log entry, or (when the input is merely odd) with a
+// complete workbook; never with a crash, a hang or runaway memory.
+#include "ReliabilitySupport.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <random>
+
+namespace reliability {
+namespace {
+
+using namespace std::chrono_literals;
+
+enum class Outcome { Refused, Built };
+
+struct HostileCase {
+    std::string name;
+    // Writes the export file (or whatever stands at the export path) and
+    // returns its path; may change the setup fields.
+    std::function<fs::path(const ExportFolder&, SetupFields&)> make;
+    Outcome expected;
+    std::vector<std::string> logHas;  // texts the log must show
+    // Checks on the saved workbook (Built only).
+    std::function<void(const WorkbookContent&)> checkBook = {};
+    long memoryLimitMb = 512;
+    std::chrono::milliseconds timeout = 60s;
+};
+
+std::string Items(std::string_view body) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Root_Element>" + std::string(body) + "</Root_Element>\n";
+}
+
+fs::path Write(const ExportFolder& folder, std::string_view text) {
+    const fs::path path = folder.Path() / "export.xml";
+    WriteFile(path, text);
+    return path;
+}
+
+// Streams a large export without holding it in memory twice.
+class LargeExport {
+public:
+    explicit LargeExport(const ExportFolder& folder) : m_path(folder.Path() / "export.xml"), m_out(m_path) {
+        m_out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Root_Element>";
+    }
+    std::ofstream& Out() { return m_out; }
+    fs::path Finish() {
+        m_out << "</Root_Element>\n";
+        m_out.close();
+        return m_path;
+    }
+
+private:
+    fs::path m_path;
+    std::ofstream m_out;
+};
+
+void ExpectNoFormulas(const WorkbookContent& book) {
+    EXPECT_EQ(book.Sheet().find("<f>"), std::string::npos) << "a cell holds a formula";
+    EXPECT_EQ(book.Sheet().find("<f "), std::string::npos) << "a cell holds a formula";
+}
+
+const std::string kLoadFailed = " could not be loaded: ";
+const std::string kSetupRefused = "The export settings (setup string) are not valid.";
+
+std::vector<HostileCase> Cases() {
+    std::vector<HostileCase> cases;
+    cases.push_back({"EmptyFile", [](auto& f, auto&) { return Write(f, ""); }, Outcome::Refused, {kLoadFailed}});
+    cases.push_back({"BinaryGarbage",
+                     [](auto& f, auto&) {
+                         std::mt19937 random(8);
+                         std::string bytes(64 * 1024, '\0');
+                         for (char& c : bytes) c = static_cast<char>(random());
+                         return Write(f, bytes);
+                     },
+                     Outcome::Refused, {kLoadFailed}});
+    cases.push_back({"GarbageAfterRoot", [](auto& f, auto&) { return Write(f, Items("<Part Number=\"A\"/>") + "\x01\xff<"); },
+                     Outcome::Refused, {kLoadFailed, " on line "}});
+    cases.push_back({"InvalidUtf8",
+                     [](auto& f, auto&) {
+                         return Write(f, Items("<Part Number=\"A\xff\xfe\" Title=\"over\xc0\xaflong\" "
+                                               "Description=\"cut \xe2\x82\"/>"));
+                     },
+                     Outcome::Built, {}});
+    cases.push_back({"ExportPathIsAFolder",
+                     [](auto& f, auto&) {
+                         fs::create_directory(f.Path() / "export.xml");
+                         return f.Path() / "export.xml";
+                     },
+                     Outcome::Refused, {" was not found"}});
+    cases.push_back({"ExportFileMissing", [](auto& f, auto&) { return f.Path() / "missing.xml"; }, Outcome::Refused,
+                     {"missing.xml was not found"}});
+    cases.push_back({"DoctypeWithEntities",
+                     [](auto& f, auto&) {
+                         return Write(f, "<?xml version=\"1.0\"?>\n"
+                                         "<!DOCTYPE Root_Element [\n"
+                                         "  <!ENTITY a \"EXPANDED-ENTITY\">\n"
+                                         "  <!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n"
+                                         "  <!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">\n"
+                                         "  <!ENTITY file SYSTEM \"file:///etc/passwd\">\n"
+                                         "  <!ENTITY web SYSTEM \"http://127.0.0.1:9/never\">\n"
+                                         "]>\n"
+                                         "<Root_Element><Part Number=\"&c;\" Title=\"&file;&web;\" "
+                                         "Description=\"plain\"/></Root_Element>\n");
+                     },
+                     Outcome::Built, {},
+                     [](const WorkbookContent& book) {
+                         EXPECT_EQ(book.SharedStrings().find("EXPANDED-ENTITY"), std::string::npos);
+                         EXPECT_EQ(book.SharedStrings().find("root:"), std::string::npos);
+                         EXPECT_NE(book.SharedStrings().find("plain"), std::string::npos);
+                     }});
+    cases.push_back({"FormulaLikeIdentifiers",
+                     [](auto& f, auto&) {
+                         return Write(f, Items("<Part Number=\"=1+1\" Revision=\"@x\" Description=\"+cmd|' /C calc'!A0\">"
+                                               "<BomLine Quantity=\"-2+3\"><Part Number=\"=HYPERLINK(&quot;x&quot;)\"/>"
+                                               "</BomLine></Part>"));
+                     },
+                     Outcome::Built, {},
+                     [](const WorkbookContent& book) {
+                         ExpectNoFormulas(book);
+                         for (std::string text : {"=1+1", "@x", "+cmd|' /C calc'!A0", "-2+3"})
+                             EXPECT_NE(book.SharedStrings().find(text), std::string::npos) << text;
+                     }});
+    cases.push_back({"MillionSiblings",
+                     [](auto& f, auto&) {
+                         LargeExport data(f);
+                         data.Out() << "<Part Number=\"FIRST\">";
+                         for (int i = 0; i < 1'000'000; ++i) data.Out() << "<x/>";
+                         data.Out() << "</Part>";
+                         for (int i = 0; i < 1'000'000; ++i) data.Out() << "<y/>";
+                         data.Out() << "<Part Number=\"LAST\"/>";
+                         return data.Finish();
+                     },
+                     Outcome::Built, {},
+                     [](const WorkbookContent& book) {
+                         EXPECT_NE(book.SharedStrings().find("FIRST"), std::string::npos);
+                         EXPECT_NE(book.SharedStrings().find("LAST"), std::string::npos);
+                     },
+                     1024, 300s});
+    cases.push_back({"HundredThousandLevels",
+                     [](auto& f, auto&) {
+                         LargeExport data(f);
+                         constexpr int kPairs = 50'000;  // Part and BomLine: 100,000 levels
+                         for (int i = 0; i < kPairs; ++i) data.Out() << "<Part Number=\"L" << i << "\"><BomLine>";
+                         for (int i = 0; i < kPairs; ++i) data.Out() << "</BomLine></Part>";
+                         return data.Finish();
+                     },
+                     Outcome::Built, {}, {}, 2048, 300s});
+    cases.push_back({"HundredThousandLevelsOfOtherElements",
+                     [](auto& f, auto&) {
+                         LargeExport data(f);
+                         data.Out() << "<Part Number=\"DEEP\">";
+                         for (int i = 0; i < 100'000; ++i) data.Out() << "<x>";
+                         for (int i = 0; i < 100'000; ++i) data.Out() << "</x>";
+                         data.Out() << "</Part>";
+                         return data.Finish();
+                     },
+                     Outcome::Built, {}, {}, 1024, 300s});
+    cases.push_back({"FiftyMegabyteAttribute",
+                     [](auto& f, auto&) {
+                         LargeExport data(f);
+                         data.Out() << "<Part Number=\"BIG\" Description=\"" << std::string(50 << 20, 'x') << "\"/>";
+                         return data.Finish();
+                     },
+                     Outcome::Built, {}, {}, 1536, 300s});
+    return cases;
+}
+
+class HostileInput : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileInput, EndsCleanly) {
+    const HostileCase& c = GetParam();
+    ExportFolder folder;
+    SetupFields fields;
+    const fs::path exportPath = c.make(folder, fields);
+    const std::string config = folder.Config();
+    const std::string setup = SetupString(fields);
+
+    const ChildOutcome outcome =
+        RunInChild([&] { return RunExport(folder, exportPath.string(), config, setup); }, c.timeout);
+    ASSERT_TRUE(outcome.exited && !outcome.timedOut) << outcome.Describe();
+    const long limitMb = c.memoryLimitMb * (UnderSanitizer() ? 4 : 1);
+    EXPECT_LT(outcome.maxRssKb / 1024, limitMb) << outcome.Describe();
+
+    const std::string log = folder.Log();
+    const fs::path book = folder.Path() / (fields.package + ".xlsx");
+    if (c.expected == Outcome::Refused) {
+        EXPECT_EQ(outcome.exitCode, 1) << outcome.Describe() << "\n" << log;
+        EXPECT_FALSE(log.empty()) << "a refused export says why";
+        EXPECT_FALSE(fs::exists(book));
+    } else {
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.Describe() << "\n" << log.substr(0, 2000);
+        const WorkbookContent content = ReadWorkbook(book);
+        ASSERT_TRUE(content.complete) << content.failure;
+        if (c.checkBook) c.checkBook(content);
+    }
+    for (const std::string& text : c.logHas) EXPECT_NE(log.find(text), std::string::npos) << text << "\n" << log;
+    std::cout << "[ outcome  ] " << c.name << ": " << outcome.Describe() << "; log: "
+              << (log.empty() ? "(empty)" : log.substr(0, log.find('\n'))) << std::endl;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileInput, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(HostileInputUnreadable, FileWithoutReadPermissionIsRefused) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads the file anyway";
+    ExportFolder folder;
+    const fs::path exportPath = Write(folder, Items("<Part Number=\"A\"/>"));
+    fs::permissions(exportPath, fs::perms::none);
+    const std::string config = folder.Config();
+    const ChildOutcome outcome =
+        RunInChild([&] { return RunExport(folder, exportPath.string(), config, SetupString({})); }, 60s);
+    ASSERT_TRUE(outcome.exited) << outcome.Describe();
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_NE(folder.Log().find(kLoadFailed), std::string::npos) << folder.Log();
+}
+
+}  // namespace
+}  // namespace reliability

@@ -1,0 +1,139 @@
+// Faults while saving: a full disk, a read-only folder, the process killed
+// during the save. Afterwards the workbook path holds nothing, the empty
+// early workbook or a complete one, never a truncated file, and a failure the
+// run could see is in the log.
+#include "ReliabilitySupport.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
+
+namespace reliability {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A collection of parts large enough that its save takes a while.
+fs::path WriteParts(const ExportFolder& folder, int count) {
+    const fs::path path = folder.Path() / "export.xml";
+    std::ofstream out(path);
+    out << "<?xml version=\"1.0\"?>\n<Root_Element>";
+    for (int i = 0; i < count; ++i)
+        out << "<Part Number=\"P" << i << "\" Revision=\"A\" Description=\"part number " << i
+            << " with a description long enough to wrap\"/>";
+    out << "</Root_Element>\n";
+    return path;
+}
+
+SetupFields Collection() {
+    SetupFields fields;
+    fields.space = "COLLECTION";
+    return fields;
+}
+
+// Nothing, or a complete package (the empty early workbook or the full one).
+void ExpectNothingOrComplete(const fs::path& book) {
+    if (!fs::exists(book)) return;
+    const WorkbookContent content = ReadWorkbook(book);
+    EXPECT_TRUE(content.complete) << book << ": " << content.failure;
+}
+
+bool HasTemporaryFiles(const fs::path& folder) {
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with(".PK1.xlsx.")) return true;
+    return false;
+}
+
+TEST(SaveFault, FullDiskLeavesTheEarlyWorkbookAndLogsTheFailure) {
+    ExportFolder folder;
+    const fs::path exportPath = WriteParts(folder, 3000);
+    const std::string config = folder.Config();
+    const std::string setup = SetupString(Collection());
+    const ChildOutcome outcome = RunInChild(
+        [&] {
+            // Files may grow to 256 KiB: the log and the empty early
+            // workbook fit, the full workbook does not.
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{256 * 1024, 256 * 1024};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            return RunExport(folder, exportPath.string(), config, setup);
+        },
+        120s);
+    ASSERT_TRUE(outcome.exited) << outcome.Describe();
+    EXPECT_EQ(outcome.exitCode, 1) << "a failed save is no success";
+    const fs::path book = folder.Path() / "PK1.xlsx";
+    ASSERT_TRUE(fs::exists(book)) << "the early workbook stays";
+    ExpectNothingOrComplete(book);
+    EXPECT_LT(fs::file_size(book), 256u * 1024);
+    EXPECT_FALSE(HasTemporaryFiles(folder.Path())) << "the temporary file is removed";
+    const std::string log = folder.Log();
+    EXPECT_NE(log.find(" 1004 "), std::string::npos) << log;
+    std::cout << "[ outcome  ] FullDisk: " << outcome.Describe() << "; log: " << log << std::endl;
+}
+
+TEST(SaveFault, ReadOnlyFolderRefusesBeforeAnyWork) {
+    ExportFolder folder;
+    const fs::path data = folder.Path() / "data";
+    fs::create_directory(data);
+    const fs::path exportPath = data / "export.xml";
+    WriteFile(exportPath, "<?xml version=\"1.0\"?><Root_Element><Part Number=\"A\"/></Root_Element>");
+    fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
+    if (std::ofstream(data / "probe")) GTEST_SKIP() << "this user writes into read-only folders anyway (root)";
+    const std::string config = folder.Config();
+    const std::string setup = SetupString({});
+    const ChildOutcome outcome =
+        RunInChild([&] { return RunExport(folder, exportPath.string(), config, setup); }, 60s);
+    ASSERT_TRUE(outcome.exited) << outcome.Describe();
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_FALSE(fs::exists(data / "PK1.xlsx"));
+    const std::string log = folder.Log();
+    EXPECT_NE(log.find("InitExl"), std::string::npos) << log;
+    std::cout << "[ outcome  ] ReadOnlyFolder: " << outcome.Describe() << "; log: " << log << std::endl;
+}
+
+// Kills the run at points spread over its whole length, one of them while
+// the final save is being written: the workbook path never holds a
+// truncated file.
+TEST(SaveFault, KilledRunNeverLeavesATruncatedWorkbook) {
+    ExportFolder reference;
+    const fs::path referenceExport = WriteParts(reference, 20000);
+    const std::string config = reference.Config();
+    const std::string setup = SetupString(Collection());
+    const ChildOutcome full =
+        RunInChild([&] { return RunExport(reference, referenceExport.string(), config, setup); }, 600s);
+    ASSERT_TRUE(full.exited && full.exitCode == 0) << full.Describe() << reference.Log();
+
+    for (int point = 0; point <= 10; ++point) {
+        SCOPED_TRACE("kill point " + std::to_string(point));
+        ExportFolder folder;
+        const fs::path exportPath = WriteParts(folder, 20000);
+        const fs::path book = folder.Path() / "PK1.xlsx";
+        const auto start = std::chrono::steady_clock::now();
+        const auto killAt = std::chrono::duration<double>(full.seconds * point / 10.0);
+        bool sawFinalSave = false;
+        const ChildOutcome outcome = RunInChild(
+            [&] { return RunExport(folder, exportPath.string(), config, setup); }, 600s,
+            [&](pid_t pid) {
+                // Point 10 waits for the final save itself: the early
+                // workbook exists and a temporary file is being written.
+                const bool finalSave = fs::exists(book) && HasTemporaryFiles(folder.Path());
+                if ((point == 10 && finalSave) ||
+                    (point < 10 && std::chrono::steady_clock::now() - start >= killAt)) {
+                    sawFinalSave = finalSave;
+                    kill(pid, SIGKILL);
+                    return false;
+                }
+                return true;
+            });
+        if (point == 10) {
+            EXPECT_TRUE(sawFinalSave || outcome.exited) << outcome.Describe();
+        }
+        ExpectNothingOrComplete(book);
+    }
+}
+
+}  // namespace
+}  // namespace reliability
