@@ -8,6 +8,9 @@ cd "$(dirname "$0")/.."
 missing=()
 command -v libreoffice >/dev/null || missing+=(libreoffice-calc)
 command -v pdftoppm >/dev/null || missing+=(poppler-utils)
+# The workbook's font, Calibri, is drawn with its metric twin; another font
+# would wrap the texts differently from what a user sees.
+fc-list | grep -q Carlito || missing+=(fonts-crosextra-carlito)
 if [[ ${#missing[@]} -gt 0 ]]; then
   sudo=()
   [[ $(id -u) -ne 0 ]] && sudo=(sudo)
@@ -24,13 +27,13 @@ render="$out/render"
 rm -rf "$render"
 mkdir -p "$render"
 render=$(cd "$render" && pwd)
-# LibreOffice picks the import filter from the content; a workbook named .xls
-# that holds Office Open XML is opened as such. A private profile keeps the run
-# independent of any desktop session.
+# LibreOffice picks the import filter from the content: a legacy workbook, or
+# Office Open XML under the .xls name when the sheet is past the legacy limits.
+# A private profile keeps the run independent of any desktop session.
 base=$(basename "${workbook%.*}")
-cp "$workbook" "$render/$base.xlsx"
+cp "$workbook" "$render/"
 libreoffice --headless -env:UserInstallation="file://$render/profile" \
-  --convert-to pdf --outdir "$render" "$render/$base.xlsx" >"$render/libreoffice.log" 2>&1
+  --convert-to pdf --outdir "$render" "$render/$(basename "$workbook")" >"$render/libreoffice.log" 2>&1
 if [[ ! -f "$render/$base.pdf" ]]; then
   echo "LibreOffice made no PDF:" >&2
   cat "$render/libreoffice.log" >&2

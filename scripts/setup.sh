@@ -8,7 +8,7 @@ packages=(
   libpugixml-dev libxlsxwriter-dev libminizip-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-openpyxl python3-xlrd
-  libreoffice-calc poppler-utils
+  libreoffice-calc poppler-utils fonts-crosextra-carlito
 )
 [[ "${SHEETFORGE_EXTRA_PACKAGES:-}" ]] && read -r -a extra <<<"$SHEETFORGE_EXTRA_PACKAGES" && packages+=("${extra[@]}")
 

@@ -22,7 +22,6 @@ constexpr bool kHasXlsSerializer = false;
 #endif
 
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +45,7 @@ namespace fs = std::filesystem;
 using sheetforge::bench::ExportInput;
 using sheetforge::bench::ExportRun;
 using sheetforge::bench::FloorExport;
+using sheetforge::bench::PeakResidentKb;
 using Clock = std::chrono::steady_clock;
 
 // The targets at the largest input.
@@ -82,17 +82,6 @@ Options ParseOptions(int argc, char** argv) {
     return options;
 }
 
-// Peak resident memory of this process so far, in kB.
-long PeakResidentKb() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 std::string XlsSave(const ExportRun& run, const fs::path& dir, std::map<std::string, std::string>& out) {
     if constexpr (kHasXlsSerializer) {
         const auto& book = run.Book()->Model();
@@ -123,6 +112,9 @@ int Measure(const Options& options) {
     }
     // The engine is done: what the floor's preparation adds no longer counts.
     out["peak_kb"] = std::to_string(PeakResidentKb());
+    out["peak_reading_kb"] = std::to_string(times.peakAfterReading);
+    out["peak_building_kb"] = std::to_string(times.peakAfterBuilding);
+    out["peak_saving_kb"] = std::to_string(times.peakAfterSaving);
 
     // The same sheet once more, kept this time, for the floor and the legacy save.
     ExportRun again(input);
@@ -237,7 +229,9 @@ void PrintFigures(const std::string& dir, const Figures& f) {
                 Number(f, "floor"), Number(f, "floor_loading"), Number(f, "floor_writing"),
                 Number(f, "floor_names_refused") > 0 ? ", some names refused" : "",
                 Number(f, "total") / Number(f, "floor"));
-    std::printf("  peak resident %.1f MB = %.2fx the input\n", peakMb, peakMb / inputMb);
+    std::printf("  peak resident %.1f MB = %.2fx the input (peak so far after reading %.1f, building %.1f, saving %.1f MB)\n",
+                peakMb, peakMb / inputMb, Number(f, "peak_reading_kb") / 1024.0, Number(f, "peak_building_kb") / 1024.0,
+                Number(f, "peak_saving_kb") / 1024.0);
     if (f.count("xls_save")) std::printf("  .xls save %7.3f s\n", Number(f, "xls_save"));
     if (f.count("xls_note")) std::printf("  .xls save skipped: %s\n", f.at("xls_note").c_str());
 }

@@ -9,8 +9,11 @@
 #include "modRecords.hpp"
 #include "modResources.hpp"
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <utility>
 
 namespace sheetforge::bench {
@@ -51,6 +54,16 @@ void ResetRunTables() {
 
 }  // namespace
 
+long PeakResidentKb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 ExportRun::ExportRun(ExportInput input) : m_input(std::move(input)) {}
 ExportRun::~ExportRun() = default;
 
@@ -74,6 +87,7 @@ ExportRun::~ExportRun() = default;
     oParser.MainXStruct(*oDoc);
     oDoc.reset();
     times.reading = SecondsSince(start);
+    times.peakAfterReading = PeakResidentKb();
     times.items = RecordCount();
     if (g_lMainUBound < 0) return times;
 
@@ -84,6 +98,7 @@ ExportRun::~ExportRun() = default;
     m_book = m_writer->ActiveWorkbook();
     const bool bFilled = m_writer->FillExlFile();
     times.building = SecondsSince(start);
+    times.peakAfterBuilding = PeakResidentKb();
     if (ending == kKeepWorkbook) {
         times.built = bFilled;
         return times;
@@ -97,6 +112,7 @@ ExportRun::~ExportRun() = default;
     ResetRunTables();
     g_oIniData.reset();
     times.saving = SecondsSince(start);
+    times.peakAfterSaving = PeakResidentKb();
     times.built = bFilled && std::filesystem::exists(sWorkbookPath);
     return times;
 }

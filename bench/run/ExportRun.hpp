@@ -33,10 +33,16 @@ struct PhaseTimes {
     double building = 0;       // workbook creation and every block of the sheet
     double saving = 0;         // the verified, atomic save and the release of the tables
     long items = 0;            // entries of the run's record table
+    // Peak resident memory (kB) at the end of reading, building and saving:
+    // the phase whose figure first reaches the run's peak set it.
+    long peakAfterReading = 0, peakAfterBuilding = 0, peakAfterSaving = 0;
     bool built = false;        // every phase reported success
 
     double Total() const { return configuration + reading + building + saving; }
 };
+
+// Peak resident memory of this process so far, in kB.
+long PeakResidentKb();
 
 class ExportRun {
 public:

@@ -17,6 +17,12 @@ constexpr std::int32_t kItalicBit = 2;
 // The model refuses to fill more cells than this with one value: "all cells"
 // or whole columns are never materialised.
 constexpr long long kMaxFilledCells = 1LL << 24;
+// A column width counts the default font's digit width; running text is
+// narrower on average, so a line of a wrapped cell holds about a tenth more
+// characters than the width (measured on the rendered example in the
+// default font, 11 points). Rounding down keeps a borderline line on its own
+// row rather than cut off.
+constexpr double kCharactersPerWidthUnit = 1.1;
 
 [[noreturn]] void Refuse(std::string detail) {
     automation::Raise(automation::kSpreadsheetFailed, detail);
@@ -367,6 +373,10 @@ void SheetModel::SetFitToPages(long wide, long tall) {
 
 void SheetModel::Apply(const Area& raw, Property property, std::int32_t value) {
     const Area area = Canonical(raw);
+    if (area.kind == Area::Kind::Cells) {
+        ApplyToCells(area, property, value);
+        return;
+    }
     const Change change{property, value, ++m_stamp};
     switch (area.kind) {
     case Area::Kind::Sheet:
@@ -379,7 +389,6 @@ void SheetModel::Apply(const Area& raw, Property property, std::int32_t value) {
         for (long row = area.row1; row <= area.row2; ++row) ApplyToOwnLayer(RowAt(row).layer, change);
         break;
     case Area::Kind::Cells:
-        ApplyToCells(area, change);
         break;
     }
 }
@@ -389,30 +398,62 @@ void SheetModel::ApplyToOwnLayer(std::uint32_t& layer, const Change& change) {
     m_layers[layer][change.property] = {change.value, change.stamp};
 }
 
-// Cells share layers; each distinct old layer the area covers gets one new
-// layer, so a range operation adds a handful of layers, not one per cell.
-void SheetModel::ApplyToCells(const Area& area, const Change& change) {
+// A cell's setting carries the stamp of the latest change made to the sheet,
+// its column or its row, of any property: it then beats every change of
+// those scopes made before it and loses to every later one (ties go to the
+// cell). Cells formatted alike thus get equal layers, which they share: the
+// layers stay few however many cells the sheet holds.
+void SheetModel::ApplyToCells(const Area& area, Property property, std::int32_t value) {
     if (static_cast<long long>(area.row2 - area.row1 + 1) * (area.col2 - area.col1 + 1) > kMaxFilledCells) {
         Refuse("the range is too large to format cell by cell");
     }
+    struct Replacement {
+        std::uint32_t from, stamp, to;
+    };
     constexpr std::size_t kCacheSize = 16;
-    std::array<std::pair<std::uint32_t, std::uint32_t>, kCacheSize> replaced{};
+    std::array<Replacement, kCacheSize> replaced{};
     std::size_t cached = 0;
+    const std::uint32_t sheetStamp = std::max<std::uint32_t>(1, LatestStamp(m_layers[1]));
     for (long row = area.row1; row <= area.row2; ++row) {
+        const std::uint32_t rowStamp = std::max(sheetStamp, LatestStamp(m_layers[RowLayer(row)]));
         for (long col = area.col1; col <= area.col2; ++col) {
+            const std::uint32_t stamp = std::max(rowStamp, LatestStamp(m_layers[ColumnLayer(col)]));
             StoredCell& cell = CellAt(row, col);
-            const auto hit = std::find_if(replaced.begin(), replaced.begin() + cached,
-                                          [&](const auto& entry) { return entry.first == cell.layer; });
+            const auto hit = std::find_if(replaced.begin(), replaced.begin() + cached, [&](const Replacement& r) {
+                return r.from == cell.layer && r.stamp == stamp;
+            });
             if (hit != replaced.begin() + cached) {
-                cell.layer = hit->second;
+                cell.layer = hit->to;
                 continue;
             }
-            const std::uint32_t fresh = NewLayer(m_layers[cell.layer]);
-            m_layers[fresh][change.property] = {change.value, change.stamp};
-            if (cached < kCacheSize) replaced[cached++] = {cell.layer, fresh};
-            cell.layer = fresh;
+            Layer content = m_layers[cell.layer];
+            content[property] = {value, stamp};
+            const std::uint32_t shared = SharedLayer(content);
+            if (cached < kCacheSize) replaced[cached++] = {cell.layer, stamp, shared};
+            cell.layer = shared;
         }
     }
+}
+
+std::uint32_t SheetModel::SharedLayer(const Layer& content) {
+    const auto [it, added] = m_cellLayerIds.try_emplace(content, static_cast<std::uint32_t>(m_layers.size()));
+    if (added) m_layers.push_back(content);
+    return it->second;
+}
+
+std::uint32_t SheetModel::LatestStamp(const Layer& layer) {
+    std::uint32_t latest = 0;
+    for (const Slot& slot : layer) latest = std::max(latest, slot.stamp);
+    return latest;
+}
+
+std::size_t SheetModel::LayerHash::operator()(const Layer& layer) const noexcept {
+    std::size_t h = 0;
+    for (const Slot& slot : layer) {
+        const std::uint64_t bits = static_cast<std::uint32_t>(slot.value) | static_cast<std::uint64_t>(slot.stamp) << 32;
+        h ^= std::hash<std::uint64_t>{}(bits) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    }
+    return h;
 }
 
 std::uint32_t SheetModel::NewLayer(const Layer& from) {
@@ -465,8 +506,9 @@ CellFormat SheetModel::Resolve(std::uint32_t sheetLayer, std::uint32_t colLayer,
                                std::uint32_t cellLayer) const {
     static constexpr std::array<std::int32_t, kPropertyCount> kDefaults = {
         0, 0, 1100, 0, 0, 0, 0, 0, 0, static_cast<std::int32_t>(xlGeneral), static_cast<std::int32_t>(xlBottom), 0, 0};
-    const std::array<const Layer*, 4> layers = {&m_layers[sheetLayer], &m_layers[colLayer], &m_layers[rowLayer],
-                                                &m_layers[cellLayer]};
+    // The cell first: it wins a tie with its scopes (see ApplyToCells).
+    const std::array<const Layer*, 4> layers = {&m_layers[cellLayer], &m_layers[rowLayer], &m_layers[colLayer],
+                                                &m_layers[sheetLayer]};
     std::array<std::int32_t, kPropertyCount> v = kDefaults;
     for (std::size_t p = 0; p < kPropertyCount; ++p) {
         std::uint32_t latest = 0;
@@ -521,7 +563,8 @@ double SheetModel::CellHeight(long row, const StoredCell& cell) const {
     const CellFormat format = Resolve(1, ColumnLayer(cell.col), RowLayer(row), cell.layer);
     long lines = 1;
     if (format.wrapText && value.kind == CellValue::Kind::Text) {
-        const long charsPerLine = std::max(1L, static_cast<long>(width * kDefaultFontSize / format.fontSize));
+        const long charsPerLine =
+            std::max(1L, static_cast<long>(width * kCharactersPerWidthUnit * kDefaultFontSize / format.fontSize));
         lines = CountWrappedLines(value.text, charsPerLine);
     }
     return static_cast<double>(lines) * LineHeightFor(format.fontSize);

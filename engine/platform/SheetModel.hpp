@@ -182,8 +182,12 @@ private:
     struct Slot {
         std::int32_t value = 0;
         std::uint32_t stamp = 0;  // 0 = never set in this scope
+        bool operator==(const Slot&) const = default;
     };
     using Layer = std::array<Slot, kPropertyCount>;
+    struct LayerHash {
+        std::size_t operator()(const Layer& layer) const noexcept;
+    };
     struct StoredCell {
         std::int32_t col = 0;
         std::uint32_t layer = 0;  // index into m_layers; 0 = no format of its own
@@ -210,9 +214,11 @@ private:
     };
 
     void Apply(const Area& area, Property property, std::int32_t value);
-    void ApplyToCells(const Area& area, const Change& change);
+    void ApplyToCells(const Area& area, Property property, std::int32_t value);
     void ApplyToOwnLayer(std::uint32_t& layer, const Change& change);
     std::uint32_t NewLayer(const Layer& from);
+    std::uint32_t SharedLayer(const Layer& content);
+    static std::uint32_t LatestStamp(const Layer& layer);
 
     Row& RowAt(long row);
     Column& ColumnAt(long col);
@@ -234,8 +240,11 @@ private:
     void RebuildMergeIndex();
 
     std::string m_sName;
-    std::uint32_t m_stamp = 0;
+    // Stamps of the sheet, column and row changes; 1 is what a cell setting
+    // made before any of them carries.
+    std::uint32_t m_stamp = 1;
     std::vector<Layer> m_layers;  // [0] empty, [1] the sheet's
+    std::unordered_map<Layer, std::uint32_t, LayerHash> m_cellLayerIds;  // cell layers, by content
     std::vector<Row> m_rows;        // index row - 1
     std::vector<Column> m_columns;  // index col - 1
     float m_sheetWidth = 0;

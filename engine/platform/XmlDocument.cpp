@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <string>
 
 namespace sheetforge {
@@ -33,6 +34,32 @@ void SetPosition(std::string_view text, std::ptrdiff_t offset, XmlParseError& er
             ++error.linepos;
         }
     }
+}
+
+// Offset of the first byte that does not belong to a valid UTF-8 sequence
+// (overlong forms, surrogates and code points past U+10FFFF included), or -1.
+std::ptrdiff_t FirstInvalidUtf8(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size;) {
+        const unsigned char lead = bytes[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t length = (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || i + length > size) return static_cast<std::ptrdiff_t>(i);
+        char32_t cp = lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((bytes[i + k] & 0xC0) != 0x80) return static_cast<std::ptrdiff_t>(i);
+            cp = (cp << 6) | (bytes[i + k] & 0x3F);
+        }
+        constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < kSmallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return static_cast<std::ptrdiff_t>(i);
+        i += length;
+    }
+    return -1;
 }
 
 bool ReadFile(std::string_view path, std::string& content, std::string& failure) {
@@ -64,13 +91,21 @@ bool XmlDocument::Parse(std::string_view text, unsigned options) {
     m_doc.reset();
     m_parseError = {};
     pugi::xml_parse_result result = m_doc.load_buffer(text.data(), text.size(), options, pugi::encoding_auto);
-    if (result) return true;
-    // A failed parse leaves no partial tree behind.
-    m_doc.reset();
-    m_parseError.errorCode = result.status;
-    m_parseError.reason = result.description();
-    SetPosition(text, result.offset, m_parseError);
-    return false;
+    const auto fail = [&](long code, std::string reason, std::ptrdiff_t offset) {
+        // A failed parse leaves no partial tree behind.
+        m_doc.reset();
+        m_parseError.errorCode = code;
+        m_parseError.reason = std::move(reason);
+        SetPosition(text, offset, m_parseError);
+        return false;
+    };
+    if (!result) return fail(result.status, result.description(), result.offset);
+    // pugixml passes malformed UTF-8 through; such text makes the document
+    // not well-formed, and would corrupt the workbook it reaches.
+    if (result.encoding == pugi::encoding_utf8)
+        if (std::ptrdiff_t bad = FirstInvalidUtf8(text); bad >= 0)
+            return fail(pugi::status_bad_pcdata, "Invalid UTF-8 byte sequence", bad);
+    return true;
 }
 
 XmlNode XmlDocument::DocumentElement() const {

@@ -228,8 +228,10 @@ bool clsExportExcel::BuildExcel(std::string_view sXFullPath, std::string_view sE
         clsBldExcel oWriter;
         if (!oWriter.InitExl(sPath)) return false;
         const bool bFilled = oWriter.FillExlFile();
-        oWriter.ExitExl();
-        return bFilled;
+        // A workbook that could not be saved is no workbook, whatever was
+        // filled in memory.
+        const bool bSaved = oWriter.ExitExl();
+        return bFilled && bSaved;
     });
 }
 

@@ -120,8 +120,8 @@ void LogIfNotLegacy(const xl::Workbook& workbook) {
 
 }  // namespace
 
-void clsBldExcel::ExitExl() {
-    Trap(kModule, "ExitExl", [&] {
+bool clsBldExcel::ExitExl() {
+    return Trap(kModule, "ExitExl", false, [&] {
         m_oSheet = nullptr;
         if (m_oWorkbook) {
             LogIfNotLegacy(*m_oWorkbook);
@@ -133,6 +133,7 @@ void clsBldExcel::ExitExl() {
             m_oExcelApp->Quit();
             m_oExcelApp.reset();
         }
+        return true;
     });
 }
 

@@ -35,8 +35,10 @@ public:
     // True when its own sequence ran to the end (a trapped block error does
     // not count).
     bool FillExlFile();
-    // Saves, closes and quits; a failed save ends it there.
-    void ExitExl();
+    // Saves, closes and quits; a failed save ends it there. False when the
+    // workbook could not be stored, so the run does not report a workbook it
+    // never wrote.
+    bool ExitExl();
     // The sheet being written: set by FillExlFile, nothing after ExitExl.
     const xl::Worksheet* ActiveSheet() const { return m_oSheet; }
     // The workbook being written: set by InitExl, nothing after ExitExl.

@@ -51,11 +51,16 @@ TEST(Concurrency, EightThreadsOfTwentyExportsMatchSequentialRuns) {
     const std::string config = folder.Config({{"<SETUP_NAME ORDER=\"4\">Export date</SETUP_NAME>", ""}});
     const std::vector<Example> examples = Examples();
 
+    // On a thread of their own: a thread keeps the data root of its first
+    // run, and the test's main thread forks the children of other tests.
     std::vector<std::string> expected;
-    for (std::size_t i = 0; i < examples.size(); ++i) {
-        expected.push_back(Export(folder, folder.Path() / ("sequential-" + std::to_string(i)), config, examples[i]));
-        ASSERT_NE(expected.back(), "failed") << folder.Log();
-        ASSERT_FALSE(expected.back().starts_with("incomplete"));
+    std::thread([&] {
+        for (std::size_t i = 0; i < examples.size(); ++i)
+            expected.push_back(Export(folder, folder.Path() / ("sequential-" + std::to_string(i)), config, examples[i]));
+    }).join();
+    for (const std::string& sheet : expected) {
+        ASSERT_NE(sheet, "failed") << folder.Log();
+        ASSERT_FALSE(sheet.starts_with("incomplete")) << sheet;
     }
 
     constexpr int kThreads = 8, kRuns = 20;

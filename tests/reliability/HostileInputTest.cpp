@@ -84,7 +84,7 @@ std::vector<HostileCase> Cases() {
                          return Write(f, Items("<Part Number=\"A\xff\xfe\" Title=\"over\xc0\xaflong\" "
                                                "Description=\"cut \xe2\x82\"/>"));
                      },
-                     Outcome::Built, {}});
+                     Outcome::Refused, {kLoadFailed, "Invalid UTF-8 byte sequence on line 2 at position 30"}});
     cases.push_back({"ExportPathIsAFolder",
                      [](auto& f, auto&) {
                          fs::create_directory(f.Path() / "export.xml");
@@ -108,9 +108,9 @@ std::vector<HostileCase> Cases() {
                      },
                      Outcome::Built, {},
                      [](const WorkbookContent& book) {
-                         EXPECT_EQ(book.SharedStrings().find("EXPANDED-ENTITY"), std::string::npos);
-                         EXPECT_EQ(book.SharedStrings().find("root:"), std::string::npos);
-                         EXPECT_NE(book.SharedStrings().find("plain"), std::string::npos);
+                         EXPECT_EQ(book.Text().find("EXPANDED-ENTITY"), std::string::npos);
+                         EXPECT_EQ(book.Text().find("root:"), std::string::npos);
+                         EXPECT_NE(book.Text().find("plain"), std::string::npos);
                      }});
     cases.push_back({"FormulaLikeIdentifiers",
                      [](auto& f, auto&) {
@@ -122,10 +122,11 @@ std::vector<HostileCase> Cases() {
                      [](const WorkbookContent& book) {
                          ExpectNoFormulas(book);
                          for (std::string text : {"=1+1", "@x", "+cmd|' /C calc'!A0", "-2+3"})
-                             EXPECT_NE(book.SharedStrings().find(text), std::string::npos) << text;
+                             EXPECT_NE(book.Text().find(text), std::string::npos) << text;
                      }});
     cases.push_back({"MillionSiblings",
-                     [](auto& f, auto&) {
+                     [](auto& f, auto& fields) {
+                         fields.space = "COLLECTION";
                          LargeExport data(f);
                          data.Out() << "<Part Number=\"FIRST\">";
                          for (int i = 0; i < 1'000'000; ++i) data.Out() << "<x/>";
@@ -136,8 +137,8 @@ std::vector<HostileCase> Cases() {
                      },
                      Outcome::Built, {},
                      [](const WorkbookContent& book) {
-                         EXPECT_NE(book.SharedStrings().find("FIRST"), std::string::npos);
-                         EXPECT_NE(book.SharedStrings().find("LAST"), std::string::npos);
+                         EXPECT_NE(book.Text().find("FIRST"), std::string::npos);
+                         EXPECT_NE(book.Text().find("LAST"), std::string::npos);
                      },
                      1024, 300s});
     cases.push_back({"HundredThousandLevels",
@@ -168,6 +169,8 @@ std::vector<HostileCase> Cases() {
                      Outcome::Built, {}, {}, 1536, 300s});
     return cases;
 }
+
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 
 class HostileInput : public ::testing::TestWithParam<HostileCase> {};
 

@@ -11,7 +11,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string kControls = std::string("a\0b", 3) + "\x01\x07\x08\x0b\x0c\x1b\x1f\x7f" + "\t\r\nz";
+const std::string kNul = std::string("a\0z", 3);
+const std::string kControls = "a\x01\x07\x08\x0b\x0c\x1b\x1f\x7f\t\r\nz";
 const std::string kLong = std::string(100'000, 'L');
 
 struct SetupCase {
@@ -29,11 +30,15 @@ std::vector<SetupCase> Cases() {
     for (auto [name, field] : fields) {
         const bool decides = field == &SetupFields::space || field == &SetupFields::type;
         cases.push_back({std::string(name) + "Controls", field, kControls, !decides});
+        // No XML text holds a NUL: the setup string is refused.
+        cases.push_back({std::string(name) + "Nul", field, kNul, false});
         // A 100,000-character package id cannot be a file name.
         cases.push_back({std::string(name) + "Long", field, kLong, !decides && field != &SetupFields::package});
     }
     return cases;
 }
+
+void PrintTo(const SetupCase& c, std::ostream* os) { *os << c.name; }
 
 class HostileSetup : public ::testing::TestWithParam<SetupCase> {};
 
@@ -59,15 +64,19 @@ TEST_P(HostileSetup, BuildsOrRefusesCleanly) {
         return;
     }
     ASSERT_EQ(outcome.exitCode, 0) << log;
-    // The workbook is named after the package id, NUL and "/" made "_".
-    std::string name = fields.package;
-    for (char& ch : name)
-        if (ch == '\0' || ch == '/') ch = '_';
-    const WorkbookContent book = ReadWorkbook(folder.Path() / (name + ".xlsx"));
+    // The workbook is named after the package id as the setup string reads
+    // it (line ends normalised, "/" made "_"): the one workbook in the folder.
+    std::vector<fs::path> books;
+    for (const auto& entry : fs::directory_iterator(folder.Path()))
+        if (entry.path().extension() == ".xlsx") books.push_back(entry.path());
+    ASSERT_EQ(books.size(), 1u);
+    const WorkbookContent book = ReadWorkbook(books.front());
     ASSERT_TRUE(book.complete) << book.failure;
-    // The visible text survives: what precedes and follows the controls.
-    const std::string shown = c.value == kLong ? kLong : "z";
-    EXPECT_NE(book.SharedStrings().find(shown), std::string::npos);
+    // The export date stands in for the setup name; the other fields show
+    // what follows the controls, or as much of a long text as a cell holds.
+    if (c.field == &SetupFields::setup) return;
+    const std::string shown = c.value == kLong ? kLong.substr(0, 32767) : "z";
+    EXPECT_NE(book.Text().find(shown), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileSetup, ::testing::ValuesIn(Cases()),

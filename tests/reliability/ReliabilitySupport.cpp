@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <unzip.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -126,8 +127,18 @@ std::string ChildOutcome::Describe() const {
     return text.str();
 }
 
+// Resident memory of this process now, in KiB.
+long ResidentKb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
 ChildOutcome RunInChild(const std::function<int()>& body, std::chrono::milliseconds timeout,
                         const std::function<bool(pid_t)>& watch) {
+    // The child starts with the pages of this process; only its own growth counts.
+    const long inheritedKb = ResidentKb();
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
@@ -160,7 +171,7 @@ ChildOutcome RunInChild(const std::function<int()>& body, std::chrono::milliseco
     outcome.exited = WIFEXITED(status);
     outcome.exitCode = outcome.exited ? WEXITSTATUS(status) : -1;
     outcome.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    outcome.maxRssKb = usage.ru_maxrss;
+    outcome.maxRssKb = std::max(0L, usage.ru_maxrss - inheritedKb);
     return outcome;
 }
 

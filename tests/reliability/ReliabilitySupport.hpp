@@ -52,7 +52,7 @@ struct ChildOutcome {
     int exitCode = -1;
     int signal = 0;
     bool timedOut = false;
-    long maxRssKb = 0;
+    long maxRssKb = 0;  // peak resident memory beyond what the child inherited
     double seconds = 0;
 
     std::string Describe() const;
@@ -76,6 +76,8 @@ struct WorkbookContent {
     std::map<std::string, std::string> parts;   // part name -> content
     std::string Sheet() const;
     std::string SharedStrings() const;
+    // The worksheet and the shared strings: every text the sheet shows.
+    std::string Text() const { return Sheet() + SharedStrings(); }
 };
 
 // Opens the package, reads every part (checking its CRC) and checks that each

@@ -43,8 +43,8 @@ TEST(RowLimit, OverflowingFileListLogs1004AndTheWorkbookStaysValid) {
     const WorkbookContent content = ReadWorkbook(book);
     ASSERT_TRUE(content.complete) << content.failure;
     // The main panel above the overflow and the first files are there.
-    EXPECT_NE(content.SharedStrings().find(">D1<"), std::string::npos);
-    EXPECT_NE(content.SharedStrings().find(">f0.pdf<"), std::string::npos);
+    EXPECT_NE(content.Text().find(">D1<"), std::string::npos);
+    EXPECT_NE(content.Text().find(">f0.pdf<"), std::string::npos);
     EXPECT_EQ(outcome.exitCode, 0) << "the workbook was built, though one block overflowed";
 }
 

@@ -34,11 +34,14 @@ SetupFields Collection() {
     return fields;
 }
 
-// Nothing, or a complete package (the empty early workbook or the full one).
-void ExpectNothingOrComplete(const fs::path& book) {
-    if (!fs::exists(book)) return;
+// Nothing, or a complete package (the empty early workbook or the full
+// one); says which.
+std::string ExpectNothingOrComplete(const fs::path& book) {
+    if (!fs::exists(book)) return "nothing";
     const WorkbookContent content = ReadWorkbook(book);
     EXPECT_TRUE(content.complete) << book << ": " << content.failure;
+    if (!content.complete) return "TRUNCATED";
+    return content.Text().find(">P0<") == std::string::npos ? "the empty early workbook" : "the complete workbook";
 }
 
 bool HasTemporaryFiles(const fs::path& folder) {
@@ -131,7 +134,9 @@ TEST(SaveFault, KilledRunNeverLeavesATruncatedWorkbook) {
         if (point == 10) {
             EXPECT_TRUE(sawFinalSave || outcome.exited) << outcome.Describe();
         }
-        ExpectNothingOrComplete(book);
+        std::cout << "[ outcome  ] killed at point " << point << (point == 10 ? " (final save)" : "") << ": "
+                  << outcome.Describe() << "; the workbook path holds " << ExpectNothingOrComplete(book)
+                  << std::endl;
     }
 }
 

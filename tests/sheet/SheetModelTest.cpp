@@ -196,17 +196,23 @@ TEST(SheetModel, RowsWithoutASetHeightFitTheirWrappedText) {
     ws.Columns().SetColumnWidth(21);
     ws.Cells().SetWrapText(true);
     ws.Cells(2, 1).SetValue("short");
-    ws.Cells(3, 1).SetValue(std::string(60, 'x'));  // 21 characters a line: three lines
+    ws.Cells(3, 1).SetValue(std::string(60, 'x'));  // 23 characters a line: three lines
     ws.Cells(4, 1).SetValue("one two three four five six seven eight nine ten");
     ws.Cells(5, 1).SetValue(std::string(60, 'x'));
     ws.Rows(5).SetRowHeight(18);  // a bar keeps its height
     ws.Cells(6, 1).SetValue("first\nsecond");
+    // Running text is narrower than the digits the width counts: 23
+    // characters still fit a line 21 wide, 24 do not.
+    ws.Cells(7, 1).SetValue("Test point, SMD, 1.0 mm");
+    ws.Cells(8, 1).SetValue("Connector board assembly");
 
     EXPECT_DOUBLE_EQ(ws.Model().FittedRowHeight(2), kDefaultRowHeight);
     EXPECT_DOUBLE_EQ(ws.Model().FittedRowHeight(3), 3 * kDefaultRowHeight);
     EXPECT_DOUBLE_EQ(ws.Model().FittedRowHeight(4), 3 * kDefaultRowHeight);
     EXPECT_EQ(ws.Model().RowHeight(5), 18);
     EXPECT_DOUBLE_EQ(ws.Model().FittedRowHeight(6), 2 * kDefaultRowHeight);
+    EXPECT_DOUBLE_EQ(ws.Model().FittedRowHeight(7), kDefaultRowHeight);
+    EXPECT_DOUBLE_EQ(ws.Model().FittedRowHeight(8), 2 * kDefaultRowHeight);
 }
 
 TEST(SheetModel, MergesKeepTheTopLeftValueAndNeverOverlap) {

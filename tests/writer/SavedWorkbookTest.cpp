@@ -154,7 +154,7 @@ TEST_F(SavedWorkbook, UnwritablePathsFailInitOrExitWithOneEntry) {
     g_arrItems = {Item(0, Cap("P-1"))};
     Build();
     std::filesystem::remove_all(folder);
-    Finish();
+    EXPECT_FALSE(m_writer->ExitExl()) << "a save that failed must not count as a workbook";
     EXPECT_EQ(LogCount("ExitExl"), 1);
     EXPECT_FALSE(std::filesystem::exists(m_workbook));
     EXPECT_EQ(LogLines().size(), 2u);
