@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-openpyxl python3-xlrd
   libreoffice-calc poppler-utils fonts-crosextra-carlito
+  clang-14 libclang-rt-14-dev llvm-14
 )
 [[ "${SHEETFORGE_EXTRA_PACKAGES:-}" ]] && read -r -a extra <<<"$SHEETFORGE_EXTRA_PACKAGES" && packages+=("${extra[@]}")
 

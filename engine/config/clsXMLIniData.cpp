@@ -6,9 +6,55 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace sheetforge {
+namespace {
+
+// Answers already given on the loaded document, which never changes until
+// the next load: the writer asks the same few sections and labels for every
+// object it writes. Only plain answers are kept (no index attribute asked
+// for, no error met on the way).
+class AnswerMemo {
+public:
+    // The key of a question: the node it starts from, a kind letter and its text.
+    std::string_view Key(const XmlNode& from, char kind, std::string_view question) {
+        const pugi::xml_node_struct* node = from.Raw().internal_object();
+        m_key.assign(reinterpret_cast<const char*>(&node), sizeof node);
+        m_key += kind;
+        m_key += question;
+        return m_key;
+    }
+    const std::string* Label(std::string_view key) const {
+        const auto found = m_labels.find(key);
+        return found == m_labels.end() ? nullptr : &found->second;
+    }
+    void KeepLabel(std::string_view key, const std::string& label) { m_labels.emplace(key, label); }
+    const XmlNode* Section(std::string_view path) const {
+        const auto found = m_sections.find(path);
+        return found == m_sections.end() ? nullptr : &found->second;
+    }
+    void KeepSection(std::string_view path, const XmlNode& section) { m_sections.emplace(path, section); }
+    void Clear() {
+        m_labels.clear();
+        m_sections.clear();
+    }
+
+private:
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    template <class T>
+    using ByText = std::unordered_map<std::string, T, TextHash, std::equal_to<>>;
+    std::string m_key;  // reused
+    ByText<std::string> m_labels;
+    ByText<XmlNode> m_sections;  // nothing: the path selects no section with children
+};
+
+}  // namespace
 
 struct clsXMLIniData::State {
     std::shared_ptr<XmlDocument> m_oDoc;
@@ -16,6 +62,7 @@ struct clsXMLIniData::State {
     // it until the next SetCurNode.
     std::shared_ptr<XmlDocument> m_oCurNodeDoc;
     XmlNode m_oCurNode;  // released first
+    AnswerMemo m_memo;   // of m_oDoc (and of the current node's document)
 };
 
 namespace {
@@ -66,6 +113,23 @@ void ReadLabel(const XmlNode& from, std::string_view query, XPathVars vars, std:
     if (!label) return;
     result = label.Text();
     if (!sIndex.empty()) sIndex = AttrValue(label, sIndAttr);
+}
+
+// The label `read` finds, answered from the memo when the same question was
+// asked of the same node before. A caller asking for the index attribute
+// (non-empty sIndex) always reads. read(result) returns whether the answer
+// may be kept.
+template <class Read>
+std::string MemoisedLabel(AnswerMemo& memo, const XmlNode& from, char kind, std::string_view question,
+                          const std::string& sIndex, Read&& read) {
+    std::string result;
+    if (!sIndex.empty()) {
+        read(result);
+        return result;
+    }
+    if (const std::string* known = memo.Label(memo.Key(from, kind, question))) return *known;
+    if (read(result)) memo.KeepLabel(memo.Key(from, kind, question), result);
+    return result;
 }
 
 // The entry of `section` whose text is sLabel, answered by `answer`; sPos
@@ -145,19 +209,28 @@ clsXMLIniData::clsXMLIniData() : m_p(std::make_unique<State>()) {}
 clsXMLIniData::~clsXMLIniData() = default;
 
 bool clsXMLIniData::LoadXDoc(std::string_view sXDocPath, std::string& sErr) {
+    m_p->m_memo.Clear();
     return LoadInto(m_p->m_oDoc, sXDocPath, true, sErr);
 }
 
 bool clsXMLIniData::LoadXString(std::string_view sXString, std::string& sErr) {
+    m_p->m_memo.Clear();
     return LoadInto(m_p->m_oDoc, sXString, false, sErr);
 }
 
 bool clsXMLIniData::SetCurNode(std::string_view sNodePath) {
-    XmlNode found = DocumentElement(m_p->m_oDoc).SelectSingleNode(sNodePath);
-    if (found && !found.IsElement())
-        automation::Raise(automation::kTypeMismatch, "'" + std::string(sNodePath) + "' selects no element");
-    // A section without any child node counts as missing.
-    if (!found || !found.HasChildNodes()) {
+    XmlNode found;
+    if (const XmlNode* known = m_p->m_memo.Section(sNodePath)) {
+        found = *known;
+    } else {
+        found = DocumentElement(m_p->m_oDoc).SelectSingleNode(sNodePath);
+        if (found && !found.IsElement())
+            automation::Raise(automation::kTypeMismatch, "'" + std::string(sNodePath) + "' selects no element");
+        // A section without any child node counts as missing.
+        if (found && !found.HasChildNodes()) found = XmlNode();
+        m_p->m_memo.KeepSection(sNodePath, found);
+    }
+    if (!found) {
         m_p->m_oCurNode = XmlNode();
         m_p->m_oCurNodeDoc.reset();
         return false;
@@ -178,11 +251,10 @@ std::string clsXMLIniData::GetLabelUseCurNode(std::string_view lblCap) {
 
 std::string clsXMLIniData::GetLabelUseCurNode(std::string_view lblCap, std::string& sIndex,
                                               std::string_view sIndAttr) {
-    std::string result;
-    RunUntilError([&] {
-        if (m_p->m_oCurNode) ReadLabel(m_p->m_oCurNode, lblCap, {}, sIndex, sIndAttr, result);
+    if (!m_p->m_oCurNode) return "";
+    return MemoisedLabel(m_p->m_memo, m_p->m_oCurNode, 'n', lblCap, sIndex, [&](std::string& result) {
+        return !RunUntilError([&] { ReadLabel(m_p->m_oCurNode, lblCap, {}, sIndex, sIndAttr, result); });
     });
-    return result;
 }
 
 std::string clsXMLIniData::GetLabelUseCurNodeByID(long lInd) {
@@ -191,12 +263,14 @@ std::string clsXMLIniData::GetLabelUseCurNodeByID(long lInd) {
 }
 
 std::string clsXMLIniData::GetLabelUseCurNodeByID(long lInd, std::string& sIndex, std::string_view sIndAttr) {
-    std::string result;
-    RunUntilError([&] {
-        if (m_p->m_oCurNode)
+    if (!m_p->m_oCurNode) return "";
+    char digits[24];
+    const std::string_view sId(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, lInd).ptr - digits));
+    return MemoisedLabel(m_p->m_memo, m_p->m_oCurNode, 'i', sId, sIndex, [&](std::string& result) {
+        return !RunUntilError([&] {
             ReadLabel(m_p->m_oCurNode, kEntryByOrder, {{"id", static_cast<double>(lInd)}}, sIndex, sIndAttr, result);
+        });
     });
-    return result;
 }
 
 std::string clsXMLIniData::GetLabelUsePath(std::string_view sLblCapPath) {
@@ -206,9 +280,11 @@ std::string clsXMLIniData::GetLabelUsePath(std::string_view sLblCapPath) {
 
 std::string clsXMLIniData::GetLabelUsePath(std::string_view sLblCapPath, std::string& sIndex,
                                            std::string_view sIndAttr) {
-    std::string result;
-    ReadLabel(DocumentElement(m_p->m_oDoc), sLblCapPath, {}, sIndex, sIndAttr, result);
-    return result;
+    const XmlNode root = DocumentElement(m_p->m_oDoc);
+    return MemoisedLabel(m_p->m_memo, root, 'p', sLblCapPath, sIndex, [&](std::string& result) {
+        ReadLabel(root, sLblCapPath, {}, sIndex, sIndAttr, result);
+        return true;
+    });
 }
 
 std::string clsXMLIniData::GetLabelUsePathByID(std::string_view sParentPath, long lInd) {

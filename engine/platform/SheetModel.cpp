@@ -38,6 +38,13 @@ std::string FoldName(std::string_view name) {
     return folded;
 }
 
+// text == upper, ignoring the case of text's letters; upper is in upper case.
+bool SameIgnoringCase(std::string_view text, std::string_view upper) {
+    return text.size() == upper.size() && std::equal(text.begin(), text.end(), upper.begin(), [](char a, char b) {
+               return std::toupper(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
+           });
+}
+
 bool Overlaps(const Area& a, const Area& b) {
     return a.row1 <= b.row2 && b.row1 <= a.row2 && a.col1 <= b.col2 && b.col1 <= a.col2;
 }
@@ -101,7 +108,8 @@ std::size_t CellFormatHash::operator()(const CellFormat& f) const noexcept {
     return h;
 }
 
-SheetModel::SheetModel(std::string name) : m_sName(std::move(name)), m_layers(2), m_numberFormats{"General"} {
+SheetModel::SheetModel(std::string name)
+    : m_sName(std::move(name)), m_layers(2), m_layerLatest(2, 0), m_numberFormats{"General"} {
     m_numberFormatIds.emplace("General", 0);
 }
 
@@ -196,12 +204,11 @@ void SheetModel::SetNumber(const Area& area, long number) {
 }
 
 void SheetModel::SetFontStyle(const Area& area, std::string_view style) {
-    const std::string folded = FoldName(style);
     std::int32_t bits = 0;
-    if (folded == "BOLD") bits = kBoldBit;
-    else if (folded == "ITALIC") bits = kItalicBit;
-    else if (folded == "BOLD ITALIC") bits = kBoldBit | kItalicBit;
-    else if (folded != "REGULAR") Refuse("unknown font style \"" + std::string(style) + "\"");
+    if (SameIgnoringCase(style, "BOLD")) bits = kBoldBit;
+    else if (SameIgnoringCase(style, "ITALIC")) bits = kItalicBit;
+    else if (SameIgnoringCase(style, "BOLD ITALIC")) bits = kBoldBit | kItalicBit;
+    else if (!SameIgnoringCase(style, "REGULAR")) Refuse("unknown font style \"" + std::string(style) + "\"");
     Apply(area, kFontStyle, bits);
 }
 
@@ -373,6 +380,7 @@ void SheetModel::SetFitToPages(long wide, long tall) {
 
 void SheetModel::Apply(const Area& raw, Property property, std::int32_t value) {
     const Area area = Canonical(raw);
+    ++m_formatGeneration;
     if (area.kind == Area::Kind::Cells) {
         ApplyToCells(area, property, value);
         return;
@@ -380,7 +388,7 @@ void SheetModel::Apply(const Area& raw, Property property, std::int32_t value) {
     const Change change{property, value, ++m_stamp};
     switch (area.kind) {
     case Area::Kind::Sheet:
-        m_layers[1][property] = {value, change.stamp};
+        SetSlot(1, property, value, change.stamp);
         break;
     case Area::Kind::Columns:
         for (long col = area.col1; col <= area.col2; ++col) ApplyToOwnLayer(ColumnAt(col).layer, change);
@@ -395,7 +403,7 @@ void SheetModel::Apply(const Area& raw, Property property, std::int32_t value) {
 
 void SheetModel::ApplyToOwnLayer(std::uint32_t& layer, const Change& change) {
     if (layer == 0) layer = NewLayer(m_layers[0]);
-    m_layers[layer][change.property] = {change.value, change.stamp};
+    SetSlot(layer, change.property, change.value, change.stamp);
 }
 
 // A cell's setting carries the stamp of the latest change made to the sheet,
@@ -407,44 +415,43 @@ void SheetModel::ApplyToCells(const Area& area, Property property, std::int32_t 
     if (static_cast<long long>(area.row2 - area.row1 + 1) * (area.col2 - area.col1 + 1) > kMaxFilledCells) {
         Refuse("the range is too large to format cell by cell");
     }
-    struct Replacement {
-        std::uint32_t from, stamp, to;
-    };
-    constexpr std::size_t kCacheSize = 16;
-    std::array<Replacement, kCacheSize> replaced{};
-    std::size_t cached = 0;
-    const std::uint32_t sheetStamp = std::max<std::uint32_t>(1, LatestStamp(m_layers[1]));
+    const std::uint32_t sheetStamp = std::max<std::uint32_t>(1, LatestStamp(1));
     for (long row = area.row1; row <= area.row2; ++row) {
-        const std::uint32_t rowStamp = std::max(sheetStamp, LatestStamp(m_layers[RowLayer(row)]));
+        const std::uint32_t rowStamp = std::max(sheetStamp, LatestStamp(RowLayer(row)));
         for (long col = area.col1; col <= area.col2; ++col) {
-            const std::uint32_t stamp = std::max(rowStamp, LatestStamp(m_layers[ColumnLayer(col)]));
+            const std::uint32_t stamp = std::max(rowStamp, LatestStamp(ColumnLayer(col)));
             StoredCell& cell = CellAt(row, col);
-            const auto hit = std::find_if(replaced.begin(), replaced.begin() + cached, [&](const Replacement& r) {
-                return r.from == cell.layer && r.stamp == stamp;
-            });
-            if (hit != replaced.begin() + cached) {
-                cell.layer = hit->to;
-                continue;
+            const auto [step, added] = m_layerSteps.try_emplace(LayerStep{cell.layer, stamp, value, property}, 0);
+            if (added) {
+                Layer content = m_layers[cell.layer];
+                content[property] = {value, stamp};
+                step->second = SharedLayer(content);
             }
-            Layer content = m_layers[cell.layer];
-            content[property] = {value, stamp};
-            const std::uint32_t shared = SharedLayer(content);
-            if (cached < kCacheSize) replaced[cached++] = {cell.layer, stamp, shared};
-            cell.layer = shared;
+            cell.layer = step->second;
         }
     }
 }
 
 std::uint32_t SheetModel::SharedLayer(const Layer& content) {
     const auto [it, added] = m_cellLayerIds.try_emplace(content, static_cast<std::uint32_t>(m_layers.size()));
-    if (added) m_layers.push_back(content);
+    if (added) {
+        m_layers.push_back(content);
+        std::uint32_t latest = 0;
+        for (const Slot& slot : content) latest = std::max(latest, slot.stamp);
+        m_layerLatest.push_back(latest);
+    }
     return it->second;
 }
 
-std::uint32_t SheetModel::LatestStamp(const Layer& layer) {
-    std::uint32_t latest = 0;
-    for (const Slot& slot : layer) latest = std::max(latest, slot.stamp);
-    return latest;
+void SheetModel::SetSlot(std::uint32_t layer, Property property, std::int32_t value, std::uint32_t stamp) {
+    m_layers[layer][property] = {value, stamp};
+    m_layerLatest[layer] = std::max(m_layerLatest[layer], stamp);
+}
+
+std::size_t SheetModel::LayerStepHash::operator()(const LayerStep& step) const noexcept {
+    const std::uint64_t a = static_cast<std::uint64_t>(step.from) << 32 | step.stamp;
+    const std::uint64_t b = static_cast<std::uint64_t>(static_cast<std::uint32_t>(step.value)) << 8 | step.property;
+    return std::hash<std::uint64_t>{}(a * 0x9e3779b97f4a7c15ULL ^ b);
 }
 
 std::size_t SheetModel::LayerHash::operator()(const Layer& layer) const noexcept {
@@ -459,6 +466,8 @@ std::size_t SheetModel::LayerHash::operator()(const Layer& layer) const noexcept
 std::uint32_t SheetModel::NewLayer(const Layer& from) {
     const Layer copy = from;  // `from` may live in m_layers, which is about to grow
     m_layers.push_back(copy);
+    m_layerLatest.push_back(0);
+    for (const Slot& slot : copy) m_layerLatest.back() = std::max(m_layerLatest.back(), slot.stamp);
     return static_cast<std::uint32_t>(m_layers.size() - 1);
 }
 
@@ -474,6 +483,10 @@ SheetModel::Column& SheetModel::ColumnAt(long col) {
 
 SheetModel::StoredCell& SheetModel::CellAt(long row, long col) {
     std::vector<StoredCell>& cells = RowAt(row).cells;
+    // Most rows hold the six columns of the detail blocks: one allocation
+    // for them instead of four.
+    constexpr std::size_t kTypicalRowCells = 6;
+    if (cells.capacity() == 0) cells.reserve(kTypicalRowCells);
     if (cells.empty() || cells.back().col < col) {  // the writer fills rows left to right
         cells.push_back({static_cast<std::int32_t>(col)});
         return cells.back();
@@ -502,8 +515,24 @@ CellValue SheetModel::ValueOf(const StoredCell& cell) const {
     return value;
 }
 
+// The serialisers resolve every cell, and cells share a handful of layer
+// combinations: the last results are kept until the next format change.
 CellFormat SheetModel::Resolve(std::uint32_t sheetLayer, std::uint32_t colLayer, std::uint32_t rowLayer,
                                std::uint32_t cellLayer) const {
+    if (sheetLayer != 1) return ResolveLayers(colLayer, rowLayer, cellLayer);
+    const std::size_t at = (cellLayer * 0x9e3779b1U ^ rowLayer * 0x85ebca6bU ^ colLayer * 0xc2b2ae35U) >> 26;
+    ResolvedFormat& kept = m_resolved[at % m_resolved.size()];
+    if (kept.generation != m_formatGeneration || kept.colLayer != colLayer || kept.rowLayer != rowLayer ||
+        kept.cellLayer != cellLayer) {
+        kept = {m_formatGeneration, colLayer, rowLayer, cellLayer, ResolveLayers(colLayer, rowLayer, cellLayer)};
+    }
+    return kept.format;
+}
+
+// Every property from the scope that set it last: the sheet, the column,
+// the row or the cell.
+CellFormat SheetModel::ResolveLayers(std::uint32_t colLayer, std::uint32_t rowLayer, std::uint32_t cellLayer) const {
+    const std::uint32_t sheetLayer = 1;
     static constexpr std::array<std::int32_t, kPropertyCount> kDefaults = {
         0, 0, 1100, 0, 0, 0, 0, 0, 0, static_cast<std::int32_t>(xlGeneral), static_cast<std::int32_t>(xlBottom), 0, 0};
     // The cell first: it wins a tie with its scopes (see ApplyToCells).
@@ -573,7 +602,10 @@ double SheetModel::CellHeight(long row, const StoredCell& cell) const {
 std::int32_t SheetModel::InternNumberFormat(std::string_view format) {
     const auto [it, added] = m_numberFormatIds.try_emplace(std::string(format),
                                                            static_cast<std::int32_t>(m_numberFormats.size()));
-    if (added) m_numberFormats.emplace_back(format);
+    if (added) {
+        m_numberFormats.emplace_back(format);
+        ++m_formatGeneration;  // resolved formats view these texts
+    }
     return it->second;
 }
 

@@ -188,6 +188,23 @@ private:
     struct LayerHash {
         std::size_t operator()(const Layer& layer) const noexcept;
     };
+    // A cell layer with one property set to a value at a stamp gives another
+    // cell layer: the writer makes the same few steps over and over.
+    struct LayerStep {
+        std::uint32_t from, stamp;
+        std::int32_t value;
+        Property property;
+        bool operator==(const LayerStep&) const = default;
+    };
+    struct LayerStepHash {
+        std::size_t operator()(const LayerStep& step) const noexcept;
+    };
+    // The last formats resolved, valid while m_formatGeneration stays.
+    struct ResolvedFormat {
+        std::uint64_t generation = 0;  // 0 = empty
+        std::uint32_t colLayer = 0, rowLayer = 0, cellLayer = 0;
+        CellFormat format;
+    };
     struct StoredCell {
         std::int32_t col = 0;
         std::uint32_t layer = 0;  // index into m_layers; 0 = no format of its own
@@ -218,7 +235,9 @@ private:
     void ApplyToOwnLayer(std::uint32_t& layer, const Change& change);
     std::uint32_t NewLayer(const Layer& from);
     std::uint32_t SharedLayer(const Layer& content);
-    static std::uint32_t LatestStamp(const Layer& layer);
+    std::uint32_t LatestStamp(std::uint32_t layer) const { return m_layerLatest[layer]; }
+    void SetSlot(std::uint32_t layer, Property property, std::int32_t value, std::uint32_t stamp);
+    CellFormat ResolveLayers(std::uint32_t colLayer, std::uint32_t rowLayer, std::uint32_t cellLayer) const;
 
     Row& RowAt(long row);
     Column& ColumnAt(long col);
@@ -244,7 +263,12 @@ private:
     // made before any of them carries.
     std::uint32_t m_stamp = 1;
     std::vector<Layer> m_layers;  // [0] empty, [1] the sheet's
+    std::vector<std::uint32_t> m_layerLatest;  // per layer: its highest stamp
     std::unordered_map<Layer, std::uint32_t, LayerHash> m_cellLayerIds;  // cell layers, by content
+    std::unordered_map<LayerStep, std::uint32_t, LayerStepHash> m_layerSteps;
+    // Any format change starts a new generation of resolved formats.
+    std::uint64_t m_formatGeneration = 1;
+    mutable std::array<ResolvedFormat, 64> m_resolved{};
     std::vector<Row> m_rows;        // index row - 1
     std::vector<Column> m_columns;  // index col - 1
     float m_sheetWidth = 0;

@@ -104,8 +104,14 @@ class XmlEndCheck {
 public:
     void Feed(const char* data, std::size_t size) {
         if (m_head.size() < kKeep) m_head.append(data, std::min(size, kKeep - m_head.size()));
-        m_tail.append(data, size);
-        if (m_tail.size() > 2 * kKeep) m_tail.erase(0, m_tail.size() - kKeep);
+        // Only the end matters: a long piece replaces the tail instead of
+        // being copied in whole.
+        if (size >= kKeep) {
+            m_tail.assign(data + size - kKeep, kKeep);
+        } else {
+            m_tail.append(data, size);
+            if (m_tail.size() > 2 * kKeep) m_tail.erase(0, m_tail.size() - kKeep);
+        }
     }
     bool Complete() const {
         std::size_t open = 0;

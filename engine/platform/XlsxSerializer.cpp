@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -99,9 +101,16 @@ public:
     lxw_format* ForScope(const CellFormat& format) { return format.IsDefault() ? nullptr : Lookup(format); }
 
 private:
+    // Neighbouring cells mostly alternate between two looks (label and
+    // value): those are compared before the table is searched.
     lxw_format* Lookup(const CellFormat& format) {
+        for (const Recent& recent : m_recent) {
+            if (recent.library && recent.format == format) return recent.library;
+        }
         auto [it, added] = m_formats.try_emplace(format, nullptr);
         if (added) it->second = Create(format);
+        m_recent[m_nextRecent] = {it->first, it->second};
+        m_nextRecent = (m_nextRecent + 1) % m_recent.size();
         return it->second;
     }
 
@@ -128,8 +137,15 @@ private:
         return format;
     }
 
+    struct Recent {
+        CellFormat format;
+        lxw_format* library = nullptr;
+    };
+
     lxw_workbook* m_book;
     std::unordered_map<CellFormat, lxw_format*, CellFormatHash> m_formats;
+    std::array<Recent, 2> m_recent{};
+    std::size_t m_nextRecent = 0;
 };
 
 // The library turns a file link's target into a URL (escaping blanks and
@@ -368,6 +384,10 @@ void WriteXlsx(const BookModel& book, const std::string& fileName) {
             if (!target) automation::Raise(automation::kSpreadsheetFailed, "cannot add worksheet " + sheet->Name());
             SheetWriter(target, sheet->Model(), formats).Write();
         }
+        // libxlsxwriter stamps the document with gmtime(), whose buffer is
+        // shared by the whole process: runs on other threads wait here.
+        static std::mutex closing;
+        std::lock_guard lock(closing);
         Check(workbook_close(workbook.release()), "saving the workbook");
     }
     CheckComplete(package.Path());

@@ -101,7 +101,11 @@ bool clsBldExcel::FillExlFile() {
         setup.SetPrintTitleRows(sheet.RangeOf(sheet.Cells(1, 1), sheet.Cells(3, 4)).Address());
         setup.SetCenterFooter("&P");
         const long lLastPrintCol = std::max(6L, k + 7);
-        setup.SetPrintArea(sheet.RangeOf(sheet.Cells(1, 1), sheet.Cells(lRow, lLastPrintCol)).Address());
+        // A sheet whose blocks ran past the last row (that block logged its
+        // own error) still prints everything it holds.
+        const long lLastPrintRow = std::min(lRow, xl::kMaxRows);
+        setup.SetPrintArea(
+            sheet.RangeOf(sheet.Cells(1, 1), sheet.Cells(lLastPrintRow, lLastPrintCol)).Address());
         setup.SetFitToPages(1, 0);
         return true;
     });

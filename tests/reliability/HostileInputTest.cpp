@@ -2,6 +2,7 @@
 // with False and a clear log entry, or (when the input is merely odd) with a
 // complete workbook; never with a crash, a hang or runaway memory.
 #include "ReliabilitySupport.hpp"
+#include "sheetforge.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -219,6 +220,28 @@ TEST(HostileInputUnreadable, FileWithoutReadPermissionIsRefused) {
     ASSERT_TRUE(outcome.exited) << outcome.Describe();
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_NE(folder.Log().find(kLoadFailed), std::string::npos) << folder.Log();
+}
+
+}  // namespace
+}  // namespace reliability
+
+namespace reliability {
+namespace {
+
+// A client of the public configuration reader may build a new query text for
+// every call; the compiled queries kept for reuse must not grow without bound.
+TEST(HostileQueries, ManyDistinctQueryTextsKeepMemoryBounded) {
+    const ChildOutcome outcome = RunInChild(
+        [] {
+            sheetforge::clsXMLIniData ini;
+            std::string sErr;
+            if (!ini.LoadXString("<INI><A><B>x</B></A></INI>", sErr)) return 1;
+            for (long i = 0; i < 100'000; ++i) ini.GetLabelUsePath("A/B[" + std::to_string(i) + "]");
+            return 0;
+        },
+        std::chrono::seconds(300));
+    ASSERT_TRUE(outcome.exited && outcome.exitCode == 0) << outcome.Describe();
+    EXPECT_LT(outcome.maxRssKb / 1024, UnderSanitizer() ? 400 : 100) << outcome.Describe();
 }
 
 }  // namespace

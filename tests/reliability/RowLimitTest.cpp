@@ -18,12 +18,14 @@ TEST(RowLimit, OverflowingFileListLogs1004AndTheWorkbookStaysValid) {
     const fs::path exportPath = folder.Path() / "export.xml";
     {
         // One document with more files than the sheet has rows, then one
-        // more document whose block no longer fits at all.
+        // more document whose block no longer fits at all. The files have no
+        // file name, so they take rows but none of the sheet's 65,530
+        // hyperlinks, which would run out first.
         std::ofstream out(exportPath);
         out << "<?xml version=\"1.0\"?>\n<!-- COLLECTION -->\n<Root_Element>"
                "<Document Number=\"D1\" Revision=\"A\" Title=\"Many files\">";
         for (long i = 0; i < kSheetRows + 1000; ++i)
-            out << "<DocumentDataset><Dataset FileName=\"f" << i << ".pdf\"/></DocumentDataset>";
+            out << "<DocumentDataset><Dataset FileName=\"\" Format=\"f" << i << "\"/></DocumentDataset>";
         out << "</Document><Document Number=\"D2\" Revision=\"A\" Title=\"After\"/></Root_Element>\n";
     }
     SetupFields fields;
@@ -44,7 +46,8 @@ TEST(RowLimit, OverflowingFileListLogs1004AndTheWorkbookStaysValid) {
     ASSERT_TRUE(content.complete) << content.failure;
     // The main panel above the overflow and the first files are there.
     EXPECT_NE(content.Text().find(">D1<"), std::string::npos);
-    EXPECT_NE(content.Text().find(">f0.pdf<"), std::string::npos);
+    EXPECT_NE(content.Text().find(">f0<"), std::string::npos);
+    EXPECT_EQ(log.find("hyperlinks"), std::string::npos) << "the row limit, not the link limit, was reached";
     EXPECT_EQ(outcome.exitCode, 0) << "the workbook was built, though one block overflowed";
 }
 
