@@ -14,7 +14,6 @@
 #include "modTrap.hpp"
 #include "sheetforge.hpp"
 
-#include <ctime>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -50,14 +49,7 @@ std::string SafeFileName(std::string_view sName) {
 
 // The export time that replaces the fourth caption value: mm/dd/yyyy and the
 // locale's time.
-std::string CaptionDateTime() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buffer[128];
-    std::size_t n = std::strftime(buffer, sizeof buffer, "%m/%d/%Y %X", &local);
-    return std::string(buffer, n);
-}
+std::string CaptionDateTime() { return NowFormatted("%m/%d/%Y %X"); }
 
 // The i-th entry of an ordered attribute list, in ORDER.
 XmlNode OrderedEntry(const XmlNodeList& oEntries, const OrderTable& arrOrder, long i) {

@@ -10,14 +10,16 @@
 
 namespace sheetforge {
 
-std::string NowText() {
+std::string NowFormatted(const char* format) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     char buffer[128];
-    std::size_t n = std::strftime(buffer, sizeof buffer, "%x %X", &local);
+    std::size_t n = std::strftime(buffer, sizeof buffer, format, &local);
     return std::string(buffer, n);
 }
+
+std::string NowText() { return NowFormatted("%x %X"); }
 
 void LogError(std::string_view sMessage, std::string_view sSource, bool bErrInfo) {
     std::string line(sMessage);

@@ -20,4 +20,7 @@ void AppendLog(std::string_view sLine, std::string_view sFile);
 // ("%x %X").
 std::string NowText();
 
+// The current local date and time in a strftime format.
+std::string NowFormatted(const char* format);
+
 }  // namespace sheetforge
