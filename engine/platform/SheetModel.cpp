@@ -129,16 +129,16 @@ bool SheetModel::HasRowFormat(long row) const { return RowLayer(row) != 0; }
 CellFormat SheetModel::RowFormat(long row) const { return Resolve(1, 0, RowLayer(row), 0); }
 
 std::optional<double> SheetModel::RowHeight(long row) const {
-    const Row* stored = row >= 1 && row <= LastRow() ? &m_rows[static_cast<std::size_t>(row - 1)] : nullptr;
-    const std::uint32_t rowStamp = stored ? stored->heightStamp : 0;
+    const auto found = m_rowHeights.find(row);
+    const std::uint32_t rowStamp = found != m_rowHeights.end() ? found->second.stamp : 0;
     if (rowStamp == 0 && m_sheetHeightStamp == 0) return std::nullopt;
-    return rowStamp > m_sheetHeightStamp ? stored->height : m_sheetHeight;
+    return rowStamp > m_sheetHeightStamp ? found->second.height : m_sheetHeight;
 }
 
 double SheetModel::FittedRowHeight(long row) const {
     double height = kDefaultRowHeight;
     if (row < 1 || row > LastRow()) return height;
-    for (const StoredCell& cell : m_rows[static_cast<std::size_t>(row - 1)].cells) {
+    for (const StoredCell& cell : m_rows[static_cast<std::size_t>(row - 1)].Cells()) {
         height = std::max(height, CellHeight(row, cell));
     }
     return height;
@@ -194,13 +194,21 @@ const Hyperlink* SheetModel::HyperlinkAt(long row, long col) const {
 void SheetModel::SetText(const Area& area, std::string_view text) {
     if (text.size() > UINT32_MAX) Refuse("text too long");
     const std::size_t offset = m_texts.size();
+    // The length goes in front of the text, seven bits a byte, lowest first.
+    for (std::size_t length = text.size();; length >>= 7) {
+        const auto low = static_cast<unsigned char>(length & 0x7F);
+        if (length < 0x80) {
+            m_texts.push_back(static_cast<char>(low));
+            break;
+        }
+        m_texts.push_back(static_cast<char>(low | 0x80));
+    }
     m_texts.append(text);
-    StoreValue(area, CellValue::Kind::Text, static_cast<std::int64_t>(offset),
-               static_cast<std::uint32_t>(text.size()));
+    StoreValue(area, CellValue::Kind::Text, static_cast<std::int64_t>(offset));
 }
 
 void SheetModel::SetNumber(const Area& area, long number) {
-    StoreValue(area, CellValue::Kind::Number, number, 0);
+    StoreValue(area, CellValue::Kind::Number, number);
 }
 
 void SheetModel::SetFontStyle(const Area& area, std::string_view style) {
@@ -299,9 +307,8 @@ void SheetModel::SetRowHeight(const Area& raw, double points) {
         return;
     }
     for (long row = area.row1; row <= area.row2; ++row) {
-        Row& stored = RowAt(row);
-        stored.height = static_cast<float>(points);
-        stored.heightStamp = stamp;
+        RowAt(row);  // a row with a height of its own counts as used
+        m_rowHeights[row] = {static_cast<float>(points), stamp};
     }
 }
 
@@ -481,25 +488,39 @@ SheetModel::Column& SheetModel::ColumnAt(long col) {
     return m_columns[static_cast<std::size_t>(col - 1)];
 }
 
+SheetModel::StoredCell& SheetModel::Row::Insert(std::size_t at, StoredCell cell) {
+    if (count == capacity) {
+        // Most rows hold the six columns of the detail blocks: one allocation
+        // for them; a row never holds more than the sheet's columns.
+        constexpr std::size_t kTypicalRowCells = 6;
+        const std::size_t grown = capacity == 0 ? kTypicalRowCells
+                                                : std::min<std::size_t>(2 * capacity, kMaxColumns);
+        auto larger = std::make_unique<StoredCell[]>(grown);
+        std::copy(cells.get(), cells.get() + count, larger.get());
+        cells = std::move(larger);
+        capacity = static_cast<std::uint16_t>(grown);
+    }
+    std::copy_backward(cells.get() + at, cells.get() + count, cells.get() + count + 1);
+    cells[at] = cell;
+    ++count;
+    return cells[at];
+}
+
 SheetModel::StoredCell& SheetModel::CellAt(long row, long col) {
-    std::vector<StoredCell>& cells = RowAt(row).cells;
-    // Most rows hold the six columns of the detail blocks: one allocation
-    // for them instead of four.
-    constexpr std::size_t kTypicalRowCells = 6;
-    if (cells.capacity() == 0) cells.reserve(kTypicalRowCells);
+    Row& stored = RowAt(row);
+    const std::span<StoredCell> cells = stored.Cells();
     if (cells.empty() || cells.back().col < col) {  // the writer fills rows left to right
-        cells.push_back({static_cast<std::int32_t>(col)});
-        return cells.back();
+        return stored.Insert(cells.size(), StoredCell::In(col));
     }
     auto at = std::lower_bound(cells.begin(), cells.end(), col,
                                [](const StoredCell& cell, long c) { return cell.col < c; });
-    if (at == cells.end() || at->col != col) at = cells.insert(at, StoredCell{static_cast<std::int32_t>(col)});
-    return *at;
+    if (at != cells.end() && at->col == col) return *at;
+    return stored.Insert(static_cast<std::size_t>(at - cells.begin()), StoredCell::In(col));
 }
 
 const SheetModel::StoredCell* SheetModel::FindCell(long row, long col) const {
     if (row < 1 || row > LastRow()) return nullptr;
-    const std::vector<StoredCell>& cells = m_rows[static_cast<std::size_t>(row - 1)].cells;
+    const std::span<const StoredCell> cells = m_rows[static_cast<std::size_t>(row - 1)].Cells();
     const auto at = std::lower_bound(cells.begin(), cells.end(), col,
                                      [](const StoredCell& cell, long c) { return cell.col < c; });
     return at != cells.end() && at->col == col ? &*at : nullptr;
@@ -510,7 +531,14 @@ CellValue SheetModel::ValueOf(const StoredCell& cell) const {
     value.kind = cell.kind;
     if (cell.kind == CellValue::Kind::Number) value.number = static_cast<long>(cell.payload);
     if (cell.kind == CellValue::Kind::Text) {
-        value.text = std::string_view(m_texts).substr(static_cast<std::size_t>(cell.payload), cell.textLength);
+        auto at = static_cast<std::size_t>(cell.payload);
+        std::size_t length = 0;
+        for (unsigned shift = 0;; shift += 7) {
+            const auto byte = static_cast<unsigned char>(m_texts[at++]);
+            length |= static_cast<std::size_t>(byte & 0x7F) << shift;
+            if (byte < 0x80) break;
+        }
+        value.text = std::string_view(m_texts).substr(at, length);
     }
     return value;
 }
@@ -609,7 +637,7 @@ std::int32_t SheetModel::InternNumberFormat(std::string_view format) {
     return it->second;
 }
 
-void SheetModel::StoreValue(const Area& raw, CellValue::Kind kind, std::int64_t payload, std::uint32_t length) {
+void SheetModel::StoreValue(const Area& raw, CellValue::Kind kind, std::int64_t payload) {
     const Area area = Canonical(raw);
     if (static_cast<long long>(area.row2 - area.row1 + 1) * (area.col2 - area.col1 + 1) > kMaxFilledCells) {
         Refuse("the range is too large to fill");
@@ -619,7 +647,6 @@ void SheetModel::StoreValue(const Area& raw, CellValue::Kind kind, std::int64_t 
             StoredCell& cell = CellAt(row, col);
             cell.kind = kind;
             cell.payload = payload;
-            cell.textLength = length;
         }
     }
 }
@@ -628,11 +655,10 @@ void SheetModel::StoreValue(const Area& raw, CellValue::Kind kind, std::int64_t 
 void SheetModel::ClearMergedValues(const Area& merge) {
     const long lastRow = std::min(merge.row2, LastRow());
     for (long row = merge.row1; row <= lastRow; ++row) {
-        for (StoredCell& cell : m_rows[static_cast<std::size_t>(row - 1)].cells) {
+        for (StoredCell& cell : m_rows[static_cast<std::size_t>(row - 1)].Cells()) {
             if (cell.col < merge.col1 || cell.col > merge.col2) continue;
             if (row == merge.row1 && cell.col == merge.col1) continue;
             cell.kind = CellValue::Kind::Empty;
-            cell.textLength = 0;
             cell.payload = 0;
         }
     }

@@ -17,6 +17,7 @@
 #include <memory>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -205,18 +206,34 @@ private:
         std::uint32_t colLayer = 0, rowLayer = 0, cellLayer = 0;
         CellFormat format;
     };
+    // 16 bytes: a sheet holds millions of them. A text's length is stored in
+    // front of it in m_texts.
     struct StoredCell {
-        std::int32_t col = 0;
-        std::uint32_t layer = 0;  // index into m_layers; 0 = no format of its own
-        std::uint32_t textLength = 0;
-        CellValue::Kind kind = CellValue::Kind::Empty;
         std::int64_t payload = 0;  // the number, or the text's offset in m_texts
+        std::uint32_t layer = 0;   // index into m_layers; 0 = no format of its own
+        std::uint16_t col = 0;     // 1..16384
+        CellValue::Kind kind = CellValue::Kind::Empty;
+
+        static StoredCell In(long col) {
+            StoredCell cell;
+            cell.col = static_cast<std::uint16_t>(col);
+            return cell;
+        }
     };
+    // 16 bytes: a sheet has hundreds of thousands of rows. Its height, set
+    // on few rows, is kept apart (m_rowHeights).
     struct Row {
-        std::vector<StoredCell> cells;
+        std::unique_ptr<StoredCell[]> cells;  // by column
+        std::uint16_t count = 0, capacity = 0;
         std::uint32_t layer = 0;
+
+        std::span<StoredCell> Cells() { return {cells.get(), count}; }
+        std::span<const StoredCell> Cells() const { return {cells.get(), count}; }
+        StoredCell& Insert(std::size_t at, StoredCell cell);
+    };
+    struct HeightSetting {
         float height = 0;
-        std::uint32_t heightStamp = 0;
+        std::uint32_t stamp = 0;
     };
     struct Column {
         std::uint32_t layer = 0;
@@ -253,7 +270,7 @@ private:
     double LineHeightFor(double fontSize) const;
     double CellHeight(long row, const StoredCell& cell) const;
     std::int32_t InternNumberFormat(std::string_view format);
-    void StoreValue(const Area& area, CellValue::Kind kind, std::int64_t payload, std::uint32_t length);
+    void StoreValue(const Area& area, CellValue::Kind kind, std::int64_t payload);
     void ClearMergedValues(const Area& merge);
     void RemoveMergesOverlapping(const Area& area);
     void RebuildMergeIndex();
@@ -270,6 +287,7 @@ private:
     std::uint64_t m_formatGeneration = 1;
     mutable std::array<ResolvedFormat, 64> m_resolved{};
     std::vector<Row> m_rows;        // index row - 1
+    std::unordered_map<long, HeightSetting> m_rowHeights;
     std::vector<Column> m_columns;  // index col - 1
     float m_sheetWidth = 0;
     std::uint32_t m_sheetWidthStamp = 0;
@@ -299,7 +317,7 @@ void SheetModel::ForEachCell(long row, F&& f) const {
     if (row < 1 || row > LastRow()) return;
     const Row& stored = m_rows[static_cast<std::size_t>(row - 1)];
     const std::uint32_t rowLayer = stored.layer;
-    for (const StoredCell& cell : stored.cells) {
+    for (const StoredCell& cell : stored.Cells()) {
         f(static_cast<long>(cell.col), ValueOf(cell),
           Resolve(1, ColumnLayer(cell.col), rowLayer, cell.layer));
     }
