@@ -12,7 +12,6 @@ Regenerate the references only with a build whose output is known to be
 right (for a change meant to keep the workbook as it is: the build before
 that change), and review the difference before committing it.
 """
-import ctypes
 import json
 import os
 import subprocess
@@ -27,7 +26,7 @@ REFERENCES = HERE / "reference"
 sys.path.insert(0, str(HERE))
 import dump_workbook  # noqa: E402
 
-ENGINE = None  # the loaded libsheetforge.so
+PARSE_MAIN = None  # the engine's C entry as a program (tests/e2e/parse_main.cpp)
 
 # (generator kind, items, space type, object type): small enough for CI, and
 # between them every block the writer has.
@@ -48,9 +47,9 @@ def setup_string(kind, space, object_type):
 def export_and_dump(kind, items, space, object_type, folder):
     subprocess.run([sys.executable, str(GENERATOR), "--kind", kind, "--items", str(items), "--out", str(folder)],
                    check=True)
-    built = ENGINE.sheetforge_parse_main(str(folder / "export.xml").encode(), str(folder / "config.xml").encode(),
-                                         setup_string(kind, space, object_type).encode(), b".xlsx")
-    if built != 1:
+    built = subprocess.run([str(PARSE_MAIN), str(folder / "export.xml"), str(folder / "config.xml"),
+                            setup_string(kind, space, object_type), ".xlsx"]).returncode == 0
+    if not built:
         raise AssertionError("the export of %s failed; see the log in %s" % (kind, os.environ["XDG_DATA_HOME"]))
     return dump_workbook.dump(folder / (kind + ".xlsx"))
 
@@ -111,21 +110,17 @@ def update():
         print("wrote", REFERENCES / (kind + ".json"))
 
 
-def load_engine(path):
-    # The engine finds its log folder from the environment once, when loaded.
-    data = tempfile.mkdtemp(prefix="sheetforge-compare-")
-    os.environ["XDG_DATA_HOME"] = data
+def private_log_folder():
+    # The runs log below XDG_DATA_HOME, which every child process inherits.
+    os.environ["XDG_DATA_HOME"] = tempfile.mkdtemp(prefix="sheetforge-compare-")
     os.environ.pop("APPDATA", None)
-    engine = ctypes.CDLL(str(Path(path).resolve()))
-    engine.sheetforge_parse_main.argtypes = [ctypes.c_char_p] * 4
-    engine.sheetforge_parse_main.restype = ctypes.c_int
-    return engine
 
 
 if __name__ == "__main__":
     if len(sys.argv) < 2:
-        sys.exit("usage: %s LIBSHEETFORGE [--update | unittest arguments]" % sys.argv[0])
-    ENGINE = load_engine(sys.argv[1])
+        sys.exit("usage: %s PARSE_MAIN [--update | unittest arguments]" % sys.argv[0])
+    PARSE_MAIN = Path(sys.argv[1]).resolve()
+    private_log_folder()
     if sys.argv[2:] == ["--update"]:
         update()
     else:

@@ -3,7 +3,6 @@ legacy workbook: a BIFF8 stream in a compound file that holds what the same
 export saved as ".xlsx" holds, opens in LibreOffice without complaint and
 prints the same first page."""
 
-import ctypes
 import os
 import re
 import subprocess
@@ -23,15 +22,6 @@ DATE_TIME = re.compile(r"\d\d/\d\d/\d{4} \d\d:\d\d:\d\d")
 PART_NUMBER = re.compile(r"\b\d{3}-\d{4}\b")  # the example's part numbers
 BOF, BIFF8, WORKBOOK_GLOBALS = 0x0809, 0x0600, 0x0005
 
-# Calls the engine's C entry in a process of its own, with the log going to
-# the run's private APPDATA: argv export, config, setup string, extension.
-PARSE_MAIN = """
-import ctypes, sys
-engine = ctypes.CDLL(sys.argv[1])
-engine.sheetforge_parse_main.argtypes = [ctypes.c_char_p] * 4
-sys.exit(0 if engine.sheetforge_parse_main(*(a.encode() for a in sys.argv[2:6])) == 1 else 1)
-"""
-
 
 def setup_string(user, package, project, space, object_type, setup):
     """The setup string as gridmint builds it from its command line."""
@@ -45,11 +35,12 @@ def setup_string(user, package, project, space, object_type, setup):
 def export_as_xlsx(test, run, export_name, space, object_type):
     """The same export as run (same folder, same fields) saved as .xlsx
     through ParseMain; the path of the workbook."""
-    engine = sc.GRIDMINT.parent / "libsheetforge.so"
+    # The engine's C entry in a process of its own, logging to the run's APPDATA.
+    parse_main = sc.GRIDMINT.parent / "parse_main"
     setup = setup_string("jdoe", "PKG-1001", "PRJ-7", space, object_type, "Standard")
     env = dict(os.environ, APPDATA=str(run.folder.parent / "appdata"))
-    proc = subprocess.run([sys.executable, "-c", PARSE_MAIN, str(engine), str(run.folder / export_name), str(CONFIG),
-                           setup, ".xlsx"], env=env, capture_output=True, text=True, timeout=120)
+    proc = subprocess.run([str(parse_main), str(run.folder / export_name), str(CONFIG), setup, ".xlsx"],
+                          env=env, capture_output=True, text=True, timeout=120)
     test.assertEqual(proc.returncode, 0, "ParseMain with .xlsx failed:\n" + proc.stderr)
     return run.folder / "PKG-1001.xlsx"
 
