@@ -7,6 +7,7 @@
 #     bench/run-benchmarks.sh [BUILD_DIR]       (default: build-bench)
 #     SIZES="2000 20000" KIND=item-structure bench/run-benchmarks.sh
 #     CALLGRIND=0 bench/run-benchmarks.sh       skip the instruction counts
+#     XLS_ITEMS=1000 bench/run-benchmarks.sh    size of the .xls-vs-.xlsx save run
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -36,6 +37,13 @@ done
 
 status=0
 "$build/bin/bench_export" --space "$space" --object "$object" --xls "${dirs[@]}" || status=$?
+
+# A legacy workbook holds 65,536 rows: the .xls save is compared with the
+# .xlsx save on an export small enough for it.
+xls_items="${XLS_ITEMS:-1000}"
+"$python" "$root/bench/generator/generate_export.py" --kind "$kind" --items "$xls_items" --out "$work/xls"
+echo "Legacy .xls save beside the .xlsx save ($xls_items items):"
+"$build/bin/bench_export" --space "$space" --object "$object" --xls "$work/xls" || true
 
 if [[ "${CALLGRIND:-1}" != 0 ]] && command -v valgrind >/dev/null; then
   "$python" "$root/bench/generator/generate_export.py" --kind "$kind" --items 500 --out "$work/cg"

@@ -13,13 +13,8 @@
 #include "ExportRun.hpp"
 #include "FloorExport.hpp"
 
-#if __has_include("XlsSerializer.hpp")
-#include "XlsSerializer.hpp"
 #include "SheetModel.hpp"
-constexpr bool kHasXlsSerializer = true;
-#else
-constexpr bool kHasXlsSerializer = false;
-#endif
+#include "XlsSerializer.hpp"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -83,16 +78,12 @@ Options ParseOptions(int argc, char** argv) {
 }
 
 std::string XlsSave(const ExportRun& run, const fs::path& dir, std::map<std::string, std::string>& out) {
-    if constexpr (kHasXlsSerializer) {
-        const auto& book = run.Book()->Model();
-        if (std::string why = sheetforge::xl::XlsDoesNotFit(book); !why.empty()) return "does not fit: " + why;
-        const Clock::time_point start = Clock::now();
-        sheetforge::xl::SaveXlsWorkbook(book, (dir / "bench.xls").string());
-        out["xls_save"] = std::to_string(std::chrono::duration<double>(Clock::now() - start).count());
-        return "";
-    } else {
-        return "no legacy serialiser in this build";
-    }
+    const auto& book = run.Book()->Model();
+    if (std::string why = sheetforge::xl::XlsDoesNotFit(book); !why.empty()) return "does not fit: " + why;
+    const Clock::time_point start = Clock::now();
+    sheetforge::xl::SaveXlsWorkbook(book, (dir / "bench.xls").string());
+    out["xls_save"] = std::to_string(std::chrono::duration<double>(Clock::now() - start).count());
+    return "";
 }
 
 // Child mode: one input, printed as "key value" lines.

@@ -695,4 +695,13 @@ void SheetModel::RebuildMergeIndex() {
     }
 }
 
+std::string_view FileCellText(std::string_view text) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (++characters > kMaxCellCharacters) return text.substr(0, i);
+    }
+    return text;
+}
+
 }  // namespace sheetforge::xl

@@ -34,6 +34,12 @@ constexpr double kMaxRowHeight = 409.0;
 constexpr double kMaxColumnWidth = 255.0;
 constexpr long kMaxHyperlinks = 65530;        // per worksheet, as in the application
 constexpr std::size_t kMaxAddressLength = 2079;
+// The most characters a cell of a saved file holds (both file formats).
+constexpr std::size_t kMaxCellCharacters = 32767;
+
+// A cell's text as a file stores it: cut to kMaxCellCharacters characters on
+// a code point boundary. The model itself keeps the whole text.
+std::string_view FileCellText(std::string_view text);
 // The application's look of a cell that received a hyperlink.
 constexpr long kHyperlinkColorIndex = 5;      // blue, 0000FF
 

@@ -17,8 +17,6 @@ namespace {
 
 using namespace xls;
 
-// The most characters a cell of the file format holds (as in the other format).
-constexpr std::size_t kMaxCellCharacters = 32767;
 // Rows are stored in blocks: the rows' ROW records, then their cells.
 constexpr long kRowsPerBlock = 32;
 // The page margins of a new sheet, in inches, as the other format has them.
@@ -43,16 +41,6 @@ std::uint16_t WidthUnits(double characters) {
     const double pixels = characters < 1 ? static_cast<std::uint16_t>(characters * (kDigit + kPadding) + 0.5)
                                          : static_cast<std::uint16_t>(characters * kDigit + 0.5) + kPadding;
     return static_cast<std::uint16_t>(pixels / kDigit * 256);
-}
-
-// Text cut to what a cell of the file holds, on a code point boundary.
-std::string_view CellText(std::string_view text) {
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-        if (++characters > kMaxCellCharacters) return text.substr(0, i);
-    }
-    return text;
 }
 
 bool AreaFits(const Area& area) {
@@ -212,7 +200,7 @@ private:
             CellEntry cell{Col0(col), m_styles.XfOf(format), value.kind, 0, 0};
             // An empty text leaves the cell empty, as in the application.
             if (value.kind == CellValue::Kind::Text && value.text.empty()) cell.kind = CellValue::Kind::Empty;
-            if (cell.kind == CellValue::Kind::Text) cell.sst = m_strings.Add(CellText(value.text));
+            if (cell.kind == CellValue::Kind::Text) cell.sst = m_strings.Add(FileCellText(value.text));
             if (value.kind == CellValue::Kind::Number) cell.number = static_cast<double>(value.number);
             m_cells.push_back(cell);
         });

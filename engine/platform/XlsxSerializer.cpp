@@ -22,9 +22,6 @@
 namespace sheetforge::xl {
 namespace {
 
-// The most characters a cell of the file format holds.
-constexpr std::size_t kMaxCellCharacters = 32767;
-
 [[noreturn]] void Fail(std::string_view what, lxw_error error) {
     automation::Raise(automation::kSpreadsheetFailed,
                       std::string(what) + ": " + lxw_strerror(error));
@@ -77,16 +74,6 @@ uint8_t LibraryVertical(long alignment) {
     case xlDistributed: return LXW_ALIGN_VERTICAL_DISTRIBUTED;
     default: return LXW_ALIGN_NONE;  // bottom, the file format's default
     }
-}
-
-// Text cut to what a cell of the file holds, on a code point boundary.
-std::string_view CellText(std::string_view text) {
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-        if (++characters > kMaxCellCharacters) return text.substr(0, i);
-    }
-    return text;
 }
 
 // One lxw_format per distinct effective format, found by hash.
@@ -288,7 +275,7 @@ private:
             lxw_format* look = m_formats.ForCell(format);
             switch (value.kind) {
             case CellValue::Kind::Text:
-                m_text.assign(CellText(value.text));
+                m_text.assign(FileCellText(value.text));
                 Check(worksheet_write_string(m_sheet, Row0(row), Col0(col), m_text.c_str(), look), "cell text");
                 break;
             case CellValue::Kind::Number:
