@@ -33,7 +33,7 @@ def walk_doc_blocks(s):
     s.document("D-110", "A", "Parts list", framed=False, files=("parts-list.xlsx",))
     s.document("D-120", "A", "Exploded view", framed=False, files=("",))
     s.caption(L.ref_docs_caption, "reference documents of D-100")
-    s.document("D-900", "B", "Product specification", framed=False, files=("spec.docx",))
+    s.document("D-900", "B", "Product datasheet", framed=False, files=("spec.docx",))
     firsts.append(s.row)
     s.document("D-110", "A", "Parts list", framed=True, files=("parts-list.xlsx",))
     firsts.append(s.row)

@@ -56,7 +56,7 @@ def walk_item_blocks(s, entries):
             s.caption(L.docs_caption, "documents of A-100")
             s.document("D-1", "C", "Assembly drawing", framed=False,
                        files=("A-100 drawing rev C.pdf", "A-100_drawing_revC.dwg"))
-            s.document("D-2", "A", "Specification", framed=False)
+            s.document("D-2", "A", "Datasheet", framed=False)
             s.document("", "", "", framed=False, empty=True)  # the document link without a document
             s.caption(L.folders_caption, "folders of A-100")
             s.folder("F-1", "A", "Project folder", framed=False)

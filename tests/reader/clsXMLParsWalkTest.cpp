@@ -221,7 +221,7 @@ TEST_F(WalkTest, DocumentStructure) {
     EXPECT_EQ("Released", d1.sMainFld5);  // from the document's own element, entry 0 too
     EXPECT_EQ("PDF", d1.sMainFld6);
     EXPECT_EQ("D1", d1.tCap.sCapA);
-    EXPECT_EQ("Specification", d1.tCap.sCapB);
+    EXPECT_EQ("Datasheet", d1.tCap.sCapB);
     EXPECT_EQ("A", d1.tCap.sCapC);
     EXPECT_EQ((std::vector<std::string>{"Ann"}), Values(d1.tCap.vAttr));
     EXPECT_FALSE(d1.vAddAttr.has_value());
