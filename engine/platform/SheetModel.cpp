@@ -62,6 +62,8 @@ bool IsLineStyle(long style) {
 // Lines a text takes when wrapped at charsPerLine characters: words move to
 // the next line whole unless they are longer than a line; "\n" breaks a line.
 long CountWrappedLines(std::string_view text, long charsPerLine) {
+    // Most texts are short: no more characters than bytes, so they fit.
+    if (text.size() <= static_cast<std::size_t>(charsPerLine) && text.find('\n') == std::string_view::npos) return 1;
     long lines = 1;
     long lineLength = 0;  // characters on the current line
     long wordLength = 0;  // characters of the word being read
@@ -138,8 +140,10 @@ std::optional<double> SheetModel::RowHeight(long row) const {
 double SheetModel::FittedRowHeight(long row) const {
     double height = kDefaultRowHeight;
     if (row < 1 || row > LastRow()) return height;
+    // The row's merges are looked up once, not for each of its cells.
+    const std::span<const std::uint32_t> rowMerges = MergesCrossing(row);
     for (const StoredCell& cell : m_rows[static_cast<std::size_t>(row - 1)].Cells()) {
-        height = std::max(height, CellHeight(row, cell));
+        height = std::max(height, CellHeight(row, cell, rowMerges));
     }
     return height;
 }
@@ -169,10 +173,17 @@ std::optional<double> SheetModel::SheetRowHeight() const {
     return m_sheetHeight;
 }
 
-const Area* SheetModel::MergeAt(long row, long col) const {
+const Area* SheetModel::MergeAt(long row, long col) const { return MergeAmong(MergesCrossing(row), col); }
+
+std::span<const std::uint32_t> SheetModel::MergesCrossing(long row) const {
+    if (m_mergesByRow.empty()) return {};
     const auto found = m_mergesByRow.find(row);
-    if (found == m_mergesByRow.end()) return nullptr;
-    for (std::uint32_t index : found->second) {
+    if (found == m_mergesByRow.end()) return {};
+    return found->second;
+}
+
+const Area* SheetModel::MergeAmong(std::span<const std::uint32_t> merges, long col) const {
+    for (std::uint32_t index : merges) {
         const Area& merge = m_merges[index];
         if (col >= merge.col1 && col <= merge.col2) return &merge;
     }
@@ -608,11 +619,11 @@ double SheetModel::LineHeightFor(double fontSize) const { return kDefaultRowHeig
 
 // The height one cell needs. A merged block counts only through its top-left
 // cell and only when it lies on one row, with the width of all its columns.
-double SheetModel::CellHeight(long row, const StoredCell& cell) const {
+double SheetModel::CellHeight(long row, const StoredCell& cell, std::span<const std::uint32_t> rowMerges) const {
     const CellValue value = ValueOf(cell);
     if (value.kind == CellValue::Kind::Empty) return 0;
     double width = WidthOf(cell.col);
-    if (const Area* merge = MergeAt(row, cell.col)) {
+    if (const Area* merge = MergeAmong(rowMerges, cell.col)) {
         if (merge->row1 != merge->row2 || merge->col1 != cell.col) return 0;
         width = 0;
         for (long col = merge->col1; col <= merge->col2; ++col) width += WidthOf(col);
@@ -696,6 +707,7 @@ void SheetModel::RebuildMergeIndex() {
 }
 
 std::string_view FileCellText(std::string_view text) {
+    if (text.size() <= kMaxCellCharacters) return text;  // never more characters than bytes
     std::size_t characters = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;

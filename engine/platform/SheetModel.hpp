@@ -274,7 +274,10 @@ private:
     std::uint32_t RowLayer(long row) const;
     double WidthOf(long col) const;
     double LineHeightFor(double fontSize) const;
-    double CellHeight(long row, const StoredCell& cell) const;
+    // The indexes into m_merges of the blocks crossing a row (none: empty).
+    std::span<const std::uint32_t> MergesCrossing(long row) const;
+    const Area* MergeAmong(std::span<const std::uint32_t> merges, long col) const;
+    double CellHeight(long row, const StoredCell& cell, std::span<const std::uint32_t> rowMerges) const;
     std::int32_t InternNumberFormat(std::string_view format);
     void StoreValue(const Area& area, CellValue::Kind kind, std::int64_t payload);
     void ClearMergedValues(const Area& merge);

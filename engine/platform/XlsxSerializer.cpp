@@ -88,8 +88,8 @@ public:
     lxw_format* ForScope(const CellFormat& format) { return format.IsDefault() ? nullptr : Lookup(format); }
 
 private:
-    // Neighbouring cells mostly alternate between two looks (label and
-    // value): those are compared before the table is searched.
+    // Neighbouring cells mostly cycle through a few looks (label, value,
+    // header): those are compared before the table is searched.
     lxw_format* Lookup(const CellFormat& format) {
         for (const Recent& recent : m_recent) {
             if (recent.library && recent.format == format) return recent.library;
@@ -131,7 +131,7 @@ private:
 
     lxw_workbook* m_book;
     std::unordered_map<CellFormat, lxw_format*, CellFormatHash> m_formats;
-    std::array<Recent, 2> m_recent{};
+    std::array<Recent, 4> m_recent{};
     std::size_t m_nextRecent = 0;
 };
 
