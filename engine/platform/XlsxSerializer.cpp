@@ -10,14 +10,17 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "CellAddress.hpp"
+#include "HandOver.hpp"
 #include "Palette.hpp"
 #include "XlsxPackage.hpp"
 #include "RuntimeError.hpp"
 #include "SheetModel.hpp"
+#include "XlsxRowPlanner.hpp"
 
 namespace sheetforge::xl {
 namespace {
@@ -76,31 +79,18 @@ uint8_t LibraryVertical(long alignment) {
     }
 }
 
-// One lxw_format per distinct effective format, found by hash.
-class FormatCache {
+// The library's format for each format the plan numbered, created in the
+// order the plan met them.
+class LibraryFormats {
 public:
-    explicit FormatCache(lxw_workbook* book) : m_book(book) {}
+    explicit LibraryFormats(lxw_workbook* book) : m_book(book), m_formats{nullptr} {}
 
-    // The format of a written cell: always one, so that a cell showing the
-    // default look does not take its column's or row's look instead.
-    lxw_format* ForCell(const CellFormat& format) { return Lookup(format); }
-    // The format of a whole row or column: none for the default look.
-    lxw_format* ForScope(const CellFormat& format) { return format.IsDefault() ? nullptr : Lookup(format); }
+    void Add(const std::vector<CellFormat>& formats) {
+        for (const CellFormat& format : formats) m_formats.push_back(Create(format));
+    }
+    lxw_format* operator[](FormatId id) const { return m_formats[id]; }
 
 private:
-    // Neighbouring cells mostly cycle through a few looks (label, value,
-    // header): those are compared before the table is searched.
-    lxw_format* Lookup(const CellFormat& format) {
-        for (const Recent& recent : m_recent) {
-            if (recent.library && recent.format == format) return recent.library;
-        }
-        auto [it, added] = m_formats.try_emplace(format, nullptr);
-        if (added) it->second = Create(format);
-        m_recent[m_nextRecent] = {it->first, it->second};
-        m_nextRecent = (m_nextRecent + 1) % m_recent.size();
-        return it->second;
-    }
-
     lxw_format* Create(const CellFormat& f) {
         lxw_format* format = workbook_add_format(m_book);
         if (!format) automation::Raise(automation::kOutOfMemory, "workbook format");
@@ -124,15 +114,8 @@ private:
         return format;
     }
 
-    struct Recent {
-        CellFormat format;
-        lxw_format* library = nullptr;
-    };
-
     lxw_workbook* m_book;
-    std::unordered_map<CellFormat, lxw_format*, CellFormatHash> m_formats;
-    std::array<Recent, 4> m_recent{};
-    std::size_t m_nextRecent = 0;
+    std::vector<lxw_format*> m_formats;  // by FormatId; [0] none
 };
 
 // The library turns a file link's target into a URL (escaping blanks and
@@ -157,23 +140,14 @@ void KeepExactTarget(lxw_worksheet* sheet, const Hyperlink& link) {
     replace(cell->user_data1, link.subAddress);  // the location inside the file, if any
 }
 
-// Writes a sheet row by row, everything of a row together (its height and
-// format, the blanks of formatted columns crossing it, its merges and links,
-// then its cells), so that the library can stream it: in constant-memory
-// mode it keeps only the row being written.
+// Writes a sheet row by row, everything of a row together, so that the
+// library can stream it: in constant-memory mode it keeps only the row being
+// written. The rows are planned from the model on a second thread, a few
+// batches ahead of the library's writing on this one.
 class SheetWriter {
 public:
-    SheetWriter(lxw_worksheet* sheet, const SheetModel& model, FormatCache& formats)
-        : m_sheet(sheet), m_model(model), m_formats(formats) {
-        m_merges.reserve(model.Merges().size());
-        for (const Area& merge : model.Merges()) m_merges.push_back(&merge);
-        std::stable_sort(m_merges.begin(), m_merges.end(),
-                         [](const Area* a, const Area* b) { return a->row1 < b->row1; });
-        m_links.reserve(model.Hyperlinks().size());
-        for (const Hyperlink& link : model.Hyperlinks()) m_links.push_back(&link);
-        std::stable_sort(m_links.begin(), m_links.end(),
-                         [](const Hyperlink* a, const Hyperlink* b) { return a->row < b->row; });
-    }
+    SheetWriter(lxw_worksheet* sheet, const SheetModel& model, LibraryFormats& formats)
+        : m_sheet(sheet), m_model(model), m_formats(formats) {}
 
     // A merged block over several rows would make the library write blanks
     // past the row it streams; such a sheet is written in ordinary mode.
@@ -184,80 +158,62 @@ public:
 
     void Write() {
         if (auto height = m_model.SheetRowHeight()) worksheet_set_default_row(m_sheet, *height, LXW_FALSE);
-        auto merge = m_merges.begin();
-        auto link = m_links.begin();
-        for (long row = 1; row <= m_model.LastRow(); ++row) {
-            WriteRowFormat(row);
-            for (; merge != m_merges.end() && (*merge)->row1 == row; ++merge) WriteMerge(**merge);
-            // Before the cells, which then give the link cells their own value and look.
-            for (; link != m_links.end() && (*link)->row == row; ++link) WriteHyperlink(**link);
-            WriteCells(row);
+        HandOver<RowBatch> planned(kBatchesAhead);
+        std::thread planning([&] { PlanAll(planned); });
+        try {
+            while (std::optional<RowBatch> batch = planned.Pop()) Write(*batch);
+        } catch (...) {
+            planned.Cancel();
+            planning.join();
+            throw;
         }
-        for (; merge != m_merges.end(); ++merge) WriteMerge(**merge);
-        for (; link != m_links.end(); ++link) WriteHyperlink(**link);
-        // Columns last: the library writes them at the top of the sheet when
-        // it closes the file, and in constant-memory mode a formatted column
-        // written first would widen every row it streams to all columns.
-        WriteColumns();
+        planning.join();
         WritePageSetup();
     }
 
 private:
-    void WriteColumns() {
-        const long last = m_model.LastColumn();
-        long runStart = 1;
-        for (long col = 1; col <= last; ++col) {
-            if (col == last || ColumnSpecOf(col + 1) != ColumnSpecOf(col)) {
-                WriteColumnRun(runStart, col);
-                runStart = col + 1;
+    static constexpr std::size_t kBatchesAhead = 4;
+
+    void PlanAll(HandOver<RowBatch>& planned) {
+        try {
+            XlsxRowPlanner planner(m_model);
+            for (bool more = true; more;) {
+                RowBatch batch = planner.PlanNext();
+                more = !batch.last;
+                if (!planned.Push(std::move(batch))) return;
             }
+            planned.Finish();
+        } catch (...) {
+            planned.Finish(std::current_exception());
         }
-        if (last < kMaxColumns && (m_model.SheetColumnWidth() || m_model.HasSheetFormat())) {
-            const double width = m_model.SheetColumnWidth().value_or(kDefaultColumnWidth);
-            Check(worksheet_set_column(m_sheet, Col0(last + 1), Col0(kMaxColumns), width,
-                                       m_formats.ForScope(m_model.SheetFormat())),
+    }
+
+    void Write(const RowBatch& batch) {
+        m_formats.Add(batch.newFormats);
+        for (const PlannedRow& row : batch.rows) {
+            if (row.setRow) Check(worksheet_set_row(m_sheet, Row0(row.row), row.height, m_formats[row.format]), "row height");
+            for (std::uint32_t i = row.cellBegin; i < row.blankEnd; ++i) {
+                Check(worksheet_write_blank(m_sheet, Row0(row.row), Col0(batch.cells[i].col), m_formats[batch.cells[i].format]),
+                      "cell");
+            }
+            for (std::uint32_t i = row.mergeBegin; i < row.mergeEnd; ++i) WriteMerge(batch.merges[i]);
+            for (std::uint32_t i = row.linkBegin; i < row.linkEnd; ++i) WriteHyperlink(*batch.links[i]);
+            for (std::uint32_t i = row.blankEnd; i < row.cellEnd; ++i) WriteCell(row.row, batch.cells[i], batch.texts);
+        }
+        // Columns last: the library writes them at the top of the sheet when
+        // it closes the file, and in constant-memory mode a formatted column
+        // written first would widen every row it streams to all columns.
+        for (const PlannedColumns& columns : batch.columns) {
+            Check(worksheet_set_column(m_sheet, Col0(columns.first), Col0(columns.last), columns.width,
+                                       m_formats[columns.format]),
                   "column width");
         }
     }
 
-    std::pair<double, lxw_format*> ColumnSpecOf(long col) {
-        return {m_model.ColumnWidth(col).value_or(kDefaultColumnWidth), m_formats.ForScope(m_model.ColumnFormat(col))};
-    }
-
-    void WriteColumnRun(long first, long last) {
-        const auto [width, format] = ColumnSpecOf(first);
-        if (!m_model.ColumnWidth(first) && !format) return;
-        Check(worksheet_set_column(m_sheet, Col0(first), Col0(last), width, format), "column width");
-    }
-
-    void WriteRowFormat(long row) {
-        lxw_format* format = m_model.HasRowFormat(row) ? m_formats.ForScope(m_model.RowFormat(row)) : nullptr;
-        const auto setHeight = m_model.RowHeight(row);
-        const double height = setHeight ? *setHeight : m_model.FittedRowHeight(row);
-        if (setHeight || format || height > kDefaultRowHeight) {
-            Check(worksheet_set_row(m_sheet, Row0(row), height, format), "row height");
-        }
-        if (format) WriteColumnsCrossingRow(row);
-    }
-
-    // An empty cell of a formatted row shows the row's look in the file; where
-    // a column was formatted later than the row, the model says otherwise, so
-    // the cell is written with its own look.
-    void WriteColumnsCrossingRow(long row) {
-        const CellFormat rowFormat = m_model.RowFormat(row);
-        for (long col = 1; col <= m_model.LastColumn(); ++col) {
-            if (!m_model.HasColumnFormat(col)) continue;
-            const CellFormat format = m_model.Format(row, col);
-            if (format != rowFormat) {
-                Check(worksheet_write_blank(m_sheet, Row0(row), Col0(col), m_formats.ForCell(format)), "cell");
-            }
-        }
-    }
-
-    void WriteMerge(const Area& merge) {
-        lxw_format* format = m_formats.ForCell(m_model.Format(merge.row1, merge.col1));
-        Check(worksheet_merge_range(m_sheet, Row0(merge.row1), Col0(merge.col1), Row0(merge.row2), Col0(merge.col2),
-                                    "", format),
+    void WriteMerge(const PlannedMerge& merge) {
+        const Area& area = merge.area;
+        Check(worksheet_merge_range(m_sheet, Row0(area.row1), Col0(area.col1), Row0(area.row2), Col0(area.col2), "",
+                                    m_formats[merge.format]),
               "merged cells");
     }
 
@@ -270,23 +226,21 @@ private:
         if (!internal) KeepExactTarget(m_sheet, link);
     }
 
-    void WriteCells(long row) {
-        m_model.ForEachCell(row, [&](long col, const CellValue& value, const CellFormat& format) {
-            lxw_format* look = m_formats.ForCell(format);
-            switch (value.kind) {
-            case CellValue::Kind::Text:
-                m_text.assign(FileCellText(value.text));
-                Check(worksheet_write_string(m_sheet, Row0(row), Col0(col), m_text.c_str(), look), "cell text");
-                break;
-            case CellValue::Kind::Number:
-                Check(worksheet_write_number(m_sheet, Row0(row), Col0(col), static_cast<double>(value.number), look),
-                      "cell number");
-                break;
-            case CellValue::Kind::Empty:
-                Check(worksheet_write_blank(m_sheet, Row0(row), Col0(col), look), "cell");
-                break;
-            }
-        });
+    void WriteCell(long row, const PlannedCell& cell, const std::string& texts) {
+        lxw_format* look = m_formats[cell.format];
+        switch (cell.kind) {
+        case CellValue::Kind::Text:
+            Check(worksheet_write_string(m_sheet, Row0(row), Col0(cell.col), texts.data() + cell.value, look),
+                  "cell text");
+            break;
+        case CellValue::Kind::Number:
+            Check(worksheet_write_number(m_sheet, Row0(row), Col0(cell.col), static_cast<double>(cell.value), look),
+                  "cell number");
+            break;
+        case CellValue::Kind::Empty:
+            Check(worksheet_write_blank(m_sheet, Row0(row), Col0(cell.col), look), "cell");
+            break;
+        }
     }
 
     void WritePageSetup() {
@@ -312,10 +266,7 @@ private:
 
     lxw_worksheet* m_sheet;
     const SheetModel& m_model;
-    FormatCache& m_formats;
-    std::vector<const Area*> m_merges;        // by first row
-    std::vector<const Hyperlink*> m_links;    // by row
-    std::string m_text;  // reused: the library wants each text NUL-terminated
+    LibraryFormats& m_formats;
     std::string m_url;
 };
 
@@ -365,7 +316,7 @@ void WriteXlsx(const BookModel& book, const std::string& fileName) {
         });
         std::unique_ptr<lxw_workbook, BookCloser> workbook(workbook_new_opt(package.Path().c_str(), &options));
         if (!workbook) automation::Raise(automation::kSpreadsheetFailed, "cannot start the workbook file");
-        FormatCache formats(workbook.get());
+        LibraryFormats formats(workbook.get());
         for (const auto& sheet : book.sheets) {
             lxw_worksheet* target = workbook_add_worksheet(workbook.get(), sheet->Name().c_str());
             if (!target) automation::Raise(automation::kSpreadsheetFailed, "cannot add worksheet " + sheet->Name());
