@@ -8,6 +8,7 @@
 #     SIZES="2000 20000" KIND=item-structure bench/run-benchmarks.sh
 #     CALLGRIND=0 bench/run-benchmarks.sh       skip the instruction counts
 #     XLS_ITEMS=1000 bench/run-benchmarks.sh    size of the .xls-vs-.xlsx save run
+#     REPEAT=3 bench/run-benchmarks.sh          best of N runs of the export and the floor
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -36,7 +37,7 @@ for n in "${sizes[@]}"; do
 done
 
 status=0
-"$build/bin/bench_export" --space "$space" --object "$object" --xls "${dirs[@]}" || status=$?
+"$build/bin/bench_export" --space "$space" --object "$object" --xls --repeat "${REPEAT:-3}" "${dirs[@]}" || status=$?
 
 # A legacy workbook holds 65,536 rows: the .xls save is compared with the
 # .xlsx save on an export small enough for it.

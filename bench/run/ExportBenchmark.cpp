@@ -3,9 +3,12 @@
 // of the same finished sheet), with each input measured in a child process of
 // its own so that every peak resident memory is that input's alone.
 //
-//     bench_export [--space STRUCTURE] [--object Part] [--xls] DIR...
+//     bench_export [--space STRUCTURE] [--object Part] [--xls] [--repeat N] DIR...
 //     bench_export --callgrind DIR      instruction counts under callgrind
 //
+// With --repeat N the export and the floor run N times each, alternately, and
+// the fastest run of each counts: on a shared machine the slow runs are the
+// ones other work got in the way of.
 // Each DIR holds export.xml and config.xml (bench/generator); the workbooks
 // are written into DIR. Inputs are best given smallest first: the growth
 // figure compares the last with the first. Exit status: 0 every target met,
@@ -20,6 +23,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +57,7 @@ struct Options {
     std::string sSpaceType = "STRUCTURE";
     std::string sObjectType = "Part";
     bool bXls = false;
+    int repeat = 1;
     std::string sCallgrindDir;
     std::string sMeasureDir;  // child mode
     std::vector<std::string> dirs;
@@ -69,6 +74,7 @@ Options ParseOptions(int argc, char** argv) {
         if (arg == "--space") options.sSpaceType = value();
         else if (arg == "--object") options.sObjectType = value();
         else if (arg == "--xls") options.bXls = true;
+        else if (arg == "--repeat") options.repeat = std::max(1, std::atoi(value().c_str()));
         else if (arg == "--callgrind") options.sCallgrindDir = value();
         else if (arg == "--measure") options.sMeasureDir = value();
         else if (arg.rfind("--", 0) == 0) throw std::runtime_error("unknown option " + arg);
@@ -130,10 +136,16 @@ int Measure(const Options& options) {
     again.Release();
     fs::remove(dir / "again.xlsx");
 
-    const sheetforge::bench::FloorTimes floorTimes = floor.Run(input.sExportPath, (dir / "floor.xlsx").string());
+    sheetforge::bench::FloorTimes floorTimes = floor.Run(input.sExportPath, (dir / "floor.xlsx").string());
     if (!floorTimes.written) {
         std::fprintf(stderr, "the floor could not write %s\n", (dir / "floor.xlsx").c_str());
         return 2;
+    }
+    for (int i = 1; i < options.repeat; ++i) {
+        const sheetforge::bench::PhaseTimes engineAgain = ExportRun(input).Run((dir / "bench.xlsx").string(), ExportRun::kSave);
+        if (engineAgain.built && engineAgain.Total() < times.Total()) times = engineAgain;
+        const sheetforge::bench::FloorTimes floorAgain = floor.Run(input.sExportPath, (dir / "floor.xlsx").string());
+        if (floorAgain.written && floorAgain.Total() < floorTimes.Total()) floorTimes = floorAgain;
     }
     out["input_bytes"] = std::to_string(fs::file_size(input.sExportPath));
     out["items"] = std::to_string(times.items);
@@ -183,7 +195,7 @@ std::string RunChild(const std::vector<std::string>& args) {
 
 std::vector<std::string> ChildArgs(const Options& options, const std::string& dir) {
     std::vector<std::string> args{"/proc/self/exe", "--measure", dir, "--space", options.sSpaceType, "--object",
-                                  options.sObjectType};
+                                  options.sObjectType, "--repeat", std::to_string(options.repeat)};
     if (options.bXls) args.push_back("--xls");
     return args;
 }
@@ -279,7 +291,9 @@ int Callgrind(const Options& options) {
 }
 
 int Compare(const Options& options) {
-    std::printf("machine: %u cores; each input in a child process of its own\n", std::thread::hardware_concurrency());
+    std::printf("machine: %u cores; each input in a child process of its own", std::thread::hardware_concurrency());
+    if (options.repeat > 1) std::printf("; best of %d runs of the export and of the floor", options.repeat);
+    std::printf("\n");
     std::vector<Figures> results;
     for (const std::string& dir : options.dirs) {
         results.push_back(ParseFigures(RunChild(ChildArgs(options, dir))));
@@ -296,7 +310,7 @@ int main(int argc, char** argv) {
         if (!options.sMeasureDir.empty()) return Measure(options);
         if (!options.sCallgrindDir.empty()) return Callgrind(options);
         if (options.dirs.empty()) {
-            std::fprintf(stderr, "usage: bench_export [--space S] [--object O] [--xls] DIR...\n"
+            std::fprintf(stderr, "usage: bench_export [--space S] [--object O] [--xls] [--repeat N] DIR...\n"
                                  "       bench_export --callgrind DIR\n");
             return 2;
         }

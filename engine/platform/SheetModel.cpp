@@ -499,19 +499,16 @@ SheetModel::Column& SheetModel::ColumnAt(long col) {
     return m_columns[static_cast<std::size_t>(col - 1)];
 }
 
-SheetModel::StoredCell& SheetModel::Row::Insert(std::size_t at, StoredCell cell) {
+SheetModel::StoredCell& SheetModel::Row::Insert(CellPool& pool, std::size_t at, StoredCell cell) {
     if (count == capacity) {
-        // Most rows hold the six columns of the detail blocks: one allocation
-        // for them; a row never holds more than the sheet's columns.
-        constexpr std::size_t kTypicalRowCells = 6;
-        const std::size_t grown = capacity == 0 ? kTypicalRowCells
-                                                : std::min<std::size_t>(2 * capacity, kMaxColumns);
-        auto larger = std::make_unique<StoredCell[]>(grown);
-        std::copy(cells.get(), cells.get() + count, larger.get());
-        cells = std::move(larger);
+        const std::size_t grown = CellPool::CapacityFor(static_cast<std::size_t>(count) + 1);
+        StoredCell* larger = pool.Allocate(grown);
+        std::copy(cells, cells + count, larger);
+        pool.Release(cells, capacity);
+        cells = larger;
         capacity = static_cast<std::uint16_t>(grown);
     }
-    std::copy_backward(cells.get() + at, cells.get() + count, cells.get() + count + 1);
+    std::copy_backward(cells + at, cells + count, cells + count + 1);
     cells[at] = cell;
     ++count;
     return cells[at];
@@ -521,12 +518,12 @@ SheetModel::StoredCell& SheetModel::CellAt(long row, long col) {
     Row& stored = RowAt(row);
     const std::span<StoredCell> cells = stored.Cells();
     if (cells.empty() || cells.back().col < col) {  // the writer fills rows left to right
-        return stored.Insert(cells.size(), StoredCell::In(col));
+        return stored.Insert(m_cellPool, cells.size(), StoredCell::In(col));
     }
     auto at = std::lower_bound(cells.begin(), cells.end(), col,
                                [](const StoredCell& cell, long c) { return cell.col < c; });
     if (at != cells.end() && at->col == col) return *at;
-    return stored.Insert(static_cast<std::size_t>(at - cells.begin()), StoredCell::In(col));
+    return stored.Insert(m_cellPool, static_cast<std::size_t>(at - cells.begin()), StoredCell::In(col));
 }
 
 const SheetModel::StoredCell* SheetModel::FindCell(long row, long col) const {

@@ -23,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "BlockPool.hpp"
 #include "Spreadsheet.hpp"
 
 namespace sheetforge::xl {
@@ -226,16 +227,19 @@ private:
             return cell;
         }
     };
+    // Most rows hold the six columns of the detail blocks: one block for
+    // them; a row never holds more than the sheet's columns.
+    using CellPool = BlockPool<StoredCell, 6, kMaxColumns>;
     // 16 bytes: a sheet has hundreds of thousands of rows. Its height, set
     // on few rows, is kept apart (m_rowHeights).
     struct Row {
-        std::unique_ptr<StoredCell[]> cells;  // by column
+        StoredCell* cells = nullptr;  // by column, in m_cellPool
         std::uint16_t count = 0, capacity = 0;
         std::uint32_t layer = 0;
 
-        std::span<StoredCell> Cells() { return {cells.get(), count}; }
-        std::span<const StoredCell> Cells() const { return {cells.get(), count}; }
-        StoredCell& Insert(std::size_t at, StoredCell cell);
+        std::span<StoredCell> Cells() { return {cells, count}; }
+        std::span<const StoredCell> Cells() const { return {cells, count}; }
+        StoredCell& Insert(CellPool& pool, std::size_t at, StoredCell cell);
     };
     struct HeightSetting {
         float height = 0;
@@ -295,6 +299,7 @@ private:
     // Any format change starts a new generation of resolved formats.
     std::uint64_t m_formatGeneration = 1;
     mutable std::array<ResolvedFormat, 64> m_resolved{};
+    CellPool m_cellPool;
     std::vector<Row> m_rows;        // index row - 1
     std::unordered_map<long, HeightSetting> m_rowHeights;
     std::vector<Column> m_columns;  // index col - 1
