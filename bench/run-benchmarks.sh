@@ -44,7 +44,7 @@ status=0
 xls_items="${XLS_ITEMS:-1000}"
 "$python" "$root/bench/generator/generate_export.py" --kind "$kind" --items "$xls_items" --out "$work/xls"
 echo "Legacy .xls save beside the .xlsx save ($xls_items items):"
-"$build/bin/bench_export" --space "$space" --object "$object" --xls "$work/xls" || true
+"$build/bin/bench_export" --space "$space" --object "$object" --xls --no-targets "$work/xls"
 
 if [[ "${CALLGRIND:-1}" != 0 ]] && command -v valgrind >/dev/null; then
   "$python" "$root/bench/generator/generate_export.py" --kind "$kind" --items 500 --out "$work/cg"

@@ -5,6 +5,7 @@
 //
 //     bench_export [--space STRUCTURE] [--object Part] [--xls] [--repeat N] DIR...
 //     bench_export --callgrind DIR      instruction counts under callgrind
+//     bench_export --no-targets DIR...  figures only: the targets are for the 20,000-item export
 //
 // With --repeat N the export and the floor run N times each, alternately, and
 // the fastest run of each counts: on a shared machine the slow runs are the
@@ -58,6 +59,7 @@ struct Options {
     std::string sObjectType = "Part";
     bool bXls = false;
     int repeat = 1;
+    bool bTargets = true;
     std::string sCallgrindDir;
     std::string sMeasureDir;  // child mode
     std::vector<std::string> dirs;
@@ -74,6 +76,7 @@ Options ParseOptions(int argc, char** argv) {
         if (arg == "--space") options.sSpaceType = value();
         else if (arg == "--object") options.sObjectType = value();
         else if (arg == "--xls") options.bXls = true;
+        else if (arg == "--no-targets") options.bTargets = false;
         else if (arg == "--repeat") options.repeat = std::max(1, std::atoi(value().c_str()));
         else if (arg == "--callgrind") options.sCallgrindDir = value();
         else if (arg == "--measure") options.sMeasureDir = value();
@@ -299,6 +302,7 @@ int Compare(const Options& options) {
         results.push_back(ParseFigures(RunChild(ChildArgs(options, dir))));
         PrintFigures(dir, results.back());
     }
+    if (!options.bTargets) return 0;
     return CheckTargets(results.front(), results.back()) == 0 ? 0 : 1;
 }
 
@@ -310,7 +314,7 @@ int main(int argc, char** argv) {
         if (!options.sMeasureDir.empty()) return Measure(options);
         if (!options.sCallgrindDir.empty()) return Callgrind(options);
         if (options.dirs.empty()) {
-            std::fprintf(stderr, "usage: bench_export [--space S] [--object O] [--xls] [--repeat N] DIR...\n"
+            std::fprintf(stderr, "usage: bench_export [--space S] [--object O] [--xls] [--repeat N] [--no-targets] DIR...\n"
                                  "       bench_export --callgrind DIR\n");
             return 2;
         }

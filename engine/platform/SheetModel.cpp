@@ -140,10 +140,8 @@ std::optional<double> SheetModel::RowHeight(long row) const {
 double SheetModel::FittedRowHeight(long row) const {
     double height = kDefaultRowHeight;
     if (row < 1 || row > LastRow()) return height;
-    // The row's merges are looked up once, not for each of its cells.
-    const std::span<const std::uint32_t> rowMerges = MergesCrossing(row);
     for (const StoredCell& cell : m_rows[static_cast<std::size_t>(row - 1)].Cells()) {
-        height = std::max(height, CellHeight(row, cell, rowMerges));
+        height = std::max(height, CellHeight(row, cell));
     }
     return height;
 }
@@ -173,21 +171,13 @@ std::optional<double> SheetModel::SheetRowHeight() const {
     return m_sheetHeight;
 }
 
-const Area* SheetModel::MergeAt(long row, long col) const { return MergeAmong(MergesCrossing(row), col); }
-
-std::span<const std::uint32_t> SheetModel::MergesCrossing(long row) const {
-    if (m_mergesByRow.empty()) return {};
-    const auto found = m_mergesByRow.find(row);
-    if (found == m_mergesByRow.end()) return {};
-    return found->second;
-}
-
-const Area* SheetModel::MergeAmong(std::span<const std::uint32_t> merges, long col) const {
-    for (std::uint32_t index : merges) {
+const Area* SheetModel::MergeAt(long row, long col) const {
+    const Area* found = nullptr;
+    ForEachMergeCrossing(row, [&](std::uint32_t index) {
         const Area& merge = m_merges[index];
-        if (col >= merge.col1 && col <= merge.col2) return &merge;
-    }
-    return nullptr;
+        if (col >= merge.col1 && col <= merge.col2) found = &merge;
+    });
+    return found;
 }
 
 const DefinedName* SheetModel::FindName(std::string_view name) const {
@@ -329,7 +319,7 @@ void SheetModel::SetMerge(const Area& raw, bool merge) {
     if (!merge || (area.row1 == area.row2 && area.col1 == area.col2)) return;
     const auto index = static_cast<std::uint32_t>(m_merges.size());
     m_merges.push_back(area);
-    for (long row = area.row1; row <= area.row2; ++row) m_mergesByRow[row].push_back(index);
+    LinkMergeToRows(index);
     ClearMergedValues(area);
 }
 
@@ -616,11 +606,11 @@ double SheetModel::LineHeightFor(double fontSize) const { return kDefaultRowHeig
 
 // The height one cell needs. A merged block counts only through its top-left
 // cell and only when it lies on one row, with the width of all its columns.
-double SheetModel::CellHeight(long row, const StoredCell& cell, std::span<const std::uint32_t> rowMerges) const {
+double SheetModel::CellHeight(long row, const StoredCell& cell) const {
     const CellValue value = ValueOf(cell);
     if (value.kind == CellValue::Kind::Empty) return 0;
     double width = WidthOf(cell.col);
-    if (const Area* merge = MergeAmong(rowMerges, cell.col)) {
+    if (const Area* merge = MergeAt(row, cell.col)) {
         if (merge->row1 != merge->row2 || merge->col1 != cell.col) return 0;
         width = 0;
         for (long col = merge->col1; col <= merge->col2; ++col) width += WidthOf(col);
@@ -675,19 +665,14 @@ void SheetModel::ClearMergedValues(const Area& merge) {
 void SheetModel::RemoveMergesOverlapping(const Area& area) {
     if (m_merges.empty()) return;
     std::vector<std::uint32_t> overlapping;
+    auto collect = [&](std::uint32_t i) {
+        if (Overlaps(m_merges[i], area)) overlapping.push_back(i);
+    };
     const long long rowsCovered = static_cast<long long>(area.row2) - area.row1 + 1;
-    if (rowsCovered > static_cast<long long>(m_mergesByRow.size())) {
-        for (std::uint32_t i = 0; i < m_merges.size(); ++i) {
-            if (Overlaps(m_merges[i], area)) overlapping.push_back(i);
-        }
+    if (rowsCovered > static_cast<long long>(m_mergeChain.size())) {
+        for (std::uint32_t i = 0; i < m_merges.size(); ++i) collect(i);
     } else {
-        for (long row = area.row1; row <= area.row2; ++row) {
-            const auto found = m_mergesByRow.find(row);
-            if (found == m_mergesByRow.end()) continue;
-            for (std::uint32_t i : found->second) {
-                if (Overlaps(m_merges[i], area)) overlapping.push_back(i);
-            }
-        }
+        for (long row = area.row1; row <= area.row2; ++row) ForEachMergeCrossing(row, collect);
     }
     if (overlapping.empty()) return;
     std::sort(overlapping.begin(), overlapping.end());
@@ -696,11 +681,22 @@ void SheetModel::RemoveMergesOverlapping(const Area& area) {
     RebuildMergeIndex();
 }
 
-void SheetModel::RebuildMergeIndex() {
-    m_mergesByRow.clear();
-    for (std::uint32_t i = 0; i < m_merges.size(); ++i) {
-        for (long row = m_merges[i].row1; row <= m_merges[i].row2; ++row) m_mergesByRow[row].push_back(i);
+void SheetModel::LinkMergeToRows(std::uint32_t index) {
+    const Area& merge = m_merges[index];
+    if (m_mergeChainHead.size() < static_cast<std::size_t>(merge.row2)) {
+        m_mergeChainHead.resize(static_cast<std::size_t>(merge.row2), 0);
     }
+    for (long row = merge.row1; row <= merge.row2; ++row) {
+        std::uint32_t& head = m_mergeChainHead[static_cast<std::size_t>(row - 1)];
+        m_mergeChain.push_back({index, head});
+        head = static_cast<std::uint32_t>(m_mergeChain.size());
+    }
+}
+
+void SheetModel::RebuildMergeIndex() {
+    m_mergeChainHead.clear();
+    m_mergeChain.clear();
+    for (std::uint32_t i = 0; i < m_merges.size(); ++i) LinkMergeToRows(i);
 }
 
 std::string_view FileCellText(std::string_view text) {

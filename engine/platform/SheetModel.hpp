@@ -278,10 +278,11 @@ private:
     std::uint32_t RowLayer(long row) const;
     double WidthOf(long col) const;
     double LineHeightFor(double fontSize) const;
-    // The indexes into m_merges of the blocks crossing a row (none: empty).
-    std::span<const std::uint32_t> MergesCrossing(long row) const;
-    const Area* MergeAmong(std::span<const std::uint32_t> merges, long col) const;
-    double CellHeight(long row, const StoredCell& cell, std::span<const std::uint32_t> rowMerges) const;
+    // Calls f(index into m_merges) for each block crossing the row.
+    template <class F>
+    void ForEachMergeCrossing(long row, F&& f) const;
+    void LinkMergeToRows(std::uint32_t index);
+    double CellHeight(long row, const StoredCell& cell) const;
     std::int32_t InternNumberFormat(std::string_view format);
     void StoreValue(const Area& area, CellValue::Kind kind, std::int64_t payload);
     void ClearMergedValues(const Area& merge);
@@ -311,7 +312,14 @@ private:
     std::vector<std::string> m_numberFormats;  // [0] "General"
     std::unordered_map<std::string, std::int32_t> m_numberFormatIds;
     std::vector<Area> m_merges;
-    std::unordered_map<long, std::vector<std::uint32_t>> m_mergesByRow;
+    // The blocks crossing each row, as chains: m_mergeChainHead[row - 1] is
+    // 1 + the index in m_mergeChain of the row's first link, 0 for none.
+    struct MergeLink {
+        std::uint32_t merge;  // index into m_merges
+        std::uint32_t next;   // 1 + index in m_mergeChain; 0 ends the chain
+    };
+    std::vector<std::uint32_t> m_mergeChainHead;
+    std::vector<MergeLink> m_mergeChain;
     std::vector<DefinedName> m_names;
     std::unordered_map<std::string, std::size_t> m_nameIndex;  // folded to upper case
     std::vector<Hyperlink> m_links;
@@ -325,6 +333,15 @@ struct BookModel {
     std::string path;                                // "" until SaveAs
     bool closed = false;
 };
+
+template <class F>
+void SheetModel::ForEachMergeCrossing(long row, F&& f) const {
+    if (row < 1 || static_cast<std::size_t>(row) > m_mergeChainHead.size()) return;
+    for (std::uint32_t link = m_mergeChainHead[static_cast<std::size_t>(row - 1)]; link != 0;
+         link = m_mergeChain[link - 1].next) {
+        f(m_mergeChain[link - 1].merge);
+    }
+}
 
 template <class F>
 void SheetModel::ForEachCell(long row, F&& f) const {

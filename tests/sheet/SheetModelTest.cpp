@@ -228,5 +228,39 @@ TEST(SheetModel, MergesKeepTheTopLeftValueAndNeverOverlap) {
     EXPECT_EQ(ws.Model().MergeAt(4, 2), nullptr);
 }
 
+// The merge index agrees with the list of merges for every cell, through
+// merges on one row, over several rows, unmerging and a merge replacing
+// others over all rows.
+TEST(SheetModel, MergeLookUpAgreesWithTheMergeList) {
+    Worksheet ws("Sheet1");
+    auto merge = [&](long r1, long c1, long r2, long c2, bool on) {
+        ws.RangeOf(ws.Cells(r1, c1), ws.Cells(r2, c2)).SetMergeCells(on);
+    };
+    auto agrees = [&](const char* step) {
+        for (long row = 1; row <= 12; ++row) {
+            for (long col = 1; col <= 10; ++col) {
+                const Area* expected = nullptr;
+                for (const Area& area : ws.Model().Merges()) {
+                    if (row >= area.row1 && row <= area.row2 && col >= area.col1 && col <= area.col2) expected = &area;
+                }
+                EXPECT_EQ(ws.Model().MergeAt(row, col), expected) << step << " at " << row << "," << col;
+            }
+        }
+    };
+    merge(2, 1, 2, 3, true);
+    merge(2, 4, 2, 6, true);
+    merge(2, 8, 2, 9, true);
+    merge(5, 2, 9, 4, true);
+    agrees("separate blocks");
+    merge(2, 5, 6, 8, true);  // replaces the second and third block of row 2 and crosses nothing else
+    agrees("a block over others");
+    merge(7, 3, 7, 3, false);  // unmerging a cell of the tall block removes it
+    agrees("unmerged");
+    EXPECT_EQ(ws.Model().Merges().size(), 2u);
+    ws.Model().SetMerge(Area{Area::Kind::Columns, 1, 1, kMaxRows, 1}, true);  // the whole list is searched
+    agrees("a whole column");
+    EXPECT_EQ(ws.Model().Merges().size(), 2u);  // it replaced the block at A2
+}
+
 }  // namespace
 }  // namespace sheetforge::xl
