@@ -1,6 +1,9 @@
 #include "XmlDocument.hpp"
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <algorithm>
 #include <cstdio>
@@ -38,10 +41,21 @@ void SetPosition(std::string_view text, std::ptrdiff_t offset, XmlParseError& er
 
 // Offset of the first byte that does not belong to a valid UTF-8 sequence
 // (overlong forms, surrogates and code points past U+10FFFF included), or -1.
+// Exports are mostly ASCII: whole words of it are passed over at once.
+std::size_t SkipAscii(const unsigned char* bytes, std::size_t i, std::size_t size) {
+    for (std::uint64_t word = 0; i + sizeof word <= size; i += sizeof word) {
+        std::memcpy(&word, bytes + i, sizeof word);
+        if (word & 0x8080808080808080ULL) break;
+    }
+    return i;
+}
+
 std::ptrdiff_t FirstInvalidUtf8(std::string_view text) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
     for (std::size_t i = 0; i < size;) {
+        i = SkipAscii(bytes, i, size);
+        if (i >= size) break;
         const unsigned char lead = bytes[i];
         if (lead < 0x80) {
             ++i;
@@ -64,6 +78,10 @@ std::ptrdiff_t FirstInvalidUtf8(std::string_view text) {
 
 bool ReadFile(std::string_view path, std::string& content, std::string& failure) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(std::string(path).c_str(), "rb"), std::fclose);
+    struct stat status {};
+    if (file && ::fstat(::fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode)) {
+        content.reserve(static_cast<std::size_t>(status.st_size));
+    }
     char buffer[65536];
     std::size_t n = 0;
     while (file && (n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) content.append(buffer, n);

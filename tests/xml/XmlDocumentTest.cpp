@@ -70,6 +70,31 @@ TEST(XmlDocument, ParseErrorGivesCodeReasonLineAndColumn) {
     }
 }
 
+// The check passes over ASCII a word at a time: a bad byte is found at
+// every place in or after a word, after valid multi-byte text too.
+TEST(XmlDocument, MalformedUtf8IsFoundWhereverItLies) {
+    struct Case { std::string text; long linepos; };
+    const std::string e = "\xC3\xA9";  // one character, two bytes
+    const Case cases[] = {
+        {"ab\xFF", 9},                      // after "<r><a>" and two letters
+        {"abcdefghij\xFF", 17},
+        {"abcdefghijklmnop\xFF", 23},
+        {e + e + "abcdefghi\xC3(", 18},     // a lead byte without its continuation
+        {"abcdefgh\xC0\xAF", 15},           // an overlong form
+        {"abcdefgh\xED\xA0\x80", 15},       // a surrogate
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        XmlDocument doc;
+        EXPECT_FALSE(doc.LoadXml("<r><a>" + c.text + "</a></r>"));
+        EXPECT_EQ(doc.ParseError().reason, "Invalid UTF-8 byte sequence");
+        EXPECT_EQ(doc.ParseError().line, 1);
+        EXPECT_EQ(doc.ParseError().linepos, c.linepos);
+    }
+    XmlDocument doc;
+    EXPECT_TRUE(doc.LoadXml("<r><a>" + e + "abcdefghijklmnopq" + e + "\xF0\x9F\x98\x80</a></r>"));
+}
+
 TEST(XmlDocument, SuccessfulLoadClearsTheLastParseError) {
     XmlDocument doc;
     EXPECT_FALSE(doc.LoadXml("<r>"));
