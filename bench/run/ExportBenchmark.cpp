@@ -275,19 +275,23 @@ int Callgrind(const Options& options) {
     }
     const fs::path outFile = fs::path(options.sCallgrindDir) / "callgrind.out";
     std::printf("instruction counts for %s (callgrind; stable on a noisy machine)\n", options.sCallgrindDir.c_str());
-    for (const auto& [label, function] : {std::pair{"engine", "*ExportRun::Run*"}, std::pair{"floor", "*FloorExport::Run*"}}) {
+    // The engine's save plans its rows on a second thread: its work counts too.
+    const std::vector<std::string> engine{"*ExportRun::Run*", "*SheetWriter::PlanAll*"};
+    const std::vector<std::string> floor{"*FloorExport::Run*"};
+    for (const auto& [label, functions] : {std::pair{"engine", engine}, std::pair{"floor", floor}}) {
         std::vector<std::string> args{"valgrind", "--tool=callgrind", "--quiet",
-                                      "--callgrind-out-file=" + outFile.string(),
-                                      std::string("--toggle-collect=") + function};
+                                      "--callgrind-out-file=" + outFile.string()};
+        for (const std::string& function : functions) args.push_back("--toggle-collect=" + function);
+        const std::size_t program = args.size();
         for (const std::string& arg : ChildArgs(options, options.sCallgrindDir)) args.push_back(arg);
-        args[5] = fs::read_symlink("/proc/self/exe").string();  // valgrind needs the real program
+        args[program] = fs::read_symlink("/proc/self/exe").string();  // valgrind needs the real program
         RunChild(args);
         std::ifstream out(outFile);
         std::string line, summary;
         while (std::getline(out, line)) {
             if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0) summary = line.substr(line.find(':') + 1);
         }
-        std::printf("  %-6s %15s instructions\n", label, summary.c_str());
+        std::printf("  %-6s %15s instructions%s\n", label, summary.c_str(), functions.size() > 1 ? " (both threads)" : "");
     }
     fs::remove(outFile);
     return 0;
