@@ -119,17 +119,23 @@ private:
 };
 
 // The library turns a file link's target into a URL (escaping blanks and
-// brackets, prefixing "file:///", splitting at "#"). The target must stay the
-// data's file name exactly, so the stored link is set back to it. The library
-// keeps the link as a cell of its hyperlink table, in the row it used last.
+// brackets, prefixing "file:///", splitting at "#"), and refuses one whose
+// escaped form is longer than its URL limit. The target must stay the data's
+// file name exactly: the library is given a stand-in, and the stored link is
+// set to the name. The library keeps the link as a cell of its hyperlink
+// table, in the row it used last.
+constexpr const char* kFileLinkStandIn = "external:file";
+
 void KeepExactTarget(lxw_worksheet* sheet, const Hyperlink& link) {
-    lxw_row* linkRow = sheet->hyperlinks->cached_row;
-    if (!linkRow || linkRow->row_num != Row0(link.row)) return;
-    lxw_cell* cell = linkRow->cells->rbh_root;
+    lxw_row* linkRow = sheet->hyperlinks ? sheet->hyperlinks->cached_row : nullptr;
+    lxw_cell* cell = linkRow && linkRow->row_num == Row0(link.row) ? linkRow->cells->rbh_root : nullptr;
     while (cell && cell->col_num != Col0(link.col)) {
         cell = Col0(link.col) < cell->col_num ? cell->tree_pointers.rbe_left : cell->tree_pointers.rbe_right;
     }
-    if (!cell) return;
+    if (!cell) {
+        automation::Raise(automation::kSpreadsheetFailed, "the file link in row " + std::to_string(link.row) +
+                                                              ", column " + std::to_string(link.col) + " was not stored");
+    }
     auto replace = [](char*& field, const std::string& text) {
         char* copy = text.empty() ? nullptr : strdup(text.c_str());
         if (!text.empty() && !copy) automation::Raise(automation::kOutOfMemory, "hyperlink");
@@ -219,9 +225,9 @@ private:
 
     void WriteHyperlink(const Hyperlink& link) {
         const bool internal = link.address.empty();
-        m_url.assign(internal ? "internal:" : "external:").append(internal ? link.subAddress : link.address);
-        Check(worksheet_write_url_opt(m_sheet, Row0(link.row), Col0(link.col), m_url.c_str(), nullptr, nullptr,
-                                      nullptr),
+        if (internal) m_url.assign("internal:").append(link.subAddress);
+        Check(worksheet_write_url_opt(m_sheet, Row0(link.row), Col0(link.col), internal ? m_url.c_str() : kFileLinkStandIn,
+                                      nullptr, nullptr, nullptr),
               "hyperlink");
         if (!internal) KeepExactTarget(m_sheet, link);
     }

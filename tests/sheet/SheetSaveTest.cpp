@@ -73,6 +73,14 @@ long SaveAsError(Workbook& book, const std::string& path) {
     return 0;
 }
 
+// A file name within the application's address limit whose URL-escaped form
+// (each blank three characters) is well beyond it.
+std::string LongFileTarget() {
+    std::string target = "data files/";
+    for (int i = 0; i < 150; ++i) target += "a b c d e ";
+    return target + ".pdf";
+}
+
 // The sheet skeleton as the writer lays it out, with a link of each kind.
 void FillSkeleton(Worksheet& ws) {
     ws.Columns().SetColumnWidth(21);
@@ -106,6 +114,7 @@ void FillSkeleton(Worksheet& ws) {
     ws.Hyperlinks().Add(ws.Cells(6, 1), "", "ID_ITEM_1_0");
     ws.Hyperlinks().Add(ws.Cells(7, 1), "", longName);
     ws.Hyperlinks().Add(ws.Cells(11, 2), "data files/a [1] #2.pdf", "", "a [1] #2.pdf");
+    ws.Hyperlinks().Add(ws.Cells(12, 2), LongFileTarget(), "", "long");
     ws.Cells().SetVerticalAlignment(xlTop);
     ws.PageSetup().SetOrientation(xlLandscape);
     ws.PageSetup().SetPrintTitleRows(ws.RangeOf(ws.Cells(1, 1), ws.Cells(3, 4)).Address());
@@ -147,6 +156,7 @@ TEST(SheetSave, ARoundTripShowsValuesFormatsMergesNamesLinksAndPageSetup) {
         "link A6 ID_ITEM_1_0 -",
         "link A7 " + longName + " -",
         "link B11 - data files/a [1] #2.pdf",
+        "link B12 - " + LongFileTarget(),
         "orientation landscape",
         "titles $1:$3",
         "area ['$A$1:$F$12']",
