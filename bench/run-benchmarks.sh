@@ -37,7 +37,10 @@ for n in "${sizes[@]}"; do
 done
 
 status=0
-"$build/bin/bench_export" --space "$space" --object "$object" --xls --repeat "${REPEAT:-3}" "${dirs[@]}" || status=$?
+# The targets are set for item structures; other kinds give figures only.
+targets=()
+[[ "$kind" == item-structure ]] || targets=(--no-targets)
+"$build/bin/bench_export" --space "$space" --object "$object" --xls --repeat "${REPEAT:-3}" "${targets[@]}" "${dirs[@]}" || status=$?
 
 # A legacy workbook holds 65,536 rows: the .xls save is compared with the
 # .xlsx save on an export small enough for it.
