@@ -17,8 +17,13 @@ XlsxRowPlanner::XlsxRowPlanner(const SheetModel& model) : m_model(model) {
 RowBatch XlsxRowPlanner::PlanNext() {
     RowBatch batch;
     const long lastRow = std::min(m_model.LastRow(), m_nextRow + kRowsPerBatch - 1);
+    // Batches of a sheet are alike: each starts as large as the one before ended.
     batch.rows.reserve(static_cast<std::size_t>(std::max(0L, lastRow - m_nextRow + 1)));
+    batch.cells.reserve(m_lastCells);
+    batch.texts.reserve(m_lastTexts);
     for (; m_nextRow <= lastRow; ++m_nextRow) PlanRow(m_nextRow, batch);
+    m_lastCells = batch.cells.size();
+    m_lastTexts = batch.texts.size();
     if (m_nextRow > m_model.LastRow()) {
         PlanRest(batch);
         PlanColumns(batch);

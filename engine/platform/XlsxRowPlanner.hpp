@@ -103,6 +103,7 @@ private:
     std::vector<const Area*> m_merges;      // by first row
     std::vector<const Hyperlink*> m_links;  // by row
     std::size_t m_nextMerge = 0, m_nextLink = 0;
+    std::size_t m_lastCells = 0, m_lastTexts = 0;  // the sizes the batch before reached
     std::unordered_map<CellFormat, FormatId, CellFormatHash> m_formatIds;
     // Neighbouring cells mostly cycle through a few looks (label, value,
     // header): those are compared before the table is searched.
