@@ -169,6 +169,26 @@ TEST(SheetSave, ARoundTripShowsValuesFormatsMergesNamesLinksAndPageSetup) {
     EXPECT_EQ(folder.Entries(), std::set<std::string>{"PK1.xlsx"});
 }
 
+// A block merged over several rows makes the save write the sheet in the
+// library's ordinary mode: file links keep their exact targets there too.
+TEST(SheetSave, FileLinksKeepTheirTargetsWhenTheSheetCannotStream) {
+    TempFolder folder;
+    const fs::path file = folder.Path() / "tall.xlsx";
+    Application app;
+    Workbook& book = app.AddWorkbook();
+    book.SaveAs(file.string(), xlNoChange);
+    Worksheet& ws = book.Worksheets(1);
+    ws.RangeOf(ws.Cells(2, 1), ws.Cells(4, 2)).SetMergeCells(true);
+    ws.Hyperlinks().Add(ws.Cells(6, 2), "data files/a [1] #2.pdf", "", "a");
+    ws.Hyperlinks().Add(ws.Cells(7, 3), LongFileTarget(), "", "long");
+    book.Save();
+    const std::string facts = ReadBack(file, "B6");
+    const std::string expected[] = {"merges A2:B4", "link B6 - data files/a [1] #2.pdf", "link C7 - " + LongFileTarget()};
+    for (const std::string& line : expected) {
+        EXPECT_NE(facts.find(line + "\n"), std::string::npos) << "missing: " << line << "\nread back:\n" << facts;
+    }
+}
+
 // The file's format follows its name: a legacy workbook for ".xls" in any
 // case while the sheet fits the legacy limits, Office Open XML otherwise.
 TEST(SheetSave, TheExtensionChoosesTheFormat) {
