@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -71,6 +72,13 @@ long SaveAsError(Workbook& book, const std::string& path) {
         return error.Number();
     }
     return 0;
+}
+
+// Every expected line is among the facts read back.
+void ExpectLines(const std::string& facts, std::span<const std::string> lines) {
+    for (const std::string& line : lines) {
+        EXPECT_NE(facts.find(line + "\n"), std::string::npos) << "missing: " << line << "\nread back:\n" << facts;
+    }
 }
 
 // A file name within the application's address limit whose URL-escaped form
@@ -163,9 +171,7 @@ TEST(SheetSave, ARoundTripShowsValuesFormatsMergesNamesLinksAndPageSetup) {
         "footer &P",
         "fit True 1 0",
     };
-    for (const std::string& line : expected) {
-        EXPECT_NE(facts.find(line + "\n"), std::string::npos) << "missing: " << line << "\nread back:\n" << facts;
-    }
+    ExpectLines(facts, expected);
     EXPECT_EQ(folder.Entries(), std::set<std::string>{"PK1.xlsx"});
 }
 
@@ -173,20 +179,16 @@ TEST(SheetSave, ARoundTripShowsValuesFormatsMergesNamesLinksAndPageSetup) {
 // library's ordinary mode: file links keep their exact targets there too.
 TEST(SheetSave, FileLinksKeepTheirTargetsWhenTheSheetCannotStream) {
     TempFolder folder;
-    const fs::path file = folder.Path() / "tall.xlsx";
     Application app;
     Workbook& book = app.AddWorkbook();
-    book.SaveAs(file.string(), xlNoChange);
+    book.SaveAs((folder.Path() / "tall.xlsx").string(), xlNoChange);
     Worksheet& ws = book.Worksheets(1);
     ws.RangeOf(ws.Cells(2, 1), ws.Cells(4, 2)).SetMergeCells(true);
     ws.Hyperlinks().Add(ws.Cells(6, 2), "data files/a [1] #2.pdf", "", "a");
     ws.Hyperlinks().Add(ws.Cells(7, 3), LongFileTarget(), "", "long");
     book.Save();
-    const std::string facts = ReadBack(file, "B6");
     const std::string expected[] = {"merges A2:B4", "link B6 - data files/a [1] #2.pdf", "link C7 - " + LongFileTarget()};
-    for (const std::string& line : expected) {
-        EXPECT_NE(facts.find(line + "\n"), std::string::npos) << "missing: " << line << "\nread back:\n" << facts;
-    }
+    ExpectLines(ReadBack(folder.Path() / "tall.xlsx", "B6"), expected);
 }
 
 // The file's format follows its name: a legacy workbook for ".xls" in any
