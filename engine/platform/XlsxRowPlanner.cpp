@@ -21,7 +21,11 @@ RowBatch XlsxRowPlanner::PlanNext() {
     batch.rows.reserve(static_cast<std::size_t>(std::max(0L, lastRow - m_nextRow + 1)));
     batch.cells.reserve(m_lastCells);
     batch.texts.reserve(m_lastTexts);
-    for (; m_nextRow <= lastRow; ++m_nextRow) PlanRow(m_nextRow, batch);
+    // Wide rows or long texts end a batch early: the batches waiting between
+    // the threads stay small whatever the sheet holds.
+    while (m_nextRow <= lastRow && batch.cells.size() < kCellsPerBatch && batch.texts.size() < kTextBytesPerBatch) {
+        PlanRow(m_nextRow++, batch);
+    }
     m_lastCells = batch.cells.size();
     m_lastTexts = batch.texts.size();
     if (m_nextRow > m_model.LastRow()) {

@@ -69,6 +69,8 @@ struct RowBatch {
 class XlsxRowPlanner {
 public:
     static constexpr long kRowsPerBatch = 512;
+    static constexpr std::size_t kCellsPerBatch = 16384;
+    static constexpr std::size_t kTextBytesPerBatch = 1 << 20;
 
     explicit XlsxRowPlanner(const SheetModel& model);
 

@@ -74,6 +74,20 @@ long SaveAsError(Workbook& book, const std::string& path) {
     return 0;
 }
 
+// A workbook already stored under its name in a temporary folder, as the
+// writer's start leaves it.
+struct StoredBook {
+    explicit StoredBook(const std::string& name) : file(folder.Path() / name), book(app.AddWorkbook()) {
+        book.SaveAs(file.string(), xlNoChange);
+    }
+    Worksheet& Sheet() { return book.Worksheets(1); }
+
+    TempFolder folder;
+    fs::path file;
+    Application app;
+    Workbook& book;
+};
+
 // Every expected line is among the facts read back.
 void ExpectLines(const std::string& facts, std::span<const std::string> lines) {
     for (const std::string& line : lines) {
@@ -132,17 +146,13 @@ void FillSkeleton(Worksheet& ws) {
 }
 
 TEST(SheetSave, ARoundTripShowsValuesFormatsMergesNamesLinksAndPageSetup) {
-    TempFolder folder;
-    const fs::path file = folder.Path() / "PK1.xlsx";
-    Application app;
-    Workbook& book = app.AddWorkbook();
-    book.SaveAs(file.string(), xlNoChange);
-    FillSkeleton(book.Worksheets(1));
-    book.Save();
-    book.Close();
-    app.Quit();
+    StoredBook stored("PK1.xlsx");
+    FillSkeleton(stored.Sheet());
+    stored.book.Save();
+    stored.book.Close();
+    stored.app.Quit();
 
-    const std::string facts = ReadBack(file, "A1 A2 B2 A4 B5 C5 D5 A6 B11");
+    const std::string facts = ReadBack(stored.file, "A1 A2 B2 A4 B5 C5 D5 A6 B11");
     const std::string longName = "ID_" + std::string(240, 'L');
     const std::string expected[] = {
         "sheets Sheet1",
@@ -172,23 +182,39 @@ TEST(SheetSave, ARoundTripShowsValuesFormatsMergesNamesLinksAndPageSetup) {
         "fit True 1 0",
     };
     ExpectLines(facts, expected);
-    EXPECT_EQ(folder.Entries(), std::set<std::string>{"PK1.xlsx"});
+    EXPECT_EQ(stored.folder.Entries(), std::set<std::string>{"PK1.xlsx"});
 }
 
 // A block merged over several rows makes the save write the sheet in the
 // library's ordinary mode: file links keep their exact targets there too.
 TEST(SheetSave, FileLinksKeepTheirTargetsWhenTheSheetCannotStream) {
-    TempFolder folder;
-    Application app;
-    Workbook& book = app.AddWorkbook();
-    book.SaveAs((folder.Path() / "tall.xlsx").string(), xlNoChange);
-    Worksheet& ws = book.Worksheets(1);
+    StoredBook stored("tall.xlsx");
+    Worksheet& ws = stored.Sheet();
     ws.RangeOf(ws.Cells(2, 1), ws.Cells(4, 2)).SetMergeCells(true);
     ws.Hyperlinks().Add(ws.Cells(6, 2), "data files/a [1] #2.pdf", "", "a");
     ws.Hyperlinks().Add(ws.Cells(7, 3), LongFileTarget(), "", "long");
-    book.Save();
+    stored.book.Save();
     const std::string expected[] = {"merges A2:B4", "link B6 - data files/a [1] #2.pdf", "link C7 - " + LongFileTarget()};
-    ExpectLines(ReadBack(folder.Path() / "tall.xlsx", "B6"), expected);
+    ExpectLines(ReadBack(stored.file, "B6"), expected);
+}
+
+// Wide rows end the save's batches of rows early: every row still arrives
+// whole, with its links and merges, across the batch boundaries.
+TEST(SheetSave, WideRowsArriveWholeAcrossBatches) {
+    StoredBook stored("wide.xlsx");
+    Worksheet& ws = stored.Sheet();
+    for (long row = 1; row <= 300; ++row) {
+        for (long col = 1; col <= 120; ++col) ws.Cells(row, col).SetValue(std::to_string(row * 1000 + col));
+    }
+    ws.Hyperlinks().Add(ws.Cells(138, 1), "next.pdf", "", "138001");
+    ws.RangeOf(ws.Cells(275, 2), ws.Cells(275, 3)).SetMergeCells(true);
+    stored.book.Save();
+    const std::string expected[] = {
+        "cell A137 '137001'", "cell DP137 '137120'", "cell A138 '138001'", "cell DP274 '274120'",
+        "cell A275 '275001'", "cell DP300 '300120'", "merges B275:C275", "link A138 - next.pdf",
+    };
+    const std::string facts = ReadBack(stored.file, "A137 DP137 A138 DP274 A275 DP300");
+    for (const std::string& line : expected) EXPECT_NE(facts.find(line), std::string::npos) << line << "\n" << facts;
 }
 
 // The file's format follows its name: a legacy workbook for ".xls" in any
