@@ -16,38 +16,6 @@ std::string ColumnLetters(long col) {
     return letters;
 }
 
-Area Canonical(Area area) {
-    switch (area.kind) {
-    case Area::Kind::Sheet:
-        return {Area::Kind::Sheet, 1, 1, kMaxRows, kMaxColumns};
-    case Area::Kind::Rows:
-        area.col1 = 1;
-        area.col2 = kMaxColumns;
-        break;
-    case Area::Kind::Columns:
-        area.row1 = 1;
-        area.row2 = kMaxRows;
-        break;
-    case Area::Kind::Cells:
-        break;
-    }
-    if (area.row1 > area.row2) std::swap(area.row1, area.row2);
-    if (area.col1 > area.col2) std::swap(area.col1, area.col2);
-    const bool allColumns = area.col1 == 1 && area.col2 == kMaxColumns;
-    const bool allRows = area.row1 == 1 && area.row2 == kMaxRows;
-    if (allColumns && allRows) return {Area::Kind::Sheet, 1, 1, kMaxRows, kMaxColumns};
-    if (allColumns) area.kind = Area::Kind::Rows;
-    else if (allRows) area.kind = Area::Kind::Columns;
-    else area.kind = Area::Kind::Cells;
-    return area;
-}
-
-bool InBounds(const Area& area) {
-    auto rowOk = [](long r) { return r >= 1 && r <= kMaxRows; };
-    auto colOk = [](long c) { return c >= 1 && c <= kMaxColumns; };
-    return rowOk(area.row1) && rowOk(area.row2) && colOk(area.col1) && colOk(area.col2);
-}
-
 std::string AbsoluteAddress(const Area& raw) {
     const Area area = Canonical(raw);
     auto rows = [&] { return "$" + std::to_string(area.row1) + ":$" + std::to_string(area.row2); };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <string_view>
 
 #include "Spreadsheet.hpp"
@@ -16,10 +17,39 @@ std::string ColumnLetters(long col);
 // whole rows, one spanning every row a set of whole columns, both the sheet.
 // Corners are ordered (row1 <= row2, col1 <= col2) and every kind carries its
 // full bounds (whole rows: col1 = 1, col2 = kMaxColumns, and so on).
-Area Canonical(Area area);
+// Inline, with InBounds: every cell the writer touches passes both.
+inline Area Canonical(Area area) {
+    switch (area.kind) {
+    case Area::Kind::Sheet:
+        return {Area::Kind::Sheet, 1, 1, kMaxRows, kMaxColumns};
+    case Area::Kind::Rows:
+        area.col1 = 1;
+        area.col2 = kMaxColumns;
+        break;
+    case Area::Kind::Columns:
+        area.row1 = 1;
+        area.row2 = kMaxRows;
+        break;
+    case Area::Kind::Cells:
+        break;
+    }
+    if (area.row1 > area.row2) std::swap(area.row1, area.row2);
+    if (area.col1 > area.col2) std::swap(area.col1, area.col2);
+    const bool allColumns = area.col1 == 1 && area.col2 == kMaxColumns;
+    const bool allRows = area.row1 == 1 && area.row2 == kMaxRows;
+    if (allColumns && allRows) return {Area::Kind::Sheet, 1, 1, kMaxRows, kMaxColumns};
+    if (allColumns) area.kind = Area::Kind::Rows;
+    else if (allRows) area.kind = Area::Kind::Columns;
+    else area.kind = Area::Kind::Cells;
+    return area;
+}
 
 // True when the corners lie inside the sheet.
-bool InBounds(const Area& area);
+inline bool InBounds(const Area& area) {
+    auto rowOk = [](long r) { return r >= 1 && r <= kMaxRows; };
+    auto colOk = [](long c) { return c >= 1 && c <= kMaxColumns; };
+    return rowOk(area.row1) && rowOk(area.row2) && colOk(area.col1) && colOk(area.col2);
+}
 
 // Absolute A1 address: $A$1, $A$1:$D$3, $5:$5, $A:$F, $1:$1048576.
 std::string AbsoluteAddress(const Area& area);

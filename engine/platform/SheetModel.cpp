@@ -429,15 +429,24 @@ void SheetModel::ApplyToCells(const Area& area, Property property, std::int32_t 
         for (long col = area.col1; col <= area.col2; ++col) {
             const std::uint32_t stamp = std::max(rowStamp, LatestStamp(ColumnLayer(col)));
             StoredCell& cell = CellAt(row, col);
-            const auto [step, added] = m_layerSteps.try_emplace(LayerStep{cell.layer, stamp, value, property}, 0);
-            if (added) {
-                Layer content = m_layers[cell.layer];
-                content[property] = {value, stamp};
-                step->second = SharedLayer(content);
-            }
-            cell.layer = step->second;
+            cell.layer = Step({cell.layer, stamp, value, property});
         }
     }
+}
+
+// The cell layer a step leads to. The few steps a block of cells takes over
+// and over are kept by hash in front of the table of all steps.
+std::uint32_t SheetModel::Step(const LayerStep& step) {
+    KeptStep& kept = m_keptSteps[LayerStepHash{}(step) % m_keptSteps.size()];
+    if (kept.to != 0 && kept.step == step) return kept.to;
+    const auto [it, added] = m_layerSteps.try_emplace(step, 0);
+    if (added) {
+        Layer content = m_layers[step.from];
+        content[step.property] = {step.value, step.stamp};
+        it->second = SharedLayer(content);
+    }
+    kept = {step, it->second};
+    return it->second;
 }
 
 std::uint32_t SheetModel::SharedLayer(const Layer& content) {

@@ -207,6 +207,10 @@ private:
     struct LayerStepHash {
         std::size_t operator()(const LayerStep& step) const noexcept;
     };
+    struct KeptStep {
+        LayerStep step{};
+        std::uint32_t to = 0;  // 0: empty (a step never leads to the empty layer)
+    };
     // The last formats resolved, valid while m_formatGeneration stays.
     struct ResolvedFormat {
         std::uint64_t generation = 0;  // 0 = empty
@@ -262,6 +266,7 @@ private:
     void ApplyToOwnLayer(std::uint32_t& layer, const Change& change);
     std::uint32_t NewLayer(const Layer& from);
     std::uint32_t SharedLayer(const Layer& content);
+    std::uint32_t Step(const LayerStep& step);
     std::uint32_t LatestStamp(std::uint32_t layer) const { return m_layerLatest[layer]; }
     void SetSlot(std::uint32_t layer, Property property, std::int32_t value, std::uint32_t stamp);
     CellFormat ResolveLayers(std::uint32_t colLayer, std::uint32_t rowLayer, std::uint32_t cellLayer) const;
@@ -297,6 +302,7 @@ private:
     std::vector<std::uint32_t> m_layerLatest;  // per layer: its highest stamp
     std::unordered_map<Layer, std::uint32_t, LayerHash> m_cellLayerIds;  // cell layers, by content
     std::unordered_map<LayerStep, std::uint32_t, LayerStepHash> m_layerSteps;
+    std::array<KeptStep, 64> m_keptSteps{};
     // Any format change starts a new generation of resolved formats.
     std::uint64_t m_formatGeneration = 1;
     mutable std::array<ResolvedFormat, 64> m_resolved{};
