@@ -8,7 +8,7 @@
 #     SIZES="2000 20000" KIND=item-structure bench/run-benchmarks.sh
 #     CALLGRIND=0 bench/run-benchmarks.sh       skip the instruction counts
 #     XLS_ITEMS=1000 bench/run-benchmarks.sh    size of the .xls-vs-.xlsx save run
-#     REPEAT=3 bench/run-benchmarks.sh          best of N runs of the export and the floor
+#     REPEAT=3 bench/run-benchmarks.sh          best of N rounds over all sizes
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

@@ -7,9 +7,10 @@
 //     bench_export --callgrind DIR      instruction counts under callgrind
 //     bench_export --no-targets DIR...  figures only: the targets are for the 20,000-item export
 //
-// With --repeat N the export and the floor run N times each, alternately, and
-// the fastest run of each counts: on a shared machine the slow runs are the
-// ones other work got in the way of.
+// With --repeat N every input is measured N times, in rounds over all inputs,
+// and the fastest export and the fastest floor of each input count: on a
+// shared machine the slow runs are the ones other work got in the way of, and
+// rounds spread a busy spell over all sizes instead of one.
 // Each DIR holds export.xml and config.xml (bench/generator); the workbooks
 // are written into DIR. Inputs are best given smallest first: the growth
 // figure compares the last with the first. Exit status: 0 every target met,
@@ -139,16 +140,10 @@ int Measure(const Options& options) {
     again.Release();
     fs::remove(dir / "again.xlsx");
 
-    sheetforge::bench::FloorTimes floorTimes = floor.Run(input.sExportPath, (dir / "floor.xlsx").string());
+    const sheetforge::bench::FloorTimes floorTimes = floor.Run(input.sExportPath, (dir / "floor.xlsx").string());
     if (!floorTimes.written) {
         std::fprintf(stderr, "the floor could not write %s\n", (dir / "floor.xlsx").c_str());
         return 2;
-    }
-    for (int i = 1; i < options.repeat; ++i) {
-        const sheetforge::bench::PhaseTimes engineAgain = ExportRun(input).Run((dir / "bench.xlsx").string(), ExportRun::kSave);
-        if (engineAgain.built && engineAgain.Total() < times.Total()) times = engineAgain;
-        const sheetforge::bench::FloorTimes floorAgain = floor.Run(input.sExportPath, (dir / "floor.xlsx").string());
-        if (floorAgain.written && floorAgain.Total() < floorTimes.Total()) floorTimes = floorAgain;
     }
     out["input_bytes"] = std::to_string(fs::file_size(input.sExportPath));
     out["items"] = std::to_string(times.items);
@@ -198,7 +193,7 @@ std::string RunChild(const std::vector<std::string>& args) {
 
 std::vector<std::string> ChildArgs(const Options& options, const std::string& dir) {
     std::vector<std::string> args{"/proc/self/exe", "--measure", dir, "--space", options.sSpaceType, "--object",
-                                  options.sObjectType, "--repeat", std::to_string(options.repeat)};
+                                  options.sObjectType};
     if (options.bXls) args.push_back("--xls");
     return args;
 }
@@ -218,6 +213,21 @@ Figures ParseFigures(const std::string& text) {
 double Number(const Figures& figures, const std::string& key) {
     const auto found = figures.find(key);
     return found == figures.end() ? 0.0 : std::atof(found->second.c_str());
+}
+
+// The faster export's times and the faster floor's times of two runs of one
+// input; sizes and memory stay those of the first.
+Figures Fastest(Figures best, const Figures& run) {
+    if (Number(run, "total") < Number(best, "total")) {
+        for (const char* key : {"configuration", "reading", "building", "saving", "total"}) best[key] = run.at(key);
+    }
+    if (Number(run, "floor") < Number(best, "floor")) {
+        for (const char* key : {"floor", "floor_loading", "floor_writing"}) best[key] = run.at(key);
+    }
+    if (run.count("xls_save") && (!best.count("xls_save") || Number(run, "xls_save") < Number(best, "xls_save"))) {
+        best["xls_save"] = run.at("xls_save");
+    }
+    return best;
 }
 
 void PrintFigures(const std::string& dir, const Figures& f) {
@@ -301,11 +311,14 @@ int Compare(const Options& options) {
     std::printf("machine: %u cores; each input in a child process of its own", std::thread::hardware_concurrency());
     if (options.repeat > 1) std::printf("; best of %d runs of the export and of the floor", options.repeat);
     std::printf("\n");
-    std::vector<Figures> results;
-    for (const std::string& dir : options.dirs) {
-        results.push_back(ParseFigures(RunChild(ChildArgs(options, dir))));
-        PrintFigures(dir, results.back());
+    std::vector<Figures> results(options.dirs.size());
+    for (int round = 0; round < options.repeat; ++round) {
+        for (std::size_t i = 0; i < options.dirs.size(); ++i) {
+            const Figures figures = ParseFigures(RunChild(ChildArgs(options, options.dirs[i])));
+            results[i] = round == 0 ? figures : Fastest(results[i], figures);
+        }
     }
+    for (std::size_t i = 0; i < options.dirs.size(); ++i) PrintFigures(options.dirs[i], results[i]);
     if (!options.bTargets) return 0;
     return CheckTargets(results.front(), results.back()) == 0 ? 0 : 1;
 }
