@@ -309,7 +309,7 @@ int Callgrind(const Options& options) {
 
 int Compare(const Options& options) {
     std::printf("machine: %u cores; each input in a child process of its own", std::thread::hardware_concurrency());
-    if (options.repeat > 1) std::printf("; best of %d runs of the export and of the floor", options.repeat);
+    if (options.repeat > 1) std::printf("; best of %d rounds over all inputs", options.repeat);
     std::printf("\n");
     std::vector<Figures> results(options.dirs.size());
     for (int round = 0; round < options.repeat; ++round) {
