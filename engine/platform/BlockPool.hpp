@@ -4,7 +4,7 @@
 // a million rows then costs a few hundred allocations instead of a million,
 // its rows lie side by side in memory, and it is released in a moment.
 //
-// Blocks are left uninitialised: the owner reads only what it wrote.
+// Blocks are only default-initialised: the owner reads only what it wrote.
 #pragma once
 
 #include <algorithm>
