@@ -42,16 +42,6 @@ long RecordCount() {
     }
 }
 
-void ResetRunTables() {
-    g_arrExlCaption.Clear();
-    g_arrAddTags.Clear();
-    g_arrItemAttrLbl.Clear();
-    g_arrDocAttrLbl.Clear();
-    g_arrFileAttrLbl.Clear();
-    g_arrMnfAttrLbl.Clear();
-    g_arrVndAttrLbl.Clear();
-}
-
 }  // namespace
 
 long PeakResidentKb() {

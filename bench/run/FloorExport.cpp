@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "CellAddress.hpp"
-#include "Palette.hpp"
+#include "XlsxFormat.hpp"
 
 namespace sheetforge::bench {
 namespace {
@@ -18,60 +18,6 @@ using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-lxw_color_t Color(long paletteIndex) {
-    const std::int32_t rgb = xl::PaletteColor(paletteIndex);
-    return rgb == 0 ? static_cast<lxw_color_t>(LXW_COLOR_BLACK) : static_cast<lxw_color_t>(rgb);
-}
-
-uint8_t Border(long lineStyle) {
-    switch (lineStyle) {
-    case 0: return LXW_BORDER_NONE;
-    case xl::xlDash: return LXW_BORDER_DASHED;
-    case xl::xlDot: return LXW_BORDER_DOTTED;
-    case xl::xlDouble: return LXW_BORDER_DOUBLE;
-    default: return LXW_BORDER_THIN;
-    }
-}
-
-uint8_t Horizontal(long alignment) {
-    switch (alignment) {
-    case xl::xlLeft: return LXW_ALIGN_LEFT;
-    case xl::xlCenter: return LXW_ALIGN_CENTER;
-    case xl::xlRight: return LXW_ALIGN_RIGHT;
-    default: return LXW_ALIGN_NONE;
-    }
-}
-
-uint8_t Vertical(long alignment) {
-    switch (alignment) {
-    case xl::xlTop: return LXW_ALIGN_VERTICAL_TOP;
-    case xl::xlCenter: return LXW_ALIGN_VERTICAL_CENTER;
-    default: return LXW_ALIGN_NONE;
-    }
-}
-
-lxw_format* Create(lxw_workbook* book, const xl::CellFormat& f) {
-    lxw_format* format = workbook_add_format(book);
-    if (f.bold) format_set_bold(format);
-    if (f.italic) format_set_italic(format);
-    if (f.underline) format_set_underline(format, LXW_UNDERLINE_SINGLE);
-    if (f.fontColorIndex > 0) format_set_font_color(format, Color(f.fontColorIndex));
-    if (f.fontSize != xl::kDefaultFontSize) format_set_font_size(format, f.fontSize);
-    if (f.interiorColorIndex > 0) {
-        format_set_pattern(format, LXW_PATTERN_SOLID);
-        format_set_bg_color(format, Color(f.interiorColorIndex));
-    }
-    if (f.borderLeft) format_set_left(format, Border(f.borderLeft));
-    if (f.borderTop) format_set_top(format, Border(f.borderTop));
-    if (f.borderBottom) format_set_bottom(format, Border(f.borderBottom));
-    if (f.borderRight) format_set_right(format, Border(f.borderRight));
-    if (uint8_t h = Horizontal(f.horizontalAlignment)) format_set_align(format, h);
-    if (uint8_t v = Vertical(f.verticalAlignment)) format_set_align(format, v);
-    if (f.wrapText) format_set_text_wrap(format);
-    if (f.numberFormat != "General") format_set_num_format(format, std::string(f.numberFormat).c_str());
-    return format;
 }
 
 lxw_row_t Row0(long row) { return static_cast<lxw_row_t>(row - 1); }
@@ -182,7 +128,7 @@ void FloorExport::CopyLinksAndNames(const xl::SheetModel& sheet) {
     lxw_worksheet* sheet = workbook_add_worksheet(book, "Sheet1");
     std::vector<lxw_format*> formats;
     formats.reserve(m_formats.size());
-    for (const Format& format : m_formats) formats.push_back(Create(book, format.look));
+    for (const Format& format : m_formats) formats.push_back(xl::AddLibraryFormat(book, format.look));
     auto optional = [&](const std::optional<std::size_t>& id) { return id ? formats[*id] : nullptr; };
 
     auto merge = m_merges.begin();

@@ -132,19 +132,6 @@ bool ReadAndBuild(clsExportExcel& oExport, std::unique_ptr<clsXMLPars>& oParser,
     return bBuilt;
 }
 
-// Step 12: the per-run tables are emptied.
-void ResetRunTables() {
-    g_arrExlCaption.Clear();
-    g_arrAddTags.Clear();
-    g_arrItemAttrLbl.Clear();
-    g_arrDocAttrLbl.Clear();
-    g_arrFileAttrLbl.Clear();
-    if (g_iObjectKind == kKindItem) {
-        g_arrMnfAttrLbl.Clear();
-        g_arrVndAttrLbl.Clear();
-    }
-}
-
 }  // namespace
 
 bool clsExportExcel::ParseXML2Excel(std::string_view sXFullPath, std::string_view sXIniFullPath,

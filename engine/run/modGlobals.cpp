@@ -37,4 +37,17 @@ thread_local std::string g_sVndCapFld1, g_sVndCapFld2, g_sVndCapFld3;
 thread_local std::string g_sDocMainFld5, g_sDocMainFld6;
 thread_local std::string g_sFoldMainFld5;
 
+// Step 12 of a run: the per-run tables are emptied (the folder labels stay).
+void ResetRunTables() {
+    g_arrExlCaption.Clear();
+    g_arrAddTags.Clear();
+    g_arrItemAttrLbl.Clear();
+    g_arrDocAttrLbl.Clear();
+    g_arrFileAttrLbl.Clear();
+    if (g_iObjectKind == kKindItem) {
+        g_arrMnfAttrLbl.Clear();
+        g_arrVndAttrLbl.Clear();
+    }
+}
+
 }  // namespace sheetforge

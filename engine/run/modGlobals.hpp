@@ -49,4 +49,7 @@ extern thread_local std::string g_sVndCapFld1, g_sVndCapFld2, g_sVndCapFld3;
 extern thread_local std::string g_sDocMainFld5, g_sDocMainFld6;
 extern thread_local std::string g_sFoldMainFld5;
 
+// Empties the tables a run fills (step 12 of a run).
+void ResetRunTables();
+
 }  // namespace sheetforge
