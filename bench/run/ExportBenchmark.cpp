@@ -19,6 +19,7 @@
 #include "FloorExport.hpp"
 
 #include "SheetModel.hpp"
+#include "Workbook.hpp"
 #include "XlsSerializer.hpp"
 
 #include <spawn.h>

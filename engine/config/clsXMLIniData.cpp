@@ -1,7 +1,7 @@
 #include "clsXMLIniData.hpp"
 
+#include "DateTimeText.hpp"
 #include "RuntimeError.hpp"
-#include "modLog.hpp"
 
 #include <charconv>
 #include <cmath>

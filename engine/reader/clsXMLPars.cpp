@@ -3,6 +3,7 @@
 // clsXMLParsDocs.cpp, link arrays in clsXMLParsLinks.cpp.
 #include "clsXMLPars.hpp"
 
+#include "DateTimeText.hpp"
 #include "RuntimeError.hpp"
 #include "modGlobals.hpp"
 #include "modLog.hpp"

@@ -2,6 +2,7 @@
 // document.
 #include "clsXMLPars.hpp"
 
+#include "DateTimeText.hpp"
 #include "modGlobals.hpp"
 #include "modLog.hpp"
 #include "modResources.hpp"

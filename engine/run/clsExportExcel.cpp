@@ -1,5 +1,6 @@
 #include "clsExportExcel.hpp"
 
+#include "DateTimeText.hpp"
 #include "RuntimeError.hpp"
 #include "XmlDocument.hpp"
 #include "XmlNodeList.hpp"

@@ -4,8 +4,6 @@
 #include "clsBldExcel.hpp"
 
 #include "RuntimeError.hpp"
-#include "SheetModel.hpp"
-#include "XlsSerializer.hpp"
 #include "modGlobals.hpp"
 #include "modLog.hpp"
 #include "modTrap.hpp"
@@ -111,25 +109,16 @@ bool clsBldExcel::FillExlFile() {
     });
 }
 
-namespace {
-
-// A sheet past the legacy limits is saved as Office Open XML under its .xls
-// name rather than cut off; the user learns why from the log.
-void LogIfNotLegacy(const xl::Workbook& workbook) {
-    const xl::BookModel& book = workbook.Model();
-    if (!xl::IsXlsFileName(book.path)) return;
-    if (const std::string why = xl::XlsDoesNotFit(book); !why.empty())
-        LogError("The workbook is saved as Office Open XML under its .xls name: " + why, "", false);
-}
-
-}  // namespace
-
 bool clsBldExcel::ExitExl() {
     return Trap(kModule, "ExitExl", false, [&] {
         m_oSheet = nullptr;
         if (m_oWorkbook) {
-            LogIfNotLegacy(*m_oWorkbook);
-            m_oWorkbook->Save();
+            // A sheet past the legacy limits is saved as Office Open XML under
+            // its .xls name rather than cut off; the user learns why here.
+            const xl::SaveReport report = m_oWorkbook->Save();
+            if (!report.whyNotLegacy.empty())
+                LogError("The workbook is saved as Office Open XML under its .xls name: " + report.whyNotLegacy,
+                         "", false);
             m_oWorkbook->Close();
             m_oWorkbook = nullptr;
         }

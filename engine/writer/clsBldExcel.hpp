@@ -10,7 +10,7 @@
 // the rows it wrote stay and its caller goes on with the next step.
 #pragma once
 
-#include "Spreadsheet.hpp"
+#include "Workbook.hpp"
 #include "StringTable.hpp"
 #include "modRecords.hpp"
 

@@ -1,6 +1,6 @@
 #include "XmlTestSupport.hpp"
 #include "clsXMLIniData.hpp"
-#include "modLog.hpp"
+#include "DateTimeText.hpp"
 
 #include <gtest/gtest.h>
 

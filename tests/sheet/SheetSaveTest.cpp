@@ -20,7 +20,7 @@
 
 #include "RuntimeError.hpp"
 #include "SheetModel.hpp"
-#include "Spreadsheet.hpp"
+#include "Workbook.hpp"
 
 namespace sheetforge::xl {
 namespace {

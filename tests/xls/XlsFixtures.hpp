@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Spreadsheet.hpp"
+#include "Workbook.hpp"
 
 namespace xlsfixtures {
 

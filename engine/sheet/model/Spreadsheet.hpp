@@ -49,7 +49,6 @@ constexpr long kMaxRows = 1048576;
 constexpr long kMaxColumns = 16384;
 
 class Worksheet;
-class Workbook;
 
 // What a Range covers: one block of cells, whole rows, whole columns, or the
 // whole sheet.
@@ -194,45 +193,6 @@ public:
 
 private:
     std::unique_ptr<SheetModel> m_model;
-};
-
-class Workbook {
-public:
-    Workbook();
-    ~Workbook();
-    Workbook(const Workbook&) = delete;
-    Workbook& operator=(const Workbook&) = delete;
-
-    Worksheet& Worksheets(long index);  // 1-based; 9 outside
-    // Stores the workbook at once under fileName (the early check that the
-    // path is writable); later saves go to the same path.
-    void SaveAs(std::string_view fileName, long accessMode);
-    // Stores the content atomically: a temporary file in the same folder,
-    // renamed over the final name. A failed save leaves no truncated file.
-    void Save();
-    void Close();
-
-    BookModel& Model() { return *m_model; }
-    const BookModel& Model() const { return *m_model; }
-
-private:
-    std::unique_ptr<BookModel> m_model;
-};
-
-class Application {
-public:
-    Application();
-    ~Application();
-    Application(const Application&) = delete;
-    Application& operator=(const Application&) = delete;
-
-    // Workbooks.Add: a new workbook owned by the application.
-    Workbook& AddWorkbook();
-    void Quit();
-
-private:
-    struct State;
-    std::unique_ptr<State> m_p;
 };
 
 }  // namespace sheetforge::xl

@@ -16,11 +16,4 @@ void LogError(std::string_view sMessage, std::string_view sSource, bool bErrInfo
 // Appends sLine and CR LF to sFile. Every failure is silent.
 void AppendLog(std::string_view sLine, std::string_view sFile);
 
-// The current date and time in the general form of the process locale
-// ("%x %X").
-std::string NowText();
-
-// The current local date and time in a strftime format.
-std::string NowFormatted(const char* format);
-
 }  // namespace sheetforge

@@ -1,5 +1,7 @@
 // Workbook and Application: the workbook owns its one worksheet and stores
 // itself through the serialiser, always atomically.
+#include "Workbook.hpp"
+
 #include "AtomicFile.hpp"
 #include "RuntimeError.hpp"
 #include "SheetModel.hpp"
@@ -21,24 +23,30 @@ Worksheet& Workbook::Worksheets(long index) {
     return *m_model->sheets[static_cast<std::size_t>(index - 1)];
 }
 
-void Workbook::SaveAs(std::string_view fileName, long /*accessMode*/) {
+SaveReport Workbook::SaveAs(std::string_view fileName, long /*accessMode*/) {
     const std::string path(fileName);
     CheckStorablePath(path);
     m_model->path = path;
-    Save();
+    return Save();
 }
 
-void Workbook::Save() {
+SaveReport Workbook::Save() {
     if (m_model->closed) automation::Raise(automation::kSpreadsheetFailed, "the workbook is closed");
     if (m_model->path.empty()) automation::Raise(automation::kSpreadsheetFailed, "the workbook has no file name yet");
     // A legacy name gets a legacy file when the sheet fits its limits;
     // otherwise Office Open XML under the same name, so nothing is cut off.
-    ReplaceAtomically(m_model->path, [this](const std::string& temporary) {
-        if (IsXlsFileName(m_model->path) && XlsDoesNotFit(*m_model).empty())
+    SaveReport report;
+    if (IsXlsFileName(m_model->path)) {
+        report.whyNotLegacy = XlsDoesNotFit(*m_model);
+        if (report.whyNotLegacy.empty()) report.format = SaveReport::Format::Xls;
+    }
+    ReplaceAtomically(m_model->path, [&](const std::string& temporary) {
+        if (report.format == SaveReport::Format::Xls)
             SaveXlsWorkbook(*m_model, temporary);
         else
             WriteXlsx(*m_model, temporary);
     });
+    return report;
 }
 
 void Workbook::Close() { m_model->closed = true; }

@@ -1,0 +1,61 @@
+// The sheet facade: the workbook and the application the writer drives. The
+// workbook owns its one worksheet (the model) and stores itself through the
+// serialiser that fits its file name and content, always atomically.
+#pragma once
+
+#include "Spreadsheet.hpp"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace sheetforge::xl {
+
+// What a save wrote: the file format chosen, and why a legacy (.xls) name got
+// Office Open XML instead ("" when the format is the one the name asks for).
+struct SaveReport {
+    enum class Format { Xls, Xlsx };
+    Format format = Format::Xlsx;
+    std::string whyNotLegacy;
+};
+
+class Workbook {
+public:
+    Workbook();
+    ~Workbook();
+    Workbook(const Workbook&) = delete;
+    Workbook& operator=(const Workbook&) = delete;
+
+    Worksheet& Worksheets(long index);  // 1-based; 9 outside
+    // Stores the workbook at once under fileName (the early check that the
+    // path is writable); later saves go to the same path.
+    SaveReport SaveAs(std::string_view fileName, long accessMode);
+    // Stores the content atomically: a temporary file in the same folder,
+    // renamed over the final name. A failed save leaves no truncated file.
+    SaveReport Save();
+    void Close();
+
+    BookModel& Model() { return *m_model; }
+    const BookModel& Model() const { return *m_model; }
+
+private:
+    std::unique_ptr<BookModel> m_model;
+};
+
+class Application {
+public:
+    Application();
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Workbooks.Add: a new workbook owned by the application.
+    Workbook& AddWorkbook();
+    void Quit();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_p;
+};
+
+}  // namespace sheetforge::xl
