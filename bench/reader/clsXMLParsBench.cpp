@@ -96,26 +96,26 @@ sf::StringTable Labels(std::initializer_list<const char*> fields) {
 
 void SetVocabulary(const std::string& sLogFile) {
     using namespace sf;
-    g_sLogFile = sLogFile;
-    g_sCustItem = "Part", g_sCustItemPSDef = "BomLine", g_sCustItemMnf = "PartMaker";
-    g_sCustItmVndMnf = "PartVendor", g_sCustItemDoc = "PartDoc", g_sCustItemFolder = "PartFolder";
-    g_sCustLocalAltItem = "LocalAlt", g_sCustRefDesDef = "RefDes";
-    g_sCustDoc = "Doc", g_sCustDocDataset = "DocFile", g_sCustDataset = "File", g_sCustFolder = "Folder";
-    g_sFldFileName = "FileName", g_sFldDesignationKey = "Des", g_sFldMnfVndKey = "MnfRef";
-    g_sItemCapFld1 = "Number", g_sItemCapFld2 = "Rev", g_sItemCapFld3 = "Title";
-    g_sDocCapFld1 = "Number", g_sDocCapFld2 = "Rev", g_sDocCapFld3 = "Title";
-    g_sFoldCapFld1 = "Name", g_sFoldCapFld2 = "Rev", g_sFoldCapFld3 = "Title";
-    g_sItemMainFld5 = "Qty", g_sItemMainFld3 = "FindNo", g_sAltListFld1 = "AltNumber";
-    g_sMnfCapFld1 = "Code", g_sMnfCapFld2 = "Name", g_sMnfCapFld3 = "MnfKey";
-    g_sVndCapFld1 = "Code", g_sVndCapFld2 = "Name", g_sVndCapFld3 = "PartNo";
-    g_arrItemAttrLbl = Labels({"Material", "Finish", "Weight", "Unit", "Lifecycle", "Category", "Owner"});
-    g_arrDocAttrLbl = Labels({"DocType", "Status"});
-    g_arrFileAttrLbl = Labels({"Format", "Size"});
-    g_arrFolderAttrLbl = Labels({"Owner"});
-    g_arrMnfAttrLbl = Labels({"Country", "Status"});
-    g_arrVndAttrLbl = Labels({"LeadTime", "Price"});
-    g_iObjectKind = kKindItem;
-    g_iSpaceType = kSpaceCollection;
+    ThisRun().context.g_sLogFile = sLogFile;
+    ThisRun().names.g_sCustItem = "Part", ThisRun().names.g_sCustItemPSDef = "BomLine", ThisRun().names.g_sCustItemMnf = "PartMaker";
+    ThisRun().names.g_sCustItmVndMnf = "PartVendor", ThisRun().names.g_sCustItemDoc = "PartDoc", ThisRun().names.g_sCustItemFolder = "PartFolder";
+    ThisRun().names.g_sCustLocalAltItem = "LocalAlt", ThisRun().names.g_sCustRefDesDef = "RefDes";
+    ThisRun().names.g_sCustDoc = "Doc", ThisRun().names.g_sCustDocDataset = "DocFile", ThisRun().names.g_sCustDataset = "File", ThisRun().names.g_sCustFolder = "Folder";
+    ThisRun().names.g_sFldFileName = "FileName", ThisRun().names.g_sFldDesignationKey = "Des", ThisRun().names.g_sFldMnfVndKey = "MnfRef";
+    ThisRun().fields.g_sItemCapFld1 = "Number", ThisRun().fields.g_sItemCapFld2 = "Rev", ThisRun().fields.g_sItemCapFld3 = "Title";
+    ThisRun().fields.g_sDocCapFld1 = "Number", ThisRun().fields.g_sDocCapFld2 = "Rev", ThisRun().fields.g_sDocCapFld3 = "Title";
+    ThisRun().fields.g_sFoldCapFld1 = "Name", ThisRun().fields.g_sFoldCapFld2 = "Rev", ThisRun().fields.g_sFoldCapFld3 = "Title";
+    ThisRun().fields.g_sItemMainFld5 = "Qty", ThisRun().fields.g_sItemMainFld3 = "FindNo", ThisRun().fields.g_sAltListFld1 = "AltNumber";
+    ThisRun().fields.g_sMnfCapFld1 = "Code", ThisRun().fields.g_sMnfCapFld2 = "Name", ThisRun().fields.g_sMnfCapFld3 = "MnfKey";
+    ThisRun().fields.g_sVndCapFld1 = "Code", ThisRun().fields.g_sVndCapFld2 = "Name", ThisRun().fields.g_sVndCapFld3 = "PartNo";
+    ThisRun().labels.g_arrItemAttrLbl = Labels({"Material", "Finish", "Weight", "Unit", "Lifecycle", "Category", "Owner"});
+    ThisRun().labels.g_arrDocAttrLbl = Labels({"DocType", "Status"});
+    ThisRun().labels.g_arrFileAttrLbl = Labels({"Format", "Size"});
+    ThisRun().labels.g_arrFolderAttrLbl = Labels({"Owner"});
+    ThisRun().labels.g_arrMnfAttrLbl = Labels({"Country", "Status"});
+    ThisRun().labels.g_arrVndAttrLbl = Labels({"LeadTime", "Price"});
+    ThisRun().context.g_iObjectKind = kKindItem;
+    ThisRun().context.g_iSpaceType = kSpaceCollection;
 }
 
 struct Result {
@@ -134,8 +134,8 @@ Result Generate(const std::filesystem::path& dir, long lItems) {
 }
 
 bool ReadOnce(Result& result) {
-    sf::g_arrItems.clear();
-    sf::g_lMainUBound = -1;
+    sf::ThisRun().records.g_arrItems.clear();
+    sf::ThisRun().context.g_lMainUBound = -1;
     sf::clsXMLPars reader;
     std::unique_ptr<sf::XmlDocument> doc;
     const auto start = std::chrono::steady_clock::now();
@@ -144,11 +144,11 @@ bool ReadOnce(Result& result) {
     doc.reset();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     result.seconds = std::min(result.seconds, took.count());
-    if (sf::g_lMainUBound + 1 != result.lItems) {
-        std::fprintf(stderr, "read %ld of %ld items\n", sf::g_lMainUBound + 1, result.lItems);
+    if (sf::ThisRun().context.g_lMainUBound + 1 != result.lItems) {
+        std::fprintf(stderr, "read %ld of %ld items\n", sf::ThisRun().context.g_lMainUBound + 1, result.lItems);
         return false;
     }
-    if (sf::g_arrItems[1].sRefDes.empty()) {
+    if (sf::ThisRun().records.g_arrItems[1].sRefDes.empty()) {
         std::fprintf(stderr, "designators were not grouped (is libquillon.so beside the benchmark?)\n");
         return false;
     }

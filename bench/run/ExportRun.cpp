@@ -34,10 +34,10 @@ std::string SetupString(const ExportInput& input) {
 }
 
 long RecordCount() {
-    switch (g_iObjectKind) {
-    case kKindItem: return static_cast<long>(g_arrItems.size());
-    case kKindDoc: return static_cast<long>(g_arrDocs.size());
-    case kKindFolder: return static_cast<long>(g_arrFolders.size());
+    switch (ThisRun().context.g_iObjectKind) {
+    case kKindItem: return static_cast<long>(ThisRun().records.g_arrItems.size());
+    case kKindDoc: return static_cast<long>(ThisRun().records.g_arrDocs.size());
+    case kKindFolder: return static_cast<long>(ThisRun().records.g_arrFolders.size());
     default: return 0;
     }
 }
@@ -60,7 +60,7 @@ ExportRun::~ExportRun() = default;
 // Kept out of line, so that callgrind can collect exactly this call.
 [[gnu::noinline]] PhaseTimes ExportRun::Run(const std::string& sWorkbookPath, Ending ending) {
     PhaseTimes times;
-    g_sLogFile = (std::filesystem::path(sWorkbookPath).parent_path() / "ExportExcel.log").string();
+    ThisRun().context.g_sLogFile = (std::filesystem::path(sWorkbookPath).parent_path() / "ExportExcel.log").string();
     clsExportExcel oExport;
 
     Clock::time_point start = Clock::now();
@@ -79,7 +79,7 @@ ExportRun::~ExportRun() = default;
     times.reading = SecondsSince(start);
     times.peakAfterReading = PeakResidentKb();
     times.items = RecordCount();
-    if (g_lMainUBound < 0) return times;
+    if (ThisRun().context.g_lMainUBound < 0) return times;
 
     start = Clock::now();
     std::filesystem::remove(sWorkbookPath);
@@ -100,7 +100,7 @@ ExportRun::~ExportRun() = default;
     m_book = nullptr;
     oExport.ClearMainXStruct();
     ResetRunTables();
-    g_oIniData.reset();
+    ThisRun().context.g_oIniData.reset();
     times.saving = SecondsSince(start);
     times.peakAfterSaving = PeakResidentKb();
     times.built = bFilled && std::filesystem::exists(sWorkbookPath);

@@ -43,9 +43,9 @@ void CutLastPathIndex(std::string& sPath) {
 void AppendStructureError(std::string_view sLineName, std::string_view sMsgOfKind,
                           std::string_view sHolderCap) {
     std::string line = NowText();
-    line.append(" ").append(g_sMsgErrorXmlStructure).append(sLineName).append(sMsgOfKind);
-    line.append(sHolderCap).append(g_sMsgHaventChildren);
-    AppendLog(line, g_sLogFile);
+    line.append(" ").append(ThisRun().messages.g_sMsgErrorXmlStructure).append(sLineName).append(sMsgOfKind);
+    line.append(sHolderCap).append(ThisRun().messages.g_sMsgHaventChildren);
+    AppendLog(line, ThisRun().context.g_sLogFile);
 }
 
 }  // namespace
@@ -65,9 +65,9 @@ bool clsXMLPars::LoadCurrentXML(std::unique_ptr<XmlDocument>& oDoc, std::string_
         const XmlParseError& err = oDoc->ParseError();
         if (err.errorCode == 0) return true;
         std::string sMsg = NowText();
-        sMsg.append(" ").append(sXFullPath).append(g_sMsgLoadParseError).append(err.reason);
-        sMsg.append(g_sMsgOnLine).append(std::to_string(err.line));
-        sMsg.append(g_sMsgAtPosition).append(std::to_string(err.linepos));
+        sMsg.append(" ").append(sXFullPath).append(ThisRun().messages.g_sMsgLoadParseError).append(err.reason);
+        sMsg.append(ThisRun().messages.g_sMsgOnLine).append(std::to_string(err.line));
+        sMsg.append(ThisRun().messages.g_sMsgAtPosition).append(std::to_string(err.linepos));
         LogError(sMsg, "", false);
         return false;
     });
@@ -84,7 +84,7 @@ void clsXMLPars::MainXStruct(const XmlDocument& oDoc) {
     Trap(kSource, "MainXStruct", [&] {
         XmlNode oRoot = GetRoot(oDoc, kRootName);
         if (!oRoot) {
-            AppendLog(g_sMsgErrorXmlStructure + g_sMsgRootNodeNotFound, g_sLogFile);
+            AppendLog(ThisRun().messages.g_sMsgErrorXmlStructure + ThisRun().messages.g_sMsgRootNodeNotFound, ThisRun().context.g_sLogFile);
             return;
         }
         if (!oRoot.HasChildNodes()) return;
@@ -92,14 +92,14 @@ void clsXMLPars::MainXStruct(const XmlDocument& oDoc) {
         // further top objects itself.
         XmlNode oFirst = oRoot.FirstChild();
         std::string_view sName = oFirst.NodeName();
-        if (g_iObjectKind == kKindItem && sName == g_sCustItem)
+        if (ThisRun().context.g_iObjectKind == kKindItem && sName == ThisRun().names.g_sCustItem)
             FillXItemStruct(oFirst);
-        else if (g_iObjectKind == kKindDoc && sName == g_sCustDoc)
+        else if (ThisRun().context.g_iObjectKind == kKindDoc && sName == ThisRun().names.g_sCustDoc)
             FillXDocStruct(oFirst);
-        else if (g_iObjectKind == kKindFolder && sName == g_sCustFolder)
+        else if (ThisRun().context.g_iObjectKind == kKindFolder && sName == ThisRun().names.g_sCustFolder)
             FillXFoldStruct(oFirst);
         else
-            AppendLog(g_sMsgErrorXmlStructure + g_sMsgFirstChildNodeNot + g_sObjectType, g_sLogFile);
+            AppendLog(ThisRun().messages.g_sMsgErrorXmlStructure + ThisRun().messages.g_sMsgFirstChildNodeNot + ThisRun().context.g_sObjectType, ThisRun().context.g_sLogFile);
     });
 }
 
@@ -136,7 +136,7 @@ void clsXMLPars::WalkStructure(const XmlNode& oTop, const StructureKind<Rec>& ki
     XmlNode oCur = oTop;
     XmlNode oNext;
     bool bDescend = true;
-    const long lTop = g_iSpaceType == kSpaceStructure ? 1 : 0;
+    const long lTop = ThisRun().context.g_iSpaceType == kSpaceStructure ? 1 : 0;
     long lIdx = 0;
     long lLevel = 0;
     std::string sPath;
@@ -198,7 +198,7 @@ void clsXMLPars::WalkStructure(const XmlNode& oTop, const StructureKind<Rec>& ki
             }
         }
     }
-    g_lMainUBound = lIdx;
+    ThisRun().context.g_lMainUBound = lIdx;
 }
 
 void clsXMLPars::FillXItemStruct(const XmlNode& oTop) {
@@ -209,22 +209,22 @@ void clsXMLPars::FillXItemStruct(const XmlNode& oTop) {
             ~TopLineScope() { topLine.reset(); }
         } scope{m_topLine};
         m_topLine = ScanLine(oTop.ParentNode());
-        WalkStructure(oTop, StructureKind<tItemRec>{g_arrItems, g_sCustItem, g_sCustItemPSDef, g_sMsgOfItem,
-                                                    g_sItemCapFld1, &clsXMLPars::FillItemOfObjItem});
+        WalkStructure(oTop, StructureKind<tItemRec>{ThisRun().records.g_arrItems, ThisRun().names.g_sCustItem, ThisRun().names.g_sCustItemPSDef, ThisRun().messages.g_sMsgOfItem,
+                                                    ThisRun().fields.g_sItemCapFld1, &clsXMLPars::FillItemOfObjItem});
     });
 }
 
 void clsXMLPars::FillXDocStruct(const XmlNode& oTop) {
     Trap(kSource, "FillXDocStruct", [&] {
-        WalkStructure(oTop, StructureKind<tDocRec>{g_arrDocs, g_sCustDoc, g_sCustDocPS, g_sMsgOfDoc,
-                                                   g_sDocCapFld1, &clsXMLPars::FillDocOfObjDoc});
+        WalkStructure(oTop, StructureKind<tDocRec>{ThisRun().records.g_arrDocs, ThisRun().names.g_sCustDoc, ThisRun().names.g_sCustDocPS, ThisRun().messages.g_sMsgOfDoc,
+                                                   ThisRun().fields.g_sDocCapFld1, &clsXMLPars::FillDocOfObjDoc});
     });
 }
 
 void clsXMLPars::FillXFoldStruct(const XmlNode& oTop) {
     Trap(kSource, "FillXFoldStruct", [&] {
-        WalkStructure(oTop, StructureKind<tFolderRec>{g_arrFolders, g_sCustFolder, g_sCustFolderPS,
-                                                      g_sMsgOfFolder, g_sFoldCapFld1,
+        WalkStructure(oTop, StructureKind<tFolderRec>{ThisRun().records.g_arrFolders, ThisRun().names.g_sCustFolder, ThisRun().names.g_sCustFolderPS,
+                                                      ThisRun().messages.g_sMsgOfFolder, ThisRun().fields.g_sFoldCapFld1,
                                                       &clsXMLPars::FillFoldOfObjFolder});
     });
 }

@@ -26,18 +26,18 @@ bool HasSecondChild(const XmlNode& oRelation) {
 
 void clsXMLPars::FillItemOfObjItem(const XmlNode& oItem, long lIdx, long lLevel) {
     Trap(kSource, "FillItemOfObjItem", [&] {
-        tItemRec& rec = At(g_arrItems, lIdx);
+        tItemRec& rec = At(ThisRun().records.g_arrItems, lIdx);
         const XmlNode oLine = oItem.ParentNode();
         // Entry 0 has no structure line above it.
         if (lIdx >= 1) {
-            rec.sMainFld5 = GetAttrText(oLine, g_sItemMainFld5);
-            rec.sMainFld3 = GetAttrText(oLine, g_sItemMainFld3);
+            rec.sMainFld5 = GetAttrText(oLine, ThisRun().fields.g_sItemMainFld5);
+            rec.sMainFld3 = GetAttrText(oLine, ThisRun().fields.g_sItemMainFld3);
         }
         rec.lLevel = lLevel;
         FillItemStruct(oItem, rec.tCap);
         rec.lLAIUB = -1;
         FillLAIAndRefDes(oLine, lIdx);
-        if (!g_arrAddTags.IsEmpty()) FillAddAttrOfObjItem(oItem, lIdx);
+        if (!ThisRun().captions.g_arrAddTags.IsEmpty()) FillAddAttrOfObjItem(oItem, lIdx);
         rec.lMnfUB = FillMNFArray(oItem, lIdx);
         rec.lDocUB = FillDocArrayForItem(oItem, lIdx);
         rec.lFolderUB = FillFolderArrayForItem(oItem, lIdx);
@@ -46,21 +46,21 @@ void clsXMLPars::FillItemOfObjItem(const XmlNode& oItem, long lIdx, long lLevel)
 
 void clsXMLPars::FillItemStruct(const XmlNode& oItem, tObjCap& cap) {
     Trap(kSource, "FillItemStruct", [&] {
-        cap.sCapA = GetAttrText(oItem, g_sItemCapFld1);
-        cap.sCapB = GetAttrText(oItem, g_sItemCapFld3);
-        cap.sCapC = GetAttrText(oItem, g_sItemCapFld2);
-        FillXAttr2(oItem, cap.vAttr, g_arrItemAttrLbl);
+        cap.sCapA = GetAttrText(oItem, ThisRun().fields.g_sItemCapFld1);
+        cap.sCapB = GetAttrText(oItem, ThisRun().fields.g_sItemCapFld3);
+        cap.sCapC = GetAttrText(oItem, ThisRun().fields.g_sItemCapFld2);
+        FillXAttr2(oItem, cap.vAttr, ThisRun().labels.g_arrItemAttrLbl);
     });
 }
 
 void clsXMLPars::FillAddAttrOfObjItem(const XmlNode& oItem, long lIdx) {
     Trap(kSource, "FillAddAttrOfObjItem", [&] {
-        tItemRec& rec = At(g_arrItems, lIdx);
-        const long lLast = g_arrAddTags.UBound();
+        tItemRec& rec = At(ThisRun().records.g_arrItems, lIdx);
+        const long lLast = ThisRun().captions.g_arrAddTags.UBound();
         std::vector<std::string>& values = rec.vAddAttr.emplace(static_cast<std::size_t>(lLast + 1));
         for (long i = 0; i <= lLast; ++i) {
-            const std::string& sField = g_arrAddTags.At(i, 0);
-            const std::string& sOwner = g_arrAddTags.At(i, 2);
+            const std::string& sField = ThisRun().captions.g_arrAddTags.At(i, 0);
+            const std::string& sOwner = ThisRun().captions.g_arrAddTags.At(i, 2);
             std::string& value = values[static_cast<std::size_t>(i)];
             if (sOwner == "ITEM")
                 value = GetAttrText(oItem, sField);
@@ -79,15 +79,15 @@ clsXMLPars::LineChildren clsXMLPars::ScanLine(const XmlNode& oLine) {
     for (XmlNode child = oLine.FirstChild(); child; child = child.NextSibling()) {
         if (!child.IsElement()) continue;
         const std::string_view sName = child.NodeName();
-        if (sName == g_sCustLocalAltItem) children.alternates.push_back(child);
-        if (sName == g_sCustRefDesDef) children.designators.push_back(child);
+        if (sName == ThisRun().names.g_sCustLocalAltItem) children.alternates.push_back(child);
+        if (sName == ThisRun().names.g_sCustRefDesDef) children.designators.push_back(child);
     }
     return children;
 }
 
 void clsXMLPars::FillLAIAndRefDes(const XmlNode& oLine, long lIdx) {
     Trap(kSource, "FillLAIAndRefDes", [&] {
-        tItemRec& rec = At(g_arrItems, lIdx);
+        tItemRec& rec = At(ThisRun().records.g_arrItems, lIdx);
         std::optional<LineChildren> scanned;
         const LineChildren& line =
             m_topLine && m_topLine->oLine == oLine ? *m_topLine : scanned.emplace(ScanLine(oLine));
@@ -95,7 +95,7 @@ void clsXMLPars::FillLAIAndRefDes(const XmlNode& oLine, long lIdx) {
         if (!line.alternates.empty()) {
             rec.arrLAI.assign(line.alternates.size(), tObjCap{});
             for (std::size_t i = 0; i < line.alternates.size(); ++i)
-                rec.arrLAI[i].sCapA = GetAttrText(line.alternates[i], g_sAltListFld1);
+                rec.arrLAI[i].sCapA = GetAttrText(line.alternates[i], ThisRun().fields.g_sAltListFld1);
             rec.lLAIUB = static_cast<long>(line.alternates.size()) - 1;
         }
 
@@ -104,7 +104,7 @@ void clsXMLPars::FillLAIAndRefDes(const XmlNode& oLine, long lIdx) {
         automation::VariantArray arrRefDes;
         arrRefDes.reserve(line.designators.size());
         for (const XmlNode& oRefDes : line.designators)
-            arrRefDes.emplace_back(GetAttrText(oRefDes, g_sFldDesignationKey));
+            arrRefDes.emplace_back(GetAttrText(oRefDes, ThisRun().names.g_sFldDesignationKey));
         automation::Variant args[] = {automation::Variant(std::move(arrRefDes))};
         const automation::Variant vGrouped = oGroup->Invoke("Group", args);
         if (!vGrouped.IsArray()) return;
@@ -118,9 +118,9 @@ void clsXMLPars::FillLAIAndRefDes(const XmlNode& oLine, long lIdx) {
 
 long clsXMLPars::FillMNFArray(const XmlNode& oItem, long lIdx) {
     return Trap(kSource, "FillMNFArray", -1L, [&] {
-        tItemRec& rec = At(g_arrItems, lIdx);
+        tItemRec& rec = At(ThisRun().records.g_arrItems, lIdx);
         long iState = 0;
-        const std::vector<XmlNode> relations = ChildElements(oItem, g_sCustItemMnf);
+        const std::vector<XmlNode> relations = ChildElements(oItem, ThisRun().names.g_sCustItemMnf);
         const long n = static_cast<long>(relations.size()) - 1;
         if (n >= 0) {
             rec.arrMnf.assign(relations.size(), tMnfRec{});
@@ -129,11 +129,11 @@ long clsXMLPars::FillMNFArray(const XmlNode& oItem, long lIdx) {
                 tMnfRec& mnf = rec.arrMnf[static_cast<std::size_t>(i)];
                 if (oRelation.HasChildNodes()) {
                     const XmlNode oMaker = oRelation.FirstChild();
-                    mnf.sCapA = GetAttrText(oMaker, g_sMnfCapFld1);
-                    mnf.sCapB = GetAttrText(oMaker, g_sMnfCapFld2);
+                    mnf.sCapA = GetAttrText(oMaker, ThisRun().fields.g_sMnfCapFld1);
+                    mnf.sCapB = GetAttrText(oMaker, ThisRun().fields.g_sMnfCapFld2);
                 }
-                mnf.sCapC = GetAttrText(oRelation, g_sMnfCapFld3);
-                FillXAttr2(oRelation, mnf.vAttr, g_arrMnfAttrLbl);
+                mnf.sCapC = GetAttrText(oRelation, ThisRun().fields.g_sMnfCapFld3);
+                FillXAttr2(oRelation, mnf.vAttr, ThisRun().labels.g_arrMnfAttrLbl);
                 mnf.lVndUB = FillVNDOfMNF(oItem, lIdx, i);
                 MergeVndState(iState, mnf.lVndUB >= 0 ? 2 : 1);
             }
@@ -146,12 +146,12 @@ long clsXMLPars::FillMNFArray(const XmlNode& oItem, long lIdx) {
 
 long clsXMLPars::FillVNDOfMNF(const XmlNode& oItem, long lIdx, long lMnf) {
     return Trap(kSource, "FillVNDOfMNF", -1L, [&] {
-        tMnfRec& mnf = At(At(g_arrItems, lIdx).arrMnf, lMnf);
+        tMnfRec& mnf = At(At(ThisRun().records.g_arrItems, lIdx).arrMnf, lMnf);
         // A literal comparison: no character of the key can change what matches.
         // Like an attribute test, a relation without the key field matches nothing.
         std::vector<XmlNode> tied;
-        oItem.ForEachChildElement(g_sCustItmVndMnf, [&](const XmlNode& oRelation) {
-            std::optional<std::string_view> sKey = oRelation.GetAttribute(g_sFldMnfVndKey);
+        oItem.ForEachChildElement(ThisRun().names.g_sCustItmVndMnf, [&](const XmlNode& oRelation) {
+            std::optional<std::string_view> sKey = oRelation.GetAttribute(ThisRun().names.g_sFldMnfVndKey);
             if (sKey && *sKey == mnf.sCapC) tied.push_back(oRelation);
         });
         const long n = static_cast<long>(tied.size()) - 1;
@@ -165,11 +165,11 @@ long clsXMLPars::FillVNDOfMNF(const XmlNode& oItem, long lIdx, long lMnf) {
 
 long clsXMLPars::FillVNDOfItem(const XmlNode& oItem, long lIdx) {
     return Trap(kSource, "FillVNDOfItem", -1L, [&] {
-        tItemRec& rec = At(g_arrItems, lIdx);
+        tItemRec& rec = At(ThisRun().records.g_arrItems, lIdx);
         // Sized by the relations taken, so an inconsistent document neither
         // overflows the list nor leaves counted elements that were never read.
         std::vector<XmlNode> own;
-        oItem.ForEachChildElement(g_sCustItmVndMnf, [&](const XmlNode& oRelation) {
+        oItem.ForEachChildElement(ThisRun().names.g_sCustItmVndMnf, [&](const XmlNode& oRelation) {
             if (!HasSecondChild(oRelation)) own.push_back(oRelation);
         });
         const long n = static_cast<long>(own.size()) - 1;
@@ -185,11 +185,11 @@ void clsXMLPars::ReadVendor(const XmlNode& oRelation, tObjCap& vnd) {
     // A relation without the vendor object keeps an empty identifier and name.
     if (oRelation.HasChildNodes()) {
         const XmlNode oVendor = oRelation.FirstChild();
-        vnd.sCapA = GetAttrText(oVendor, g_sVndCapFld1);
-        vnd.sCapB = GetAttrText(oVendor, g_sVndCapFld2);
+        vnd.sCapA = GetAttrText(oVendor, ThisRun().fields.g_sVndCapFld1);
+        vnd.sCapB = GetAttrText(oVendor, ThisRun().fields.g_sVndCapFld2);
     }
-    vnd.sCapC = GetAttrText(oRelation, g_sVndCapFld3);
-    FillXAttr2(oRelation, vnd.vAttr, g_arrVndAttrLbl);
+    vnd.sCapC = GetAttrText(oRelation, ThisRun().fields.g_sVndCapFld3);
+    FillXAttr2(oRelation, vnd.vAttr, ThisRun().labels.g_arrVndAttrLbl);
 }
 
 void clsXMLPars::MergeVndState(long& iState, long iFlag) {

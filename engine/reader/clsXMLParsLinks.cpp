@@ -2,6 +2,7 @@
 // relations share one procedure; each keeps its own name in the log.
 #include "clsXMLPars.hpp"
 
+#include "RunState.hpp"
 #include "modResources.hpp"
 #include "modTrap.hpp"
 
@@ -32,57 +33,57 @@ long clsXMLPars::FillLinkArray(const XmlNode& oNode, std::string_view sLinkName,
 
 long clsXMLPars::FillDocArrayForItem(const XmlNode& oNode, long lIdx) {
     return Trap(kSource, "FillDocArrayForItem", -1L, [&] {
-        return FillLinkArray(oNode, g_sCustItemDoc, g_sCustDoc, &clsXMLPars::FillDocStruct,
-                             [&]() -> auto& { return At(g_arrItems, lIdx).arrDocs; });
+        return FillLinkArray(oNode, ThisRun().names.g_sCustItemDoc, ThisRun().names.g_sCustDoc, &clsXMLPars::FillDocStruct,
+                             [&]() -> auto& { return At(ThisRun().records.g_arrItems, lIdx).arrDocs; });
     });
 }
 
 long clsXMLPars::FillFolderArrayForItem(const XmlNode& oNode, long lIdx) {
     return Trap(kSource, "FillFolderArrayForItem", -1L, [&] {
-        return FillLinkArray(oNode, g_sCustItemFolder, g_sCustFolder, &clsXMLPars::FillFoldStruct,
-                             [&]() -> auto& { return At(g_arrItems, lIdx).arrFolders; });
+        return FillLinkArray(oNode, ThisRun().names.g_sCustItemFolder, ThisRun().names.g_sCustFolder, &clsXMLPars::FillFoldStruct,
+                             [&]() -> auto& { return At(ThisRun().records.g_arrItems, lIdx).arrFolders; });
     });
 }
 
 long clsXMLPars::FillItemArrayForDoc(const XmlNode& oNode, long lIdx) {
     return Trap(kSource, "FillItemArrayForDoc", -1L, [&] {
-        return FillLinkArray(oNode, g_sCustDocItem, g_sCustItem, &clsXMLPars::FillItemStruct,
-                             [&]() -> auto& { return At(g_arrDocs, lIdx).arrItems; });
+        return FillLinkArray(oNode, ThisRun().names.g_sCustDocItem, ThisRun().names.g_sCustItem, &clsXMLPars::FillItemStruct,
+                             [&]() -> auto& { return At(ThisRun().records.g_arrDocs, lIdx).arrItems; });
     });
 }
 
 long clsXMLPars::FillFolderArrayForDoc(const XmlNode& oNode, long lIdx) {
     return Trap(kSource, "FillFolderArrayForDoc", -1L, [&] {
-        return FillLinkArray(oNode, g_sCustDocFolder, g_sCustFolder, &clsXMLPars::FillFoldStruct,
-                             [&]() -> auto& { return At(g_arrDocs, lIdx).arrFolders; });
+        return FillLinkArray(oNode, ThisRun().names.g_sCustDocFolder, ThisRun().names.g_sCustFolder, &clsXMLPars::FillFoldStruct,
+                             [&]() -> auto& { return At(ThisRun().records.g_arrDocs, lIdx).arrFolders; });
     });
 }
 
 long clsXMLPars::FillDocArrayForDoc(const XmlNode& oNode, long lIdx) {
     return Trap(kSource, "FillDocArrayForDoc", -1L, [&] {
-        return FillLinkArray(oNode, g_sCustDocDoc, g_sCustDoc, &clsXMLPars::FillDocStruct,
-                             [&]() -> auto& { return At(g_arrDocs, lIdx).arrDocs; });
+        return FillLinkArray(oNode, ThisRun().names.g_sCustDocDoc, ThisRun().names.g_sCustDoc, &clsXMLPars::FillDocStruct,
+                             [&]() -> auto& { return At(ThisRun().records.g_arrDocs, lIdx).arrDocs; });
     });
 }
 
 long clsXMLPars::FillItemArrayForFold(const XmlNode& oNode, long lIdx) {
     return Trap(kSource, "FillItemArrayForFold", -1L, [&] {
-        return FillLinkArray(oNode, g_sCustFolderItem, g_sCustItem, &clsXMLPars::FillItemStruct,
-                             [&]() -> auto& { return At(g_arrFolders, lIdx).arrItems; });
+        return FillLinkArray(oNode, ThisRun().names.g_sCustFolderItem, ThisRun().names.g_sCustItem, &clsXMLPars::FillItemStruct,
+                             [&]() -> auto& { return At(ThisRun().records.g_arrFolders, lIdx).arrItems; });
     });
 }
 
 long clsXMLPars::FillDocArrayForFold(const XmlNode& oNode, long lIdx) {
     return Trap(kSource, "FillDocArrayForFold", -1L, [&] {
-        return FillLinkArray(oNode, g_sCustFolderDoc, g_sCustDoc, &clsXMLPars::FillDocStruct,
-                             [&]() -> auto& { return At(g_arrFolders, lIdx).arrDocs; });
+        return FillLinkArray(oNode, ThisRun().names.g_sCustFolderDoc, ThisRun().names.g_sCustDoc, &clsXMLPars::FillDocStruct,
+                             [&]() -> auto& { return At(ThisRun().records.g_arrFolders, lIdx).arrDocs; });
     });
 }
 
 long clsXMLPars::FillFolderArrayForFolder(const XmlNode& oNode, long lIdx) {
     return Trap(kSource, "FillFolderArrayForFolder", -1L, [&] {
-        return FillLinkArray(oNode, g_sCustFolderFolder, g_sCustFolder, &clsXMLPars::FillFoldStruct,
-                             [&]() -> auto& { return At(g_arrFolders, lIdx).arrFolders; });
+        return FillLinkArray(oNode, ThisRun().names.g_sCustFolderFolder, ThisRun().names.g_sCustFolder, &clsXMLPars::FillFoldStruct,
+                             [&]() -> auto& { return At(ThisRun().records.g_arrFolders, lIdx).arrFolders; });
     });
 }
 

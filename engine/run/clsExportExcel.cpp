@@ -110,11 +110,11 @@ void DeleteOldWorkbook(const std::string& sPath) {
 bool ReadAndBuild(clsExportExcel& oExport, std::unique_ptr<clsXMLPars>& oParser,
                   std::string_view sXFullPath, std::string_view sSetupXString, std::string_view sExt) {
     if (!oExport.FillExcellCap(sSetupXString)) {
-        LogPlain(g_sMsgSetupStringError);
+        LogPlain(ThisRun().messages.g_sMsgSetupStringError);
         return false;
     }
     if (!oExport.FillAttrLabels()) {
-        LogPlain(g_sMsgIncorIniFileData);
+        LogPlain(ThisRun().messages.g_sMsgIncorIniFileData);
         return false;
     }
     oParser = std::make_unique<clsXMLPars>();
@@ -127,7 +127,7 @@ bool ReadAndBuild(clsExportExcel& oExport, std::unique_ptr<clsXMLPars>& oParser,
     // The workbook is built from the record tables alone.
     oDoc.reset();
 
-    if (g_lMainUBound <= -1) return false;
+    if (ThisRun().context.g_lMainUBound <= -1) return false;
     bool bBuilt = oExport.BuildExcel(sXFullPath, sExt);
     oExport.ClearMainXStruct();
     return bBuilt;
@@ -140,18 +140,18 @@ bool clsExportExcel::ParseXML2Excel(std::string_view sXFullPath, std::string_vie
     std::unique_ptr<clsXMLPars> oParser;
     const bool bResult = Trap(kSource, "ParseXML2Excel", false, [&] {
         // The log path comes first: every later entry of the run goes there.
-        g_sLogFile = GetDir("KDX_EXPORT_DIR") + "ExportExcel.log";
+        ThisRun().context.g_sLogFile = GetDir("KDX_EXPORT_DIR") + "ExportExcel.log";
         const std::string_view sExt = sExtension.empty() ? std::string_view(".xls") : sExtension;
 
         if (!GetIniXML(sXIniFullPath)) return false;
         InitResources();
 
         if (sXFullPath.empty()) {
-            LogPlain(g_sMsgFileNameEmpty);
+            LogPlain(ThisRun().messages.g_sMsgFileNameEmpty);
             return false;
         }
         if (!IsExistingFile(sXFullPath)) {
-            LogPlain(g_sMsgFile + std::string(sXFullPath) + g_sMsgWasNotFound);
+            LogPlain(ThisRun().messages.g_sMsgFile + std::string(sXFullPath) + ThisRun().messages.g_sMsgWasNotFound);
             return false;
         }
         const bool bBuilt = ReadAndBuild(*this, oParser, sXFullPath, sSetupXString, sExt);
@@ -159,7 +159,7 @@ bool clsExportExcel::ParseXML2Excel(std::string_view sXFullPath, std::string_vie
         return bBuilt;
     });
     oParser.reset();
-    g_oIniData.reset();
+    ThisRun().context.g_oIniData.reset();
     return bResult;
 }
 
@@ -174,10 +174,10 @@ bool clsExportExcel::GetIniXML(std::string_view sXIniFullPath) {
             LogPlain("INI FILE " + std::string(sXIniFullPath) + " WAS NOT FOUND");
             return false;
         }
-        g_oIniData = std::make_unique<clsXMLIniData>();
+        ThisRun().context.g_oIniData = std::make_unique<clsXMLIniData>();
         std::string sErr;
-        const bool bLoaded = g_oIniData->LoadXDoc(sXIniFullPath, sErr);
-        if (!sErr.empty()) AppendLog(sErr, g_sLogFile);
+        const bool bLoaded = ThisRun().context.g_oIniData->LoadXDoc(sXIniFullPath, sErr);
+        if (!sErr.empty()) AppendLog(sErr, ThisRun().context.g_sLogFile);
         return bLoaded;
     });
 }
@@ -199,9 +199,9 @@ bool clsExportExcel::BuildExcel(std::string_view sXFullPath, std::string_view sE
     return Trap(kSource, "BuildExcel", false, [&] {
         // With fewer than two caption entries the workbook takes the export
         // file's base name.
-        const bool bHasName = !g_arrExlCaption.IsEmpty() && g_arrExlCaption.UBound() >= 1;
+        const bool bHasName = !ThisRun().captions.g_arrExlCaption.IsEmpty() && ThisRun().captions.g_arrExlCaption.UBound() >= 1;
         const std::string sPath =
-            WorkbookPath(sXFullPath, sExt, bHasName ? std::string_view(g_arrExlCaption.At(1, 1)) : "");
+            WorkbookPath(sXFullPath, sExt, bHasName ? std::string_view(ThisRun().captions.g_arrExlCaption.At(1, 1)) : "");
         RefuseToReplaceExportFile(sPath, sXFullPath);
         DeleteOldWorkbook(sPath);
 
@@ -217,13 +217,13 @@ bool clsExportExcel::BuildExcel(std::string_view sXFullPath, std::string_view sE
 
 void clsExportExcel::ClearMainXStruct() {
     // Assigning a fresh table releases the old one's memory.
-    switch (g_iObjectKind) {
-    case kKindItem: g_arrItems = std::vector<tItemRec>(); break;
-    case kKindDoc: g_arrDocs = std::vector<tDocRec>(); break;
-    case kKindFolder: g_arrFolders = std::vector<tFolderRec>(); break;
+    switch (ThisRun().context.g_iObjectKind) {
+    case kKindItem: ThisRun().records.g_arrItems = std::vector<tItemRec>(); break;
+    case kKindDoc: ThisRun().records.g_arrDocs = std::vector<tDocRec>(); break;
+    case kKindFolder: ThisRun().records.g_arrFolders = std::vector<tFolderRec>(); break;
     default: break;
     }
-    g_lMainUBound = -1;
+    ThisRun().context.g_lMainUBound = -1;
 }
 
 bool clsExportExcel::FillExcellCap(std::string_view sSetupXString) {
@@ -237,26 +237,26 @@ bool clsExportExcel::FillExcellCap(std::string_view sSetupXString) {
         const XmlNodeList oEntries = IniData().GetOrderedAttrList("EXL_CAPTION_LBL", lCount, arrOrder);
         if (lCount < 0) return false;
 
-        g_arrExlCaption = StringTable(lCount, 2);
+        ThisRun().captions.g_arrExlCaption = StringTable(lCount, 2);
         for (long i = 0; i <= lCount; ++i) {
             const XmlNode oEntry = OrderedEntry(oEntries, arrOrder, i);
-            g_arrExlCaption.At(i, 0) = oEntry.Text();
-            g_arrExlCaption.At(i, 1) = oSetup.GetLabelUsePath(oEntry.NodeName());
+            ThisRun().captions.g_arrExlCaption.At(i, 0) = oEntry.Text();
+            ThisRun().captions.g_arrExlCaption.At(i, 1) = oSetup.GetLabelUsePath(oEntry.NodeName());
         }
         // With exactly four captions the fourth shows when the export ran.
-        if (lCount == 3) g_arrExlCaption.At(3, 1) = CaptionDateTime();
+        if (lCount == 3) ThisRun().captions.g_arrExlCaption.At(3, 1) = CaptionDateTime();
 
-        g_sSpaceType = oSetup.GetLabelUsePath("SPACE_TYPE");
-        g_sObjectType = oSetup.GetLabelUsePath("OBJECT_TYPE");
-        if (g_sSpaceType.empty() || g_sObjectType.empty()) return false;
+        ThisRun().context.g_sSpaceType = oSetup.GetLabelUsePath("SPACE_TYPE");
+        ThisRun().context.g_sObjectType = oSetup.GetLabelUsePath("OBJECT_TYPE");
+        if (ThisRun().context.g_sSpaceType.empty() || ThisRun().context.g_sObjectType.empty()) return false;
 
-        if (g_sObjectType == g_sCustItem) g_iObjectKind = kKindItem;
-        else if (g_sObjectType == g_sCustDoc) g_iObjectKind = kKindDoc;
-        else if (g_sObjectType == g_sCustFolder) g_iObjectKind = kKindFolder;
+        if (ThisRun().context.g_sObjectType == ThisRun().names.g_sCustItem) ThisRun().context.g_iObjectKind = kKindItem;
+        else if (ThisRun().context.g_sObjectType == ThisRun().names.g_sCustDoc) ThisRun().context.g_iObjectKind = kKindDoc;
+        else if (ThisRun().context.g_sObjectType == ThisRun().names.g_sCustFolder) ThisRun().context.g_iObjectKind = kKindFolder;
         else return false;
 
-        if (g_sSpaceType == "STRUCTURE") g_iSpaceType = kSpaceStructure;
-        else if (g_sSpaceType == "COLLECTION") g_iSpaceType = kSpaceCollection;
+        if (ThisRun().context.g_sSpaceType == "STRUCTURE") ThisRun().context.g_iSpaceType = kSpaceStructure;
+        else if (ThisRun().context.g_sSpaceType == "COLLECTION") ThisRun().context.g_iSpaceType = kSpaceCollection;
         else return false;
         return true;
     });
@@ -266,37 +266,37 @@ bool clsExportExcel::FillAttrLabels() {
     return Trap(kSource, "FillAttrLabels", false, [&] {
         clsXMLIniData& oIni = IniData();
         if (!ReadFieldNames(oIni, "PROPERTY_LBL/ITEM_LBL/ITEM_CAP_LBL",
-                            {{1, &g_sItemCapFld1}, {2, &g_sItemCapFld2}, {3, &g_sItemCapFld3}}) ||
+                            {{1, &ThisRun().fields.g_sItemCapFld1}, {2, &ThisRun().fields.g_sItemCapFld2}, {3, &ThisRun().fields.g_sItemCapFld3}}) ||
             !ReadFieldNames(oIni, "PROPERTY_LBL/DOCUMENT_LBL/DOC_CAP_LBL",
-                            {{1, &g_sDocCapFld1}, {2, &g_sDocCapFld2}, {3, &g_sDocCapFld3}}) ||
+                            {{1, &ThisRun().fields.g_sDocCapFld1}, {2, &ThisRun().fields.g_sDocCapFld2}, {3, &ThisRun().fields.g_sDocCapFld3}}) ||
             !ReadFieldNames(oIni, "PROPERTY_LBL/FOLDER_LBL/FOLDER_CAP_LBL",
-                            {{1, &g_sFoldCapFld1}, {2, &g_sFoldCapFld2}, {3, &g_sFoldCapFld3}}))
+                            {{1, &ThisRun().fields.g_sFoldCapFld1}, {2, &ThisRun().fields.g_sFoldCapFld2}, {3, &ThisRun().fields.g_sFoldCapFld3}}))
             return false;
 
-        if (!FillAttrLabelArray(g_arrItemAttrLbl, "ITEM") || !FillAttrLabelArray(g_arrDocAttrLbl, "DOC") ||
-            !FillAttrLabelArray(g_arrFileAttrLbl, "DATASET") ||
-            !FillAttrLabelArray(g_arrFolderAttrLbl, "FOLDER"))
+        if (!FillAttrLabelArray(ThisRun().labels.g_arrItemAttrLbl, "ITEM") || !FillAttrLabelArray(ThisRun().labels.g_arrDocAttrLbl, "DOC") ||
+            !FillAttrLabelArray(ThisRun().labels.g_arrFileAttrLbl, "DATASET") ||
+            !FillAttrLabelArray(ThisRun().labels.g_arrFolderAttrLbl, "FOLDER"))
             return false;
 
         std::string_view sKindWord;
-        switch (g_iObjectKind) {
+        switch (ThisRun().context.g_iObjectKind) {
         case kKindItem:
-            if (!ReadFieldNames(oIni, "MAIN_LBL/ITEM", {{5, &g_sItemMainFld5}, {3, &g_sItemMainFld3}}) ||
-                !ReadFieldNames(oIni, "PROPERTY_LBL/PART_LIST_LBL/ALTERNATE_LIST_LBL", {{1, &g_sAltListFld1}}) ||
+            if (!ReadFieldNames(oIni, "MAIN_LBL/ITEM", {{5, &ThisRun().fields.g_sItemMainFld5}, {3, &ThisRun().fields.g_sItemMainFld3}}) ||
+                !ReadFieldNames(oIni, "PROPERTY_LBL/PART_LIST_LBL/ALTERNATE_LIST_LBL", {{1, &ThisRun().fields.g_sAltListFld1}}) ||
                 !ReadFieldNames(oIni, "PROPERTY_LBL/MNF_LBL/MNF_CAP_LBL",
-                                {{1, &g_sMnfCapFld1}, {2, &g_sMnfCapFld2}, {3, &g_sMnfCapFld3}}) ||
+                                {{1, &ThisRun().fields.g_sMnfCapFld1}, {2, &ThisRun().fields.g_sMnfCapFld2}, {3, &ThisRun().fields.g_sMnfCapFld3}}) ||
                 !ReadFieldNames(oIni, "PROPERTY_LBL/VND_LBL/VND_CAP_LBL",
-                                {{1, &g_sVndCapFld1}, {2, &g_sVndCapFld2}, {3, &g_sVndCapFld3}}) ||
-                !FillAttrLabelArray(g_arrMnfAttrLbl, "MNF") || !FillAttrLabelArray(g_arrVndAttrLbl, "VENDORS"))
+                                {{1, &ThisRun().fields.g_sVndCapFld1}, {2, &ThisRun().fields.g_sVndCapFld2}, {3, &ThisRun().fields.g_sVndCapFld3}}) ||
+                !FillAttrLabelArray(ThisRun().labels.g_arrMnfAttrLbl, "MNF") || !FillAttrLabelArray(ThisRun().labels.g_arrVndAttrLbl, "VENDORS"))
                 return false;
             sKindWord = "ITEM";
             break;
         case kKindDoc:
-            if (!ReadFieldNames(oIni, "MAIN_LBL/DOC", {{5, &g_sDocMainFld5}, {6, &g_sDocMainFld6}})) return false;
+            if (!ReadFieldNames(oIni, "MAIN_LBL/DOC", {{5, &ThisRun().fields.g_sDocMainFld5}, {6, &ThisRun().fields.g_sDocMainFld6}})) return false;
             sKindWord = "DOC";
             break;
         case kKindFolder:
-            if (!ReadFieldNames(oIni, "MAIN_LBL/FOLDER", {{5, &g_sFoldMainFld5}})) return false;
+            if (!ReadFieldNames(oIni, "MAIN_LBL/FOLDER", {{5, &ThisRun().fields.g_sFoldMainFld5}})) return false;
             sKindWord = "FOLDER";
             break;
         default: break;
@@ -325,7 +325,7 @@ void clsExportExcel::GetAdditionalTags(std::string_view sKindWord) {
             arrTags.At(i, 1) = oEntry.Text();
             arrTags.At(i, 2) = oIni.GetAttrValue(oEntry, "OWNER");
         }
-        g_arrAddTags = std::move(arrTags);
+        ThisRun().captions.g_arrAddTags = std::move(arrTags);
     });
 }
 

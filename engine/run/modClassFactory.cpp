@@ -27,7 +27,7 @@ public:
         }
         if (name == "LogFile") {
             automation::RequireArgumentCount(args, 0);
-            return Variant(sheetforge::g_sLogFile);
+            return Variant(sheetforge::ThisRun().context.g_sLogFile);
         }
         automation::Raise(automation::kNotSupported, name);
     }

@@ -24,7 +24,7 @@ void LogError(std::string_view sMessage, std::string_view sSource, bool bErrInfo
         line += ' ';
         line += NowText();
     }
-    AppendLog(line, g_sLogFile);
+    AppendLog(line, ThisRun().context.g_sLogFile);
 }
 
 void AppendLog(std::string_view sLine, std::string_view sFile) {

@@ -1,5 +1,5 @@
-// The record tables the export data reader fills and the workbook writer
-// reads: items, documents and folders, one copy per thread.
+// The record types the export data reader fills and the workbook writer
+// reads: items, documents and folders (the tables: RunState's records).
 //
 // Every array has a companion upper-bound field (…UB): the number of
 // elements minus 1, -1 when there is none. Readers of the tables take counts
@@ -123,9 +123,5 @@ struct tFolderRec {
     long lFolderUB = -1;
     std::string sChildren;
 };
-
-extern thread_local std::vector<tItemRec> g_arrItems;
-extern thread_local std::vector<tDocRec> g_arrDocs;
-extern thread_local std::vector<tFolderRec> g_arrFolders;
 
 }  // namespace sheetforge

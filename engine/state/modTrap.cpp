@@ -1,5 +1,6 @@
 #include "modTrap.hpp"
 
+#include "RunState.hpp"
 #include "RuntimeError.hpp"
 #include "modLog.hpp"
 #include "modResources.hpp"
@@ -13,7 +14,7 @@ void LogTrappedError(std::string_view sModule, std::string_view sProc,
     automation::Err() = automation::CurrentExceptionInfo();
     std::string source = "Sheetforge:";
     source.append(sModule).append("[").append(sProc).append("]");
-    LogError(sMessage ? *sMessage : std::string_view(g_sMsgRunError), source, true);
+    LogError(sMessage ? *sMessage : std::string_view(ThisRun().messages.g_sMsgRunError), source, true);
 }
 
 }  // namespace sheetforge

@@ -42,17 +42,17 @@ bool clsBldExcel::FillExlFile() {
         all.SetNumberFormat("@");
         sheet.Rows(1).Font().SetFontStyle("Bold");
 
-        for (long i = 0, last = g_arrExlCaption.UBound(); i <= last; ++i) {
-            sheet.Cells(1, i + 1).SetValue(g_arrExlCaption.At(i, 0));
-            sheet.Cells(2, i + 1).SetValue(g_arrExlCaption.At(i, 1));
+        for (long i = 0, last = ThisRun().captions.g_arrExlCaption.UBound(); i <= last; ++i) {
+            sheet.Cells(1, i + 1).SetValue(ThisRun().captions.g_arrExlCaption.At(i, 0));
+            sheet.Cells(2, i + 1).SetValue(ThisRun().captions.g_arrExlCaption.At(i, 1));
         }
 
         // The main-panel bar covers the headings: six fixed columns (five in
         // a collection run, which has no level column) plus the additional ones.
         long k = -1;
-        if (!g_arrAddTags.IsEmpty()) {
-            k = g_arrAddTags.UBound();
-            if (g_iSpaceType == kSpaceCollection) k -= 1;
+        if (!ThisRun().captions.g_arrAddTags.IsEmpty()) {
+            k = ThisRun().captions.g_arrAddTags.UBound();
+            if (ThisRun().context.g_iSpaceType == kSpaceCollection) k -= 1;
         }
         FillCaption(4, 1, k + 7, 1, 18, 2, 14, true, true);
         const std::string sGlobal = GetGlobalLblPath();
@@ -62,7 +62,7 @@ bool clsBldExcel::FillExlFile() {
         sheet.Rows(5).Font().SetFontStyle("Bold");
         FillMainPanelCaption(5);
         long n = 0;
-        switch (g_iObjectKind) {
+        switch (ThisRun().context.g_iObjectKind) {
             case kKindItem: FillMainPanelItems(n, 6); break;
             case kKindDoc: FillMainPanelDocs(n, 6); break;
             case kKindFolder: FillMainPanelFolders(n, 6); break;
@@ -75,7 +75,7 @@ bool clsBldExcel::FillExlFile() {
         sheet.Cells(lRow, 1).Font().SetFontStyle("Bold");
         lRow += 1;
 
-        switch (g_iObjectKind) {
+        switch (ThisRun().context.g_iObjectKind) {
             case kKindItem: FillItemsDetail(lRow); break;
             case kKindDoc: FillDocsDetail(lRow); break;
             case kKindFolder: FillFoldersDetail(lRow); break;
@@ -83,7 +83,7 @@ bool clsBldExcel::FillExlFile() {
         }
 
         // After the blocks: they create the defined names the links point to.
-        if (g_iSpaceType == kSpaceStructure)
+        if (ThisRun().context.g_iSpaceType == kSpaceStructure)
             FillHyperlinkStruct();
         else
             FillHyperlinkCollect();
@@ -170,9 +170,9 @@ std::string clsBldExcel::GetDefLabelUsePath(std::string_view sLblCapPath, std::s
 }
 
 std::string clsBldExcel::GetGlobalLblPath() {
-    const bool bStructure = g_iSpaceType == kSpaceStructure;
+    const bool bStructure = ThisRun().context.g_iSpaceType == kSpaceStructure;
     std::string_view sSection;
-    switch (g_iObjectKind) {
+    switch (ThisRun().context.g_iObjectKind) {
         case kKindItem: sSection = bStructure ? "ITEM_STRUCTURE" : "ITEM_COLLECTION"; break;
         case kKindDoc: sSection = bStructure ? "DOC_STRUCTURE" : "DOC_COLLECTION"; break;
         case kKindFolder: sSection = bStructure ? "FOLDER_STRUCTURE" : "FOLDER_COLLECTION"; break;

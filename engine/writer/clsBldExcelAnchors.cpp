@@ -61,10 +61,10 @@ void AppendSafeName(std::string& out, std::string_view s) {
 }
 
 long EntryLevel(long lIndex) {
-    switch (g_iObjectKind) {
-        case kKindItem: return At(g_arrItems, lIndex).lLevel;
-        case kKindDoc: return At(g_arrDocs, lIndex).lLevel;
-        default: return At(g_arrFolders, lIndex).lLevel;
+    switch (ThisRun().context.g_iObjectKind) {
+        case kKindItem: return At(ThisRun().records.g_arrItems, lIndex).lLevel;
+        case kKindDoc: return At(ThisRun().records.g_arrDocs, lIndex).lLevel;
+        default: return At(ThisRun().records.g_arrFolders, lIndex).lLevel;
     }
 }
 
@@ -100,27 +100,27 @@ std::string clsBldExcel::BuildAnchorName(std::string_view sCapA, std::string_vie
 
 std::string clsBldExcel::GetItemHyperlinkName(long lIndex) {
     return Trap(kModule, "GetItemHyperlinkName", std::string(), [&] {
-        const tObjCap& cap = At(g_arrItems, lIndex).tCap;
+        const tObjCap& cap = At(ThisRun().records.g_arrItems, lIndex).tCap;
         return BuildAnchorName(cap.sCapA, cap.sCapC, lIndex);
     });
 }
 
 std::string clsBldExcel::GetDocHyperlinkName(long lIndex) {
     return Trap(kModule, "GetDocHyperlinkName", std::string(), [&] {
-        const tDocCap& cap = At(g_arrDocs, lIndex).tCap;
+        const tDocCap& cap = At(ThisRun().records.g_arrDocs, lIndex).tCap;
         return BuildAnchorName(cap.sCapA, cap.sCapC, lIndex);
     });
 }
 
 std::string clsBldExcel::GetFolderHyperlinkName(long lIndex) {
     return Trap(kModule, "GetFolderHyperlinkName", std::string(), [&] {
-        const tObjCap& cap = At(g_arrFolders, lIndex).tCap;
+        const tObjCap& cap = At(ThisRun().records.g_arrFolders, lIndex).tCap;
         return BuildAnchorName(cap.sCapA, cap.sCapC, lIndex);
     });
 }
 
 std::string clsBldExcel::GetHyperlinkName(long lIndex) {
-    switch (g_iObjectKind) {
+    switch (ThisRun().context.g_iObjectKind) {
         case kKindItem: return GetItemHyperlinkName(lIndex);
         case kKindDoc: return GetDocHyperlinkName(lIndex);
         default: return GetFolderHyperlinkName(lIndex);
@@ -129,9 +129,9 @@ std::string clsBldExcel::GetHyperlinkName(long lIndex) {
 
 void clsBldExcel::FillHyperlinkStruct() {
     Trap(kModule, "FillHyperlinkStruct", [&] {
-        if (g_iObjectKind < kKindItem || g_iObjectKind > kKindFolder) return;
+        if (ThisRun().context.g_iObjectKind < kKindItem || ThisRun().context.g_iObjectKind > kKindFolder) return;
         xl::Worksheet& sheet = Sheet();
-        for (long i = 0; i <= g_lMainUBound; ++i)
+        for (long i = 0; i <= ThisRun().context.g_lMainUBound; ++i)
             sheet.Hyperlinks().Add(sheet.Cells(6 + i, 2), "", GetHyperlinkName(i));
     });
 }
@@ -140,10 +140,10 @@ void clsBldExcel::FillHyperlinkStruct() {
 // consecutive rows, identifiers in column A.
 void clsBldExcel::FillHyperlinkCollect() {
     Trap(kModule, "FillHyperlinkCollect", [&] {
-        if (g_iObjectKind < kKindItem || g_iObjectKind > kKindFolder) return;
+        if (ThisRun().context.g_iObjectKind < kKindItem || ThisRun().context.g_iObjectKind > kKindFolder) return;
         xl::Worksheet& sheet = Sheet();
         long n = 0;
-        for (long i = 0; i <= g_lMainUBound; ++i) {
+        for (long i = 0; i <= ThisRun().context.g_lMainUBound; ++i) {
             if (EntryLevel(i) != 0) continue;
             sheet.Hyperlinks().Add(sheet.Cells(6 + n, 1), "", GetHyperlinkName(i));
             ++n;

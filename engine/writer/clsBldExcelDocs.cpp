@@ -26,17 +26,17 @@ std::string Joined(std::string_view sPath, std::string_view sNode) {
 
 void clsBldExcel::FillDocsDetail(long& lRow) {
     Trap(kModule, "FillDocsDetail", [&] {
-        const bool bStructure = g_iSpaceType == kSpaceStructure;
-        for (long i = 0; i <= g_lMainUBound; ++i)
-            if (bStructure || At(g_arrDocs, i).lLevel == 0) FillDocDetail(i, lRow);
+        const bool bStructure = ThisRun().context.g_iSpaceType == kSpaceStructure;
+        for (long i = 0; i <= ThisRun().context.g_lMainUBound; ++i)
+            if (bStructure || At(ThisRun().records.g_arrDocs, i).lLevel == 0) FillDocDetail(i, lRow);
     });
 }
 
 void clsBldExcel::FillFoldersDetail(long& lRow) {
     Trap(kModule, "FillFoldersDetail", [&] {
-        const bool bStructure = g_iSpaceType == kSpaceStructure;
-        for (long i = 0; i <= g_lMainUBound; ++i)
-            if (bStructure || At(g_arrFolders, i).lLevel == 0) FillFolderDetail(i, lRow);
+        const bool bStructure = ThisRun().context.g_iSpaceType == kSpaceStructure;
+        for (long i = 0; i <= ThisRun().context.g_lMainUBound; ++i)
+            if (bStructure || At(ThisRun().records.g_arrFolders, i).lLevel == 0) FillFolderDetail(i, lRow);
     });
 }
 
@@ -44,7 +44,7 @@ void clsBldExcel::FillDocDetail(long lDoc, long& lRow) {
     Trap(kModule, "FillDocDetail", [&] {
         const long r = lRow;
         Sheet().Names().Add(GetDocHyperlinkName(lDoc), Sheet().Rows(r));
-        const tDocRec& e = At(g_arrDocs, lDoc);
+        const tDocRec& e = At(ThisRun().records.g_arrDocs, lDoc);
         FillDoc(e.tCap, lRow, kDocumentLbl, 15, true);
         if (e.lItemUB > -1) FillItemListForDoc(lDoc, lRow);
         if (e.lFolderUB > -1) FillFolderListForDoc(lDoc, lRow);
@@ -57,7 +57,7 @@ void clsBldExcel::FillFolderDetail(long lFolder, long& lRow) {
     Trap(kModule, "FillFolderDetail", [&] {
         const long r = lRow;
         Sheet().Names().Add(GetFolderHyperlinkName(lFolder), Sheet().Rows(r));
-        const tFolderRec& e = At(g_arrFolders, lFolder);
+        const tFolderRec& e = At(ThisRun().records.g_arrFolders, lFolder);
         FillFolder(e.tCap, lRow, kFolderLbl, 15, true);
         if (!e.sChildren.empty()) FillFolderChild(e.sChildren, lRow);
         if (e.lItemUB > -1) FillItemListForFolder(lFolder, lRow);
@@ -76,7 +76,7 @@ void clsBldExcel::FillDoc(const tDocCap& tRec, long& lRow, std::string_view sPat
     lRow = r + 1;
     // Listed and child documents (no borders) get no "Attributes" row.
     if (bBorders) FillAttrHeader(lRow);
-    if (tRec.vAttr) FillAttrByCol(*tRec.vAttr, g_arrDocAttrLbl, UBound(tRec.vAttr), lRow);
+    if (tRec.vAttr) FillAttrByCol(*tRec.vAttr, ThisRun().labels.g_arrDocAttrLbl, UBound(tRec.vAttr), lRow);
     lRow += 1;
 
     if (tRec.lFileUB > -1) {
@@ -98,7 +98,7 @@ void clsBldExcel::FillFolder(const tObjCap& tRec, long& lRow, std::string_view s
     WriteHeaderRow(r, kLabels, tRec.sCapA, tRec.sCapC, tRec.sCapB);
     lRow = r + 1;
     if (bBorders) FillAttrHeader(lRow);
-    if (tRec.vAttr) FillAttrByCol(*tRec.vAttr, g_arrFolderAttrLbl, UBound(tRec.vAttr), lRow);
+    if (tRec.vAttr) FillAttrByCol(*tRec.vAttr, ThisRun().labels.g_arrFolderAttrLbl, UBound(tRec.vAttr), lRow);
     lRow += 1;
 }
 
@@ -113,7 +113,7 @@ void clsBldExcel::FillFiles(const std::vector<tFileRec>& tFiles, long lUB, long&
             if (!file.sFileName.empty())
                 sheet.Hyperlinks().Add(sheet.Cells(r, 2), file.sFileName, "", file.sFileName);
             lRow = r + 1;
-            if (file.vAttr) FillAttrByCol(*file.vAttr, g_arrFileAttrLbl, UBound(file.vAttr), lRow);
+            if (file.vAttr) FillAttrByCol(*file.vAttr, ThisRun().labels.g_arrFileAttrLbl, UBound(file.vAttr), lRow);
             lRow += 1;
         }
     });
@@ -124,7 +124,7 @@ void clsBldExcel::FillDocChild(std::string_view sList, long& lRow) {
         // The child-list caption has no built-in default.
         WriteSubHeader(lRow, IniData().GetLabelUsePath("//DOC_CHLD_LBL"));
         for (std::string_view s = NextListEntry(sList); !s.empty(); s = NextListEntry(sList))
-            FillDoc(At(g_arrDocs, ToIndex(s)).tCap, lRow, kDocumentLbl, 0, false);
+            FillDoc(At(ThisRun().records.g_arrDocs, ToIndex(s)).tCap, lRow, kDocumentLbl, 0, false);
     });
 }
 
@@ -132,7 +132,7 @@ void clsBldExcel::FillFolderChild(std::string_view sList, long& lRow) {
     Trap(kModule, "FillFolderChild", [&] {
         WriteSubHeader(lRow, IniData().GetLabelUsePath("//FOLDER_CHLD_LBL"));
         for (std::string_view s = NextListEntry(sList); !s.empty(); s = NextListEntry(sList))
-            FillFolder(At(g_arrFolders, ToIndex(s)).tCap, lRow, kFolderLbl, 0, false);
+            FillFolder(At(ThisRun().records.g_arrFolders, ToIndex(s)).tCap, lRow, kFolderLbl, 0, false);
     });
 }
 
@@ -152,42 +152,42 @@ void clsBldExcel::FillFolderList(const std::vector<tObjCap>& arrFolders, long lU
 
 void clsBldExcel::FillDocListForItem(long lItem, long& lRow) {
     Trap(kModule, "FillDocListForItem", [&] {
-        const tItemRec& e = At(g_arrItems, lItem);
+        const tItemRec& e = At(ThisRun().records.g_arrItems, lItem);
         FillDocList(e.arrDocs, e.lDocUB, lRow, "CAPTION_LBL", "Documents");
     });
 }
 
 void clsBldExcel::FillDocListForFolder(long lFolder, long& lRow) {
     Trap(kModule, "FillDocListForFolder", [&] {
-        const tFolderRec& e = At(g_arrFolders, lFolder);
+        const tFolderRec& e = At(ThisRun().records.g_arrFolders, lFolder);
         FillDocList(e.arrDocs, e.lDocUB, lRow, "CAPTION_LBL", "Documents");
     });
 }
 
 void clsBldExcel::FillDocListForDoc(long lDoc, long& lRow) {
     Trap(kModule, "FillDocListForDoc", [&] {
-        const tDocRec& e = At(g_arrDocs, lDoc);
+        const tDocRec& e = At(ThisRun().records.g_arrDocs, lDoc);
         FillDocList(e.arrDocs, e.lDocUB, lRow, "REFERENCE_DOC_LBL", "Reference Documents");
     });
 }
 
 void clsBldExcel::FillFolderListForItem(long lItem, long& lRow) {
     Trap(kModule, "FillFolderListForItem", [&] {
-        const tItemRec& e = At(g_arrItems, lItem);
+        const tItemRec& e = At(ThisRun().records.g_arrItems, lItem);
         FillFolderList(e.arrFolders, e.lFolderUB, lRow, "CAPTION_LBL", "Folders");
     });
 }
 
 void clsBldExcel::FillFolderListForDoc(long lDoc, long& lRow) {
     Trap(kModule, "FillFolderListForDoc", [&] {
-        const tDocRec& e = At(g_arrDocs, lDoc);
+        const tDocRec& e = At(ThisRun().records.g_arrDocs, lDoc);
         FillFolderList(e.arrFolders, e.lFolderUB, lRow, "CAPTION_LBL", "Folders");
     });
 }
 
 void clsBldExcel::FillFolderListForFolder(long lFolder, long& lRow) {
     Trap(kModule, "FillFolderListForFolder", [&] {
-        const tFolderRec& e = At(g_arrFolders, lFolder);
+        const tFolderRec& e = At(ThisRun().records.g_arrFolders, lFolder);
         FillFolderList(e.arrFolders, e.lFolderUB, lRow, "REFERENCE_FOLDER_LBL", "Reference Folders");
     });
 }

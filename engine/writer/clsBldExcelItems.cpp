@@ -9,9 +9,9 @@ namespace sheetforge {
 
 void clsBldExcel::FillItemsDetail(long& lRow) {
     Trap(kModule, "FillItemsDetail", [&] {
-        const bool bStructure = g_iSpaceType == kSpaceStructure;
-        for (long i = 0; i <= g_lMainUBound; ++i)
-            if (bStructure || At(g_arrItems, i).lLevel == 0) FillItemDetail(i, lRow);
+        const bool bStructure = ThisRun().context.g_iSpaceType == kSpaceStructure;
+        for (long i = 0; i <= ThisRun().context.g_lMainUBound; ++i)
+            if (bStructure || At(ThisRun().records.g_arrItems, i).lLevel == 0) FillItemDetail(i, lRow);
     });
 }
 
@@ -19,7 +19,7 @@ void clsBldExcel::FillItemDetail(long lItem, long& lRow) {
     Trap(kModule, "FillItemDetail", [&] {
         const long r = lRow;
         Sheet().Names().Add(GetItemHyperlinkName(lItem), Sheet().Rows(r));
-        const tItemRec& e = At(g_arrItems, lItem);
+        const tItemRec& e = At(ThisRun().records.g_arrItems, lItem);
         FillItem(e.tCap, lRow, 15, true);
         if (!e.sChildren.empty()) FillChild(lItem, lRow);
         if (e.lDocUB > -1) FillDocListForItem(lItem, lRow);
@@ -36,8 +36,8 @@ void clsBldExcel::FillItem(const tObjCap& tRec, long& lRow, long lBarColor, bool
     WriteHeaderRow(r, kLabels, tRec.sCapA, tRec.sCapC, tRec.sCapB);
     lRow = r + 1;
     // Items listed inside document and folder blocks get no "Attributes" row.
-    if (g_iObjectKind == kKindItem) FillAttrHeader(lRow);
-    if (tRec.vAttr) FillAttrByCol(*tRec.vAttr, g_arrItemAttrLbl, UBound(tRec.vAttr), lRow);
+    if (ThisRun().context.g_iObjectKind == kKindItem) FillAttrHeader(lRow);
+    if (tRec.vAttr) FillAttrByCol(*tRec.vAttr, ThisRun().labels.g_arrItemAttrLbl, UBound(tRec.vAttr), lRow);
     lRow += 1;
 }
 
@@ -48,14 +48,14 @@ void clsBldExcel::FillItemList(const std::vector<tObjCap>& arrItems, long lUB, l
 
 void clsBldExcel::FillItemListForDoc(long lDoc, long& lRow) {
     Trap(kModule, "FillItemListForDoc", [&] {
-        const tDocRec& e = At(g_arrDocs, lDoc);
+        const tDocRec& e = At(ThisRun().records.g_arrDocs, lDoc);
         FillItemList(e.arrItems, e.lItemUB, lRow);
     });
 }
 
 void clsBldExcel::FillItemListForFolder(long lFolder, long& lRow) {
     Trap(kModule, "FillItemListForFolder", [&] {
-        const tFolderRec& e = At(g_arrFolders, lFolder);
+        const tFolderRec& e = At(ThisRun().records.g_arrFolders, lFolder);
         FillItemList(e.arrItems, e.lItemUB, lRow);
     });
 }

@@ -17,16 +17,16 @@ namespace {
 // The additional main-panel values from column lFirstCol on, one per entry
 // of g_arrAddTags; an entry without values is a type mismatch (13).
 void WriteAddAttrs(xl::Worksheet& sheet, long lRow, long lFirstCol, const StringArray& vAddAttr) {
-    if (g_arrAddTags.IsEmpty()) return;
-    const long last = g_arrAddTags.UBound();
+    if (ThisRun().captions.g_arrAddTags.IsEmpty()) return;
+    const long last = ThisRun().captions.g_arrAddTags.UBound();
     if (!vAddAttr) automation::Raise(automation::kTypeMismatch);
     for (long j = 0; j <= last; ++j) sheet.Cells(lRow, lFirstCol + j).SetValue(At(*vAddAttr, j));
 }
 
 std::string_view MainPanelKindName() {
-    if (g_sObjectType == g_sCustItem) return "ITEM";
-    if (g_sObjectType == g_sCustDoc) return "DOC";
-    if (g_sObjectType == g_sCustFolder) return "FOLDER";
+    if (ThisRun().context.g_sObjectType == ThisRun().names.g_sCustItem) return "ITEM";
+    if (ThisRun().context.g_sObjectType == ThisRun().names.g_sCustDoc) return "DOC";
+    if (ThisRun().context.g_sObjectType == ThisRun().names.g_sCustFolder) return "FOLDER";
     return {};
 }
 
@@ -35,16 +35,16 @@ std::string_view MainPanelKindName() {
 template <class Rec, class FillRow>
 void FillMainPanelList(xl::Worksheet& sheet, const std::vector<Rec>& table, long& lListCount, long lStartRow,
                        FillRow&& fillRow) {
-    if (g_iSpaceType == kSpaceStructure) {
+    if (ThisRun().context.g_iSpaceType == kSpaceStructure) {
         // lListCount counts the rows as they are written, so a failure
         // leaves it on the rows already there.
-        for (lListCount = 0; lListCount <= g_lMainUBound; ++lListCount) {
+        for (lListCount = 0; lListCount <= ThisRun().context.g_lMainUBound; ++lListCount) {
             sheet.Cells(lStartRow + lListCount, 1).SetValue(At(table, lListCount).lLevel);
             fillRow(lStartRow + lListCount, 1L, lListCount);
         }
     } else {
         long n = 0;
-        for (long i = 0; i <= g_lMainUBound; ++i) {
+        for (long i = 0; i <= ThisRun().context.g_lMainUBound; ++i) {
             if (At(table, i).lLevel != 0) continue;
             fillRow(lStartRow + n, 0L, i);
             ++n;
@@ -66,7 +66,7 @@ void clsBldExcel::FillMainPanelCaption(long lRow) {
 
         xl::Worksheet& sheet = Sheet();
         long m = 0;
-        if (g_iSpaceType == kSpaceStructure) {
+        if (ThisRun().context.g_iSpaceType == kSpaceStructure) {
             for (long k = 0; k <= lAttrCount; ++k)
                 sheet.Cells(lRow, k + 1).SetValue(list.Item(At(arrOrder[0], k)).Text());
             m = lAttrCount + 1;
@@ -77,29 +77,29 @@ void clsBldExcel::FillMainPanelCaption(long lRow) {
                 sheet.Cells(lRow, k).SetValue(list.Item(At(arrOrder[0], k)).Text());
             m = lAttrCount;
         }
-        if (!g_arrAddTags.IsEmpty())
-            for (long j = 0, last = g_arrAddTags.UBound(); j <= last; ++j)
-                sheet.Cells(lRow, m + 1 + j).SetValue(g_arrAddTags.At(j, 1));
+        if (!ThisRun().captions.g_arrAddTags.IsEmpty())
+            for (long j = 0, last = ThisRun().captions.g_arrAddTags.UBound(); j <= last; ++j)
+                sheet.Cells(lRow, m + 1 + j).SetValue(ThisRun().captions.g_arrAddTags.At(j, 1));
     });
 }
 
 void clsBldExcel::FillMainPanelItems(long& lListCount, long lStartRow) {
     Trap(kModule, "FillMainPanelItems", [&] {
-        FillMainPanelList(Sheet(), g_arrItems, lListCount, lStartRow,
+        FillMainPanelList(Sheet(), ThisRun().records.g_arrItems, lListCount, lStartRow,
                           [&](long lRow, long lColOff, long i) { FillMainPanelItem(lRow, lColOff, i); });
     });
 }
 
 void clsBldExcel::FillMainPanelDocs(long& lListCount, long lStartRow) {
     Trap(kModule, "FillMainPanelDocs", [&] {
-        FillMainPanelList(Sheet(), g_arrDocs, lListCount, lStartRow,
+        FillMainPanelList(Sheet(), ThisRun().records.g_arrDocs, lListCount, lStartRow,
                           [&](long lRow, long lColOff, long i) { FillMainPanelDoc(lRow, lColOff, i); });
     });
 }
 
 void clsBldExcel::FillMainPanelFolders(long& lListCount, long lStartRow) {
     Trap(kModule, "FillMainPanelFolders", [&] {
-        FillMainPanelList(Sheet(), g_arrFolders, lListCount, lStartRow,
+        FillMainPanelList(Sheet(), ThisRun().records.g_arrFolders, lListCount, lStartRow,
                           [&](long lRow, long lColOff, long i) { FillMainPanelFolder(lRow, lColOff, i); });
     });
 }
@@ -107,7 +107,7 @@ void clsBldExcel::FillMainPanelFolders(long& lListCount, long lStartRow) {
 void clsBldExcel::FillMainPanelItem(long lRow, long lColOff, long lIndex) {
     Trap(kModule, "FillMainPanelItem", [&] {
         xl::Worksheet& sheet = Sheet();
-        const tItemRec& e = At(g_arrItems, lIndex);
+        const tItemRec& e = At(ThisRun().records.g_arrItems, lIndex);
         sheet.Cells(lRow, lColOff + 1).SetValue(e.tCap.sCapA);
         sheet.Cells(lRow, lColOff + 2).SetValue(e.sMainFld3);
         sheet.Cells(lRow, lColOff + 3).SetValue(e.tCap.sCapB);
@@ -120,7 +120,7 @@ void clsBldExcel::FillMainPanelItem(long lRow, long lColOff, long lIndex) {
 void clsBldExcel::FillMainPanelDoc(long lRow, long lColOff, long lIndex) {
     Trap(kModule, "FillMainPanelDoc", [&] {
         xl::Worksheet& sheet = Sheet();
-        const tDocRec& e = At(g_arrDocs, lIndex);
+        const tDocRec& e = At(ThisRun().records.g_arrDocs, lIndex);
         sheet.Cells(lRow, lColOff + 1).SetValue(e.tCap.sCapA);
         sheet.Cells(lRow, lColOff + 2).SetValue(e.tCap.sCapC);
         sheet.Cells(lRow, lColOff + 3).SetValue(e.tCap.sCapB);
@@ -133,7 +133,7 @@ void clsBldExcel::FillMainPanelDoc(long lRow, long lColOff, long lIndex) {
 void clsBldExcel::FillMainPanelFolder(long lRow, long lColOff, long lIndex) {
     Trap(kModule, "FillMainPanelFolder", [&] {
         xl::Worksheet& sheet = Sheet();
-        const tFolderRec& e = At(g_arrFolders, lIndex);
+        const tFolderRec& e = At(ThisRun().records.g_arrFolders, lIndex);
         sheet.Cells(lRow, lColOff + 1).SetValue(e.tCap.sCapA);
         sheet.Cells(lRow, lColOff + 2).SetValue(e.tCap.sCapC);
         sheet.Cells(lRow, lColOff + 3).SetValue(e.tCap.sCapB);

@@ -20,7 +20,7 @@ constexpr std::string_view kMnfVndLbl = "PROPERTY_LBL/MNF_VND_LBL";
 
 void clsBldExcel::FillManufacturAndSupp(long lIndex, long& lRow) {
     Trap(kModule, "FillManufacturAndSupp", [&] {
-        const tItemRec& e = At(g_arrItems, lIndex);
+        const tItemRec& e = At(ThisRun().records.g_arrItems, lIndex);
         if (e.iVndState == 1 || e.iVndState == 3) {
             SetLabelNode(kMnfLbl);
             WriteSubHeader(lRow, GetDefLabelUseCurNode("CAPTION_LBL", "Manufacturers"));
@@ -52,7 +52,7 @@ void clsBldExcel::FillManufactur(const std::vector<tMnfRec>& arrMnf, long lUB, l
             SetLabelNode(kMnfCapLbl);
             WriteHeaderRow(lRow, kLabels, mnf.sCapA, mnf.sCapC, mnf.sCapB);
             lRow += 1;
-            if (mnf.vAttr) FillAttrByCol(*mnf.vAttr, g_arrMnfAttrLbl, UBound(mnf.vAttr), lRow);
+            if (mnf.vAttr) FillAttrByCol(*mnf.vAttr, ThisRun().labels.g_arrMnfAttrLbl, UBound(mnf.vAttr), lRow);
             lRow += 1;
             if (!bWithSupp) continue;
 
@@ -80,7 +80,7 @@ void clsBldExcel::FillSuppliers(const std::vector<tObjCap>& arrVnd, long lUB, lo
             WriteHeaderRow(lRow, kLabels, vnd.sCapA, vnd.sCapC, vnd.sCapB);
             lRow += 1;
             if (bWithAttrs) {
-                if (vnd.vAttr) FillAttrByCol(*vnd.vAttr, g_arrVndAttrLbl, UBound(vnd.vAttr), lRow);
+                if (vnd.vAttr) FillAttrByCol(*vnd.vAttr, ThisRun().labels.g_arrVndAttrLbl, UBound(vnd.vAttr), lRow);
                 lRow += 1;
             }
         }

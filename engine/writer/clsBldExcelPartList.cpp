@@ -48,10 +48,10 @@ void clsBldExcel::FillChild(long lItem, long& lRow) {
         SetLabelNode(kPartListLbl);
         WriteSubHeader(lRow, GetDefLabelUseCurNode("CAPTION_LBL", "Part List"));
 
-        std::string_view sList = At(g_arrItems, lItem).sChildren;
+        std::string_view sList = At(ThisRun().records.g_arrItems, lItem).sChildren;
         for (std::string_view s = NextListEntry(sList); !s.empty(); s = NextListEntry(sList)) {
             const long k = ToIndex(s);
-            const tItemRec& child = At(g_arrItems, k);
+            const tItemRec& child = At(ThisRun().records.g_arrItems, k);
 
             WriteLabel(lRow, 1, GetDefLabelUseCurNode("CHILD", "Child"));
             sheet.Cells(lRow, 2).SetValue(child.tCap.sCapA);
@@ -90,7 +90,7 @@ void clsBldExcel::FillChild(long lItem, long& lRow) {
 void clsBldExcel::FillLAIOfChild2(long lChild, long& lRow) {
     Trap(kModule, "FillLAIOfChild2", [&] {
         xl::Worksheet& sheet = Sheet();
-        const tItemRec& child = At(g_arrItems, lChild);
+        const tItemRec& child = At(ThisRun().records.g_arrItems, lChild);
         for (long j = 0, last = child.lLAIUB; j <= last; ++j) {
             SetLabelNode(kAlternateListLbl);
             WriteLabel(lRow, 1, GetDefLabelUseCurNodeByID(1, "ALTERNATE ID"));

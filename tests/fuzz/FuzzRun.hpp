@@ -39,10 +39,10 @@ inline const std::filesystem::path& ScratchFolder() {
 // Loads the configuration into g_oIniData and reads the message catalogue;
 // every log entry goes to a log of this process.
 inline void StartRun() {
-    g_sLogFile = (ScratchFolder() / "ExportExcel.log").string();
-    g_oIniData = std::make_unique<clsXMLIniData>();
+    ThisRun().context.g_sLogFile = (ScratchFolder() / "ExportExcel.log").string();
+    ThisRun().context.g_oIniData = std::make_unique<clsXMLIniData>();
     std::string sErr;
-    Require(g_oIniData->LoadXDoc(SHEETFORGE_FUZZ_CONFIG, sErr), "the example configuration loads");
+    Require(ThisRun().context.g_oIniData->LoadXDoc(SHEETFORGE_FUZZ_CONFIG, sErr), "the example configuration loads");
     InitResources();
 }
 
@@ -50,10 +50,10 @@ inline void StartRun() {
 inline std::string TakeLog() {
     std::string text;
     {
-        std::ifstream log(g_sLogFile, std::ios::binary);
+        std::ifstream log(ThisRun().context.g_sLogFile, std::ios::binary);
         text.assign(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>());
     }
-    if (!text.empty()) std::ofstream(g_sLogFile, std::ios::binary | std::ios::trunc);
+    if (!text.empty()) std::ofstream(ThisRun().context.g_sLogFile, std::ios::binary | std::ios::trunc);
     return text;
 }
 
@@ -61,7 +61,7 @@ inline std::string TakeLog() {
 // starts every such entry.
 inline void RequireNoTrappedError(std::string_view what) {
     const std::string log = TakeLog();
-    if (log.find(g_sMsgRunError) == std::string::npos) return;
+    if (log.find(ThisRun().messages.g_sMsgRunError) == std::string::npos) return;
     std::cerr << log;
     Require(false, what);
 }

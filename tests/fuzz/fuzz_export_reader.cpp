@@ -8,6 +8,7 @@
 // The record tables must hold together: no upper bound claims more entries
 // than its array has, every child index names an entry of the table.
 #include "FuzzRun.hpp"
+#include "RunState.hpp"
 #include "clsBldExcel.hpp"
 #include "clsExportExcel.hpp"
 #include "clsXMLPars.hpp"
@@ -43,7 +44,7 @@ void RequireChildren(std::string_view sChildren, std::size_t lTableSize) {
 void CheckDocCap(const tDocCap& doc) { RequireBound(doc.arrFiles, doc.lFileUB, "document files"); }
 
 void CheckTables() {
-    for (const tItemRec& item : g_arrItems) {
+    for (const tItemRec& item : ThisRun().records.g_arrItems) {
         RequireBound(item.arrLAI, item.lLAIUB, "local alternates");
         RequireBound(item.arrMnf, item.lMnfUB, "manufacturers");
         for (const tMnfRec& mnf : item.arrMnf) RequireBound(mnf.arrVnd, mnf.lVndUB, "vendors of a manufacturer");
@@ -51,22 +52,22 @@ void CheckTables() {
         RequireBound(item.arrDocs, item.lDocUB, "documents of an item");
         for (const tDocCap& doc : item.arrDocs) CheckDocCap(doc);
         RequireBound(item.arrFolders, item.lFolderUB, "folders of an item");
-        RequireChildren(item.sChildren, g_arrItems.size());
+        RequireChildren(item.sChildren, ThisRun().records.g_arrItems.size());
     }
-    for (const tDocRec& doc : g_arrDocs) {
+    for (const tDocRec& doc : ThisRun().records.g_arrDocs) {
         CheckDocCap(doc.tCap);
         RequireBound(doc.arrItems, doc.lItemUB, "items of a document");
         RequireBound(doc.arrFolders, doc.lFolderUB, "folders of a document");
         RequireBound(doc.arrDocs, doc.lDocUB, "documents of a document");
         for (const tDocCap& child : doc.arrDocs) CheckDocCap(child);
-        RequireChildren(doc.sChildren, g_arrDocs.size());
+        RequireChildren(doc.sChildren, ThisRun().records.g_arrDocs.size());
     }
-    for (const tFolderRec& folder : g_arrFolders) {
+    for (const tFolderRec& folder : ThisRun().records.g_arrFolders) {
         RequireBound(folder.arrItems, folder.lItemUB, "items of a folder");
         RequireBound(folder.arrDocs, folder.lDocUB, "documents of a folder");
         for (const tDocCap& doc : folder.arrDocs) CheckDocCap(doc);
         RequireBound(folder.arrFolders, folder.lFolderUB, "folders of a folder");
-        RequireChildren(folder.sChildren, g_arrFolders.size());
+        RequireChildren(folder.sChildren, ThisRun().records.g_arrFolders.size());
     }
 }
 
@@ -82,11 +83,11 @@ std::string_view ObjectTypeOf(const XmlDocument& oDoc) {
     XmlNode oRoot = oDoc.DocumentElement();
     for (XmlNode oChild = oRoot ? oRoot.FirstChild() : XmlNode(); oChild; oChild = oChild.NextSibling()) {
         if (!oChild.IsElement()) continue;
-        if (oChild.NodeName() == g_sCustDoc) return g_sCustDoc;
-        if (oChild.NodeName() == g_sCustFolder) return g_sCustFolder;
+        if (oChild.NodeName() == ThisRun().names.g_sCustDoc) return ThisRun().names.g_sCustDoc;
+        if (oChild.NodeName() == ThisRun().names.g_sCustFolder) return ThisRun().names.g_sCustFolder;
         break;
     }
-    return g_sCustItem;
+    return ThisRun().names.g_sCustItem;
 }
 
 }  // namespace
@@ -119,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     oDoc.reset();
     CheckTables();
 
-    if (g_lMainUBound >= 0) {
+    if (ThisRun().context.g_lMainUBound >= 0) {
         clsBldExcel oWriter;
         Require(oWriter.InitExl((fuzz::ScratchFolder() / "book.xlsx").string()), "the empty workbook is stored");
         oWriter.FillExlFile();

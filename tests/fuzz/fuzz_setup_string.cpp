@@ -4,6 +4,7 @@
 // known object kind and space type, and the workbook named after its caption
 // value stays in the export file's folder.
 #include "FuzzRun.hpp"
+#include "RunState.hpp"
 #include "clsExportExcel.hpp"
 
 #include <cstdint>
@@ -35,19 +36,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view sSetup(reinterpret_cast<const char*>(data), size);
-    g_iObjectKind = 0;
-    g_iSpaceType = 0;
-    g_arrExlCaption.Clear();
+    ThisRun().context.g_iObjectKind = 0;
+    ThisRun().context.g_iSpaceType = 0;
+    ThisRun().captions.g_arrExlCaption.Clear();
 
     clsExportExcel oExport;
     const bool bAccepted = oExport.FillExcellCap(sSetup);
     fuzz::RequireNoTrappedError("FillExcellCap trapped a runtime error");
     if (!bAccepted) return 0;
 
-    Require(g_iObjectKind >= kKindItem && g_iObjectKind <= kKindFolder, "a known object kind");
-    Require(g_iSpaceType == kSpaceStructure || g_iSpaceType == kSpaceCollection, "a known space type");
-    Require(!g_arrExlCaption.IsEmpty() && g_arrExlCaption.UBound() == 3, "four caption entries");
-    CheckWorkbookPath(g_arrExlCaption.At(1, 1));
+    Require(ThisRun().context.g_iObjectKind >= kKindItem && ThisRun().context.g_iObjectKind <= kKindFolder, "a known object kind");
+    Require(ThisRun().context.g_iSpaceType == kSpaceStructure || ThisRun().context.g_iSpaceType == kSpaceCollection, "a known space type");
+    Require(!ThisRun().captions.g_arrExlCaption.IsEmpty() && ThisRun().captions.g_arrExlCaption.UBound() == 3, "four caption entries");
+    CheckWorkbookPath(ThisRun().captions.g_arrExlCaption.At(1, 1));
     CheckWorkbookPath(sSetup);
 
     Require(oExport.FillAttrLabels(), "the example configuration has every label list");

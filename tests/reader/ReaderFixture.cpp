@@ -1,5 +1,6 @@
 #include "ReaderFixture.hpp"
 
+#include "RunState.hpp"
 #include "modResources.hpp"
 
 #include <fstream>
@@ -23,66 +24,66 @@ StringTable MakeTable(std::initializer_list<std::vector<std::string>> rows) {
 namespace {
 
 void SetVocabulary() {
-    g_sCustItem = "Part";
-    g_sCustItemPSDef = "BomLine";
-    g_sCustItemMnf = "PartMaker";
-    g_sCustItmVndMnf = "PartVendor";
-    g_sCustItemDoc = "PartDoc";
-    g_sCustItemFolder = "PartFolder";
-    g_sCustLocalAltItem = "LocalAlt";
-    g_sCustRefDesDef = "RefDes";
-    g_sCustDoc = "Doc";
-    g_sCustDocPS = "DocLine";
-    g_sCustDocDataset = "DocFile";
-    g_sCustDocItem = "DocPart";
-    g_sCustDocFolder = "DocFolder";
-    g_sCustDataset = "File";
-    g_sCustDocDoc = "DocRef";
-    g_sCustFolder = "Folder";
-    g_sCustFolderPS = "FolderLine";
-    g_sCustFolderItem = "FolderPart";
-    g_sCustFolderDoc = "FolderDoc";
-    g_sCustFolderFolder = "FolderRef";
+    ThisRun().names.g_sCustItem = "Part";
+    ThisRun().names.g_sCustItemPSDef = "BomLine";
+    ThisRun().names.g_sCustItemMnf = "PartMaker";
+    ThisRun().names.g_sCustItmVndMnf = "PartVendor";
+    ThisRun().names.g_sCustItemDoc = "PartDoc";
+    ThisRun().names.g_sCustItemFolder = "PartFolder";
+    ThisRun().names.g_sCustLocalAltItem = "LocalAlt";
+    ThisRun().names.g_sCustRefDesDef = "RefDes";
+    ThisRun().names.g_sCustDoc = "Doc";
+    ThisRun().names.g_sCustDocPS = "DocLine";
+    ThisRun().names.g_sCustDocDataset = "DocFile";
+    ThisRun().names.g_sCustDocItem = "DocPart";
+    ThisRun().names.g_sCustDocFolder = "DocFolder";
+    ThisRun().names.g_sCustDataset = "File";
+    ThisRun().names.g_sCustDocDoc = "DocRef";
+    ThisRun().names.g_sCustFolder = "Folder";
+    ThisRun().names.g_sCustFolderPS = "FolderLine";
+    ThisRun().names.g_sCustFolderItem = "FolderPart";
+    ThisRun().names.g_sCustFolderDoc = "FolderDoc";
+    ThisRun().names.g_sCustFolderFolder = "FolderRef";
 
-    g_sFldFileName = "FileName";
-    g_sFldDesignationKey = "Des";
-    g_sFldMnfVndKey = "MnfRef";
+    ThisRun().names.g_sFldFileName = "FileName";
+    ThisRun().names.g_sFldDesignationKey = "Des";
+    ThisRun().names.g_sFldMnfVndKey = "MnfRef";
 
-    g_sItemCapFld1 = "Number", g_sItemCapFld2 = "Rev", g_sItemCapFld3 = "Title";
-    g_sDocCapFld1 = "Number", g_sDocCapFld2 = "Rev", g_sDocCapFld3 = "Title";
-    g_sFoldCapFld1 = "Name", g_sFoldCapFld2 = "Rev", g_sFoldCapFld3 = "Title";
-    g_sItemMainFld5 = "Qty", g_sItemMainFld3 = "FindNo";
-    g_sAltListFld1 = "AltNumber";
-    g_sMnfCapFld1 = "Code", g_sMnfCapFld2 = "Name", g_sMnfCapFld3 = "MnfKey";
-    g_sVndCapFld1 = "Code", g_sVndCapFld2 = "Name", g_sVndCapFld3 = "PartNo";
-    g_sDocMainFld5 = "Status", g_sDocMainFld6 = "Type";
-    g_sFoldMainFld5 = "Owner";
+    ThisRun().fields.g_sItemCapFld1 = "Number", ThisRun().fields.g_sItemCapFld2 = "Rev", ThisRun().fields.g_sItemCapFld3 = "Title";
+    ThisRun().fields.g_sDocCapFld1 = "Number", ThisRun().fields.g_sDocCapFld2 = "Rev", ThisRun().fields.g_sDocCapFld3 = "Title";
+    ThisRun().fields.g_sFoldCapFld1 = "Name", ThisRun().fields.g_sFoldCapFld2 = "Rev", ThisRun().fields.g_sFoldCapFld3 = "Title";
+    ThisRun().fields.g_sItemMainFld5 = "Qty", ThisRun().fields.g_sItemMainFld3 = "FindNo";
+    ThisRun().fields.g_sAltListFld1 = "AltNumber";
+    ThisRun().fields.g_sMnfCapFld1 = "Code", ThisRun().fields.g_sMnfCapFld2 = "Name", ThisRun().fields.g_sMnfCapFld3 = "MnfKey";
+    ThisRun().fields.g_sVndCapFld1 = "Code", ThisRun().fields.g_sVndCapFld2 = "Name", ThisRun().fields.g_sVndCapFld3 = "PartNo";
+    ThisRun().fields.g_sDocMainFld5 = "Status", ThisRun().fields.g_sDocMainFld6 = "Type";
+    ThisRun().fields.g_sFoldMainFld5 = "Owner";
 
-    g_arrItemAttrLbl = MakeTable({{"Material", "Material"}, {"Weight", "Weight"}});
-    g_arrDocAttrLbl = MakeTable({{"Author", "Author"}});
-    g_arrFileAttrLbl = MakeTable({{"Size", "Size"}});
-    g_arrFolderAttrLbl = MakeTable({{"Purpose", "Purpose"}});
-    g_arrMnfAttrLbl = MakeTable({{"Country", "Country"}});
-    g_arrVndAttrLbl = MakeTable({{"Lead time", "LeadTime"}});
-    g_arrAddTags.Clear();
+    ThisRun().labels.g_arrItemAttrLbl = MakeTable({{"Material", "Material"}, {"Weight", "Weight"}});
+    ThisRun().labels.g_arrDocAttrLbl = MakeTable({{"Author", "Author"}});
+    ThisRun().labels.g_arrFileAttrLbl = MakeTable({{"Size", "Size"}});
+    ThisRun().labels.g_arrFolderAttrLbl = MakeTable({{"Purpose", "Purpose"}});
+    ThisRun().labels.g_arrMnfAttrLbl = MakeTable({{"Country", "Country"}});
+    ThisRun().labels.g_arrVndAttrLbl = MakeTable({{"Lead time", "LeadTime"}});
+    ThisRun().captions.g_arrAddTags.Clear();
 }
 
 void SetMessages() {
-    g_sMsgRunError = "Run error: ";
-    g_sMsgLoadParseError = " parse error: ";
-    g_sMsgOnLine = " on line ";
-    g_sMsgAtPosition = " at position ";
-    g_sMsgErrorXmlStructure = "XML structure error: ";
-    g_sMsgRootNodeNotFound = "root node not found";
-    g_sMsgFirstChildNodeNot = "first child node is not ";
-    g_sMsgOfItem = " of item ";
-    g_sMsgHaventChildren = " has no children";
-    g_sMsgChildOfNode = "child of relation ";
-    g_sMsgOfDoc = " of document ";
-    g_sMsgOfFolder = " of folder ";
-    g_sMsgNotDataset = " is not a dataset";
-    g_sMsgDocDataset = "dataset relation ";
-    g_sObjectType = "Part";
+    ThisRun().messages.g_sMsgRunError = "Run error: ";
+    ThisRun().messages.g_sMsgLoadParseError = " parse error: ";
+    ThisRun().messages.g_sMsgOnLine = " on line ";
+    ThisRun().messages.g_sMsgAtPosition = " at position ";
+    ThisRun().messages.g_sMsgErrorXmlStructure = "XML structure error: ";
+    ThisRun().messages.g_sMsgRootNodeNotFound = "root node not found";
+    ThisRun().messages.g_sMsgFirstChildNodeNot = "first child node is not ";
+    ThisRun().messages.g_sMsgOfItem = " of item ";
+    ThisRun().messages.g_sMsgHaventChildren = " has no children";
+    ThisRun().messages.g_sMsgChildOfNode = "child of relation ";
+    ThisRun().messages.g_sMsgOfDoc = " of document ";
+    ThisRun().messages.g_sMsgOfFolder = " of folder ";
+    ThisRun().messages.g_sMsgNotDataset = " is not a dataset";
+    ThisRun().messages.g_sMsgDocDataset = "dataset relation ";
+    ThisRun().context.g_sObjectType = "Part";
 }
 
 }  // namespace
@@ -96,18 +97,18 @@ void ReaderTest::SetUp() {
     m_dir = std::filesystem::temp_directory_path() / leaf;
     std::filesystem::remove_all(m_dir);
     std::filesystem::create_directories(m_dir);
-    g_sLogFile = (m_dir / "ExportExcel.log").string();
+    ThisRun().context.g_sLogFile = (m_dir / "ExportExcel.log").string();
     SetVocabulary();
     SetMessages();
     ResetRun();
 }
 
 void ReaderTest::ResetRun() {
-    std::filesystem::remove(g_sLogFile);
-    g_arrItems.clear();
-    g_arrDocs.clear();
-    g_arrFolders.clear();
-    g_lMainUBound = -1;
+    std::filesystem::remove(ThisRun().context.g_sLogFile);
+    ThisRun().records.g_arrItems.clear();
+    ThisRun().records.g_arrDocs.clear();
+    ThisRun().records.g_arrFolders.clear();
+    ThisRun().context.g_lMainUBound = -1;
 }
 
 void ReaderTest::TearDown() {
@@ -126,15 +127,15 @@ std::string ReaderTest::WriteExport(std::string_view name, std::string_view xml)
 }
 
 bool ReaderTest::Read(const std::string& path, long kind, long space) {
-    g_iObjectKind = kind;
-    g_iSpaceType = space;
+    ThisRun().context.g_iObjectKind = kind;
+    ThisRun().context.g_iSpaceType = space;
     if (!m_reader.LoadCurrentXML(m_doc, path)) return false;
     m_reader.MainXStruct(*m_doc);
     return true;
 }
 
 std::vector<std::string> ReaderTest::LogLines() const {
-    std::ifstream in(g_sLogFile, std::ios::binary);
+    std::ifstream in(ThisRun().context.g_sLogFile, std::ios::binary);
     std::stringstream all;
     all << in.rdbuf();
     // NowText in the C locale: mm/dd/yy hh:mm:ss.

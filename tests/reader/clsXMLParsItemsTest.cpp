@@ -1,6 +1,7 @@
 // Item entries: manufacturers and vendors, grouped designators, additional
 // main-panel values, and what a runtime error inside one entry leaves.
 #include "ReaderFixture.hpp"
+#include "RunState.hpp"
 
 #include <regex>
 
@@ -10,7 +11,7 @@ namespace {
 using ItemsTest = ReaderTest;
 
 const tItemRec& EntryNamed(std::string_view sNumber) {
-    for (const tItemRec& rec : g_arrItems)
+    for (const tItemRec& rec : ThisRun().records.g_arrItems)
         if (rec.tCap.sCapA == sNumber) return rec;
     ADD_FAILURE() << "no entry " << sNumber;
     static const tItemRec none;
@@ -102,13 +103,13 @@ TEST_F(ItemsTest, ManufacturerAndVendorFields) {
 
 TEST_F(ItemsTest, DesignatorsAreGroupedPerStructureLine) {
     ASSERT_TRUE(Read(Fixture("item_designators.xml"), kKindItem, kSpaceStructure));
-    ASSERT_EQ(3, g_lMainUBound);
-    EXPECT_EQ("", g_arrItems[0].sRefDes);
-    EXPECT_EQ("R1-R3,R5", g_arrItems[1].sRefDes);
-    EXPECT_EQ("C7", g_arrItems[2].sRefDes);
-    EXPECT_EQ("", g_arrItems[3].sRefDes);
-    EXPECT_EQ(0, g_arrItems[1].lLAIUB);
-    EXPECT_EQ("B-ALT", g_arrItems[1].arrLAI[0].sCapA);
+    ASSERT_EQ(3, ThisRun().context.g_lMainUBound);
+    EXPECT_EQ("", ThisRun().records.g_arrItems[0].sRefDes);
+    EXPECT_EQ("R1-R3,R5", ThisRun().records.g_arrItems[1].sRefDes);
+    EXPECT_EQ("C7", ThisRun().records.g_arrItems[2].sRefDes);
+    EXPECT_EQ("", ThisRun().records.g_arrItems[3].sRefDes);
+    EXPECT_EQ(0, ThisRun().records.g_arrItems[1].lLAIUB);
+    EXPECT_EQ("B-ALT", ThisRun().records.g_arrItems[1].arrLAI[0].sCapA);
     EXPECT_TRUE(LogLines().empty());
 }
 
@@ -120,33 +121,33 @@ TEST_F(ItemsTest, TopItemsTakeTheRootAsTheirLine) {
                          "<Part Number='T2'><BomLine><Part Number='C'/><RefDes Des='R2'/></BomLine></Part>"
                          "<LocalAlt AltNumber='stray'/><Part Number='T3'/></Root_Element>",
                          kKindItem, kSpaceCollection));
-    ASSERT_EQ(3, g_lMainUBound);
+    ASSERT_EQ(3, ThisRun().context.g_lMainUBound);
     for (long i : {0L, 1L, 3L}) {
-        const tItemRec& top = g_arrItems[static_cast<std::size_t>(i)];
+        const tItemRec& top = ThisRun().records.g_arrItems[static_cast<std::size_t>(i)];
         ASSERT_EQ(0, top.lLAIUB) << top.tCap.sCapA;
         EXPECT_EQ("stray", top.arrLAI[0].sCapA);
         EXPECT_EQ("", top.sRefDes);
     }
-    EXPECT_EQ(-1, g_arrItems[2].lLAIUB);
-    EXPECT_EQ("R2", g_arrItems[2].sRefDes);
+    EXPECT_EQ(-1, ThisRun().records.g_arrItems[2].lLAIUB);
+    EXPECT_EQ("R2", ThisRun().records.g_arrItems[2].sRefDes);
 }
 
 TEST_F(ItemsTest, AdditionalValuesByOwner) {
-    g_arrAddTags = MakeTable({{"Material", "Material", "ITEM"},
+    ThisRun().captions.g_arrAddTags = MakeTable({{"Material", "Material", "ITEM"},
                               {"Qty", "Quantity", "ITEM_PS_DEF"},
                               {"Des", "Designators", "REF_DES_DEF"},
                               {"Material", "Material", "item"},
                               {"Qty", "Quantity", "OTHER"}});
     ASSERT_TRUE(Read(Fixture("item_designators.xml"), kKindItem, kSpaceStructure));
-    EXPECT_EQ((std::vector<std::string>{"Steel", "", "", "", ""}), Values(g_arrItems[0].vAddAttr));
-    EXPECT_EQ((std::vector<std::string>{"Alu", "4", "R1-R3,R5", "", ""}), Values(g_arrItems[1].vAddAttr));
-    EXPECT_EQ((std::vector<std::string>{"", "1", "", "", ""}), Values(g_arrItems[3].vAddAttr));
+    EXPECT_EQ((std::vector<std::string>{"Steel", "", "", "", ""}), Values(ThisRun().records.g_arrItems[0].vAddAttr));
+    EXPECT_EQ((std::vector<std::string>{"Alu", "4", "R1-R3,R5", "", ""}), Values(ThisRun().records.g_arrItems[1].vAddAttr));
+    EXPECT_EQ((std::vector<std::string>{"", "1", "", "", ""}), Values(ThisRun().records.g_arrItems[3].vAddAttr));
 }
 
 TEST_F(ItemsTest, EmptyLabelTablesLeaveAttributesEmpty) {
-    g_arrItemAttrLbl.Clear();
+    ThisRun().labels.g_arrItemAttrLbl.Clear();
     ASSERT_TRUE(Read(Fixture("item_structure.xml"), kKindItem, kSpaceStructure));
-    for (const tItemRec& rec : g_arrItems) {
+    for (const tItemRec& rec : ThisRun().records.g_arrItems) {
         EXPECT_FALSE(rec.tCap.vAttr.has_value());
         EXPECT_FALSE(rec.vAddAttr.has_value());
     }
@@ -168,22 +169,22 @@ TEST_F(ItemsTest, RuntimeErrorsStayInsideTheirProcedure) {
                          "<BomLine Qty='2'><Part Number='C'/></BomLine>"
                          "</Part></Root_Element>",
                          kKindItem, kSpaceStructure));
-    ASSERT_EQ(2, g_lMainUBound);
+    ASSERT_EQ(2, ThisRun().context.g_lMainUBound);
 
-    const tItemRec& a = g_arrItems[0];
+    const tItemRec& a = ThisRun().records.g_arrItems[0];
     EXPECT_EQ(-1, a.lMnfUB);  // the manufacturers read stay, the bound says none
     EXPECT_EQ("MC1", a.arrMnf[0].sCapA);
     EXPECT_EQ(0, a.iVndState);
     EXPECT_EQ(-1, a.lVndUB);
     EXPECT_EQ("1!2!", a.sChildren);
 
-    const tItemRec& b = g_arrItems[1];
+    const tItemRec& b = ThisRun().records.g_arrItems[1];
     EXPECT_EQ(0, b.lMnfUB);
     EXPECT_EQ(-1, b.arrMnf[0].lVndUB);
     EXPECT_EQ(1, b.iVndState);  // counted as a manufacturer without vendors
     EXPECT_EQ(-1, b.lVndUB);    // the relation has a second child: not the item's own
     EXPECT_EQ(0, b.lFolderUB);  // the entry's later steps still ran
-    EXPECT_EQ("C", g_arrItems[2].tCap.sCapA);
+    EXPECT_EQ("C", ThisRun().records.g_arrItems[2].tCap.sCapA);
 
     const std::vector<std::string> lines = LogLines();
     ASSERT_EQ(2u, lines.size());

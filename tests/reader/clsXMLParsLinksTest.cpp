@@ -1,6 +1,7 @@
 // Link arrays of items, documents and folders, and the datasets (files) of
 // documents with the lines malformed dataset relations write to the log.
 #include "ReaderFixture.hpp"
+#include "RunState.hpp"
 
 #include <regex>
 
@@ -20,8 +21,8 @@ void ExpectEmptyDoc(const tDocCap& doc) {
 
 TEST_F(LinksTest, ItemLinksKeepSkippedLinksInPlace) {
     ASSERT_TRUE(Read(Fixture("item_links.xml"), kKindItem, kSpaceStructure));
-    ASSERT_EQ(1, g_lMainUBound);
-    const tItemRec& a = g_arrItems[0];
+    ASSERT_EQ(1, ThisRun().context.g_lMainUBound);
+    const tItemRec& a = ThisRun().records.g_arrItems[0];
     ASSERT_EQ(5, a.lDocUB);  // counts link elements, not documents read
     ASSERT_EQ(6u, a.arrDocs.size());
 
@@ -46,7 +47,7 @@ TEST_F(LinksTest, ItemLinksKeepSkippedLinksInPlace) {
     EXPECT_EQ("1", a.arrFolders[0].sCapC);
     EXPECT_EQ((std::vector<std::string>{"Keep"}), Values(a.arrFolders[0].vAttr));
 
-    const tItemRec& b = g_arrItems[1];  // no links at all
+    const tItemRec& b = ThisRun().records.g_arrItems[1];  // no links at all
     EXPECT_EQ(-1, b.lDocUB);
     EXPECT_EQ(-1, b.lFolderUB);
     EXPECT_TRUE(b.arrDocs.empty());
@@ -59,23 +60,23 @@ TEST_F(LinksTest, ReadingAnOwnerAgainReplacesItsArray) {
     const XmlNode oB = oA.SelectSingleNode("BomLine/Part");
     ASSERT_TRUE(oB);
     EXPECT_EQ(5, m_reader.FillDocArrayForItem(oA, 1));
-    EXPECT_EQ(6u, g_arrItems[1].arrDocs.size());
+    EXPECT_EQ(6u, ThisRun().records.g_arrItems[1].arrDocs.size());
     EXPECT_EQ(0, m_reader.FillFolderArrayForItem(oA, 1));
     // An owner without links leaves the array as it was.
     EXPECT_EQ(-1, m_reader.FillDocArrayForItem(oB, 1));
-    EXPECT_EQ(6u, g_arrItems[1].arrDocs.size());
+    EXPECT_EQ(6u, ThisRun().records.g_arrItems[1].arrDocs.size());
 
     const std::string path = WriteExport("one-link.xml", "<Part><PartDoc><Doc Number='N'/></PartDoc></Part>");
     XmlDocument other;
     ASSERT_TRUE(other.Load(path));
     EXPECT_EQ(0, m_reader.FillDocArrayForItem(other.DocumentElement(), 1));
-    ASSERT_EQ(1u, g_arrItems[1].arrDocs.size());
-    EXPECT_EQ("N", g_arrItems[1].arrDocs[0].sCapA);
+    ASSERT_EQ(1u, ThisRun().records.g_arrItems[1].arrDocs.size());
+    EXPECT_EQ("N", ThisRun().records.g_arrItems[1].arrDocs[0].sCapA);
 }
 
 TEST_F(LinksTest, DocumentLinksAndDatasets) {
     ASSERT_TRUE(Read(Fixture("doc_structure.xml"), kKindDoc, kSpaceStructure));
-    const tDocRec& d1 = g_arrDocs[0];
+    const tDocRec& d1 = ThisRun().records.g_arrDocs[0];
 
     ASSERT_EQ(2, d1.tCap.lFileUB);  // the malformed relation keeps its place
     EXPECT_EQ("d1.pdf", d1.tCap.arrFiles[0].sFileName);
@@ -95,7 +96,7 @@ TEST_F(LinksTest, DocumentLinksAndDatasets) {
     ASSERT_EQ(0, d1.arrDocs[0].lFileUB);
     EXPECT_EQ("d9.txt", d1.arrDocs[0].arrFiles[0].sFileName);
 
-    const tDocRec& d2 = g_arrDocs[1];
+    const tDocRec& d2 = ThisRun().records.g_arrDocs[1];
     ASSERT_EQ(0, d2.tCap.lFileUB);
     EXPECT_EQ("", d2.tCap.arrFiles[0].sFileName);
 
@@ -108,7 +109,7 @@ TEST_F(LinksTest, DocumentLinksAndDatasets) {
 
 TEST_F(LinksTest, FolderLinks) {
     ASSERT_TRUE(Read(Fixture("folder_collection.xml"), kKindFolder, kSpaceCollection));
-    const tFolderRec& f2 = g_arrFolders[1];
+    const tFolderRec& f2 = ThisRun().records.g_arrFolders[1];
     ASSERT_EQ(0, f2.lItemUB);
     EXPECT_EQ("P1", f2.arrItems[0].sCapA);
     ASSERT_EQ(0, f2.lDocUB);
@@ -118,7 +119,7 @@ TEST_F(LinksTest, FolderLinks) {
     EXPECT_EQ("F9", f2.arrFolders[0].sCapA);
     EXPECT_EQ((std::vector<std::string>{"Link"}), Values(f2.arrFolders[0].vAttr));
     for (long i : {0L, 2L, 3L}) {
-        const tFolderRec& rec = g_arrFolders[static_cast<std::size_t>(i)];
+        const tFolderRec& rec = ThisRun().records.g_arrFolders[static_cast<std::size_t>(i)];
         EXPECT_EQ(-1, rec.lItemUB);
         EXPECT_EQ(-1, rec.lDocUB);
         EXPECT_EQ(-1, rec.lFolderUB);

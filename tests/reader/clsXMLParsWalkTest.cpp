@@ -2,6 +2,7 @@
 // folders: which entries appear, in which order, with which level and
 // children, and what malformed structure writes to the log.
 #include "ReaderFixture.hpp"
+#include "RunState.hpp"
 
 #include <chrono>
 #include <regex>
@@ -17,7 +18,7 @@ struct Shape {
 
 std::vector<Shape> ItemShapes() {
     std::vector<Shape> shapes;
-    for (const tItemRec& rec : g_arrItems) shapes.push_back({rec.tCap.sCapA, rec.lLevel, rec.sChildren});
+    for (const tItemRec& rec : ThisRun().records.g_arrItems) shapes.push_back({rec.tCap.sCapA, rec.lLevel, rec.sChildren});
     return shapes;
 }
 
@@ -42,7 +43,7 @@ TEST_F(WalkTest, ParseErrorNamesPathReasonLineAndColumn) {
     ASSERT_EQ(1u, lines.size());
     const std::regex entry("<T> " + path + " parse error: .+ on line 3 at position [1-9][0-9]* <T>");
     EXPECT_TRUE(std::regex_match(lines[0], entry)) << lines[0];
-    EXPECT_EQ(-1, g_lMainUBound);
+    EXPECT_EQ(-1, ThisRun().context.g_lMainUBound);
 }
 
 TEST_F(WalkTest, MissingFileIsReportedAsParseError) {
@@ -80,7 +81,7 @@ TEST_F(WalkTest, RootDispatch) {
         SCOPED_TRACE(c.name);
         ResetRun();
         ASSERT_TRUE(ReadText(c.xml, c.kind, kSpaceCollection));
-        EXPECT_EQ(c.ubound, g_lMainUBound);
+        EXPECT_EQ(c.ubound, ThisRun().context.g_lMainUBound);
         EXPECT_EQ(c.log, LogLines());
     }
 }
@@ -93,18 +94,18 @@ TEST_F(WalkTest, DocumentWithoutElementIsTrappedInGetRoot) {
     EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(Run error: .+ 424 <T> in Sheetforge:clsXMLPars\[GetRoot\])")))
         << lines[0];
     EXPECT_EQ("XML structure error: root node not found", lines[1]);
-    EXPECT_EQ(-1, g_lMainUBound);
+    EXPECT_EQ(-1, ThisRun().context.g_lMainUBound);
 }
 
 // ---- Item walks ----
 
 TEST_F(WalkTest, ItemStructureFieldByField) {
     ASSERT_TRUE(Read(Fixture("item_structure.xml"), kKindItem, kSpaceStructure));
-    EXPECT_EQ(3, g_lMainUBound);
+    EXPECT_EQ(3, ThisRun().context.g_lMainUBound);
     // The second top item is not part of a structure export.
     ExpectShapes({{"A", 0, "1!3!"}, {"B", 1, "2!"}, {"C", 2, ""}, {"D", 1, ""}}, ItemShapes());
 
-    const tItemRec& a = g_arrItems[0];
+    const tItemRec& a = ThisRun().records.g_arrItems[0];
     EXPECT_EQ("A", a.tCap.sCapA);
     EXPECT_EQ("Assembly", a.tCap.sCapB);
     EXPECT_EQ("1", a.tCap.sCapC);
@@ -114,7 +115,7 @@ TEST_F(WalkTest, ItemStructureFieldByField) {
     EXPECT_EQ(-1, a.lLAIUB);
     EXPECT_FALSE(a.vAddAttr.has_value());
 
-    const tItemRec& b = g_arrItems[1];
+    const tItemRec& b = ThisRun().records.g_arrItems[1];
     EXPECT_EQ("2", b.sMainFld5);
     EXPECT_EQ("10", b.sMainFld3);
     EXPECT_EQ((std::vector<std::string>{"Alu", ""}), Values(b.tCap.vAttr));
@@ -124,12 +125,12 @@ TEST_F(WalkTest, ItemStructureFieldByField) {
     EXPECT_EQ("", b.arrLAI[0].sCapB);
     EXPECT_FALSE(b.arrLAI[0].vAttr.has_value());
 
-    const tItemRec& c = g_arrItems[2];
+    const tItemRec& c = ThisRun().records.g_arrItems[2];
     EXPECT_EQ("4", c.sMainFld5);
     EXPECT_EQ("11", c.sMainFld3);
     EXPECT_EQ((std::vector<std::string>{"", ""}), Values(c.tCap.vAttr));
-    EXPECT_EQ("20", g_arrItems[3].sMainFld3);
-    for (const tItemRec& rec : g_arrItems) {
+    EXPECT_EQ("20", ThisRun().records.g_arrItems[3].sMainFld3);
+    for (const tItemRec& rec : ThisRun().records.g_arrItems) {
         EXPECT_EQ("", rec.sRefDes);
         EXPECT_EQ(-1, rec.lMnfUB);
         EXPECT_EQ(0, rec.iVndState);
@@ -142,18 +143,18 @@ TEST_F(WalkTest, ItemStructureFieldByField) {
 
 TEST_F(WalkTest, ItemCollectionReadsEveryTopItem) {
     ASSERT_TRUE(Read(Fixture("item_collection.xml"), kKindItem, kSpaceCollection));
-    EXPECT_EQ(4, g_lMainUBound);
+    EXPECT_EQ(4, ThisRun().context.g_lMainUBound);
     ExpectShapes({{"T1", 0, ""}, {"T2", 0, "2!3!"}, {"T2-C1", 1, ""}, {"T2-C2", 1, ""}, {"T3", 0, ""}},
                  ItemShapes());
-    EXPECT_EQ("2", g_arrItems[3].sMainFld5);
+    EXPECT_EQ("2", ThisRun().records.g_arrItems[3].sMainFld5);
 }
 
 TEST_F(WalkTest, LaterTopItemsReadTheirLineFieldsFromTheRoot) {
     ASSERT_TRUE(Read(Fixture("item_structure.xml"), kKindItem, kSpaceCollection));
     ExpectShapes({{"A", 0, "1!3!"}, {"B", 1, "2!"}, {"C", 2, ""}, {"D", 1, ""}, {"E", 0, ""}}, ItemShapes());
-    EXPECT_EQ("", g_arrItems[0].sMainFld5);
-    EXPECT_EQ("root-qty", g_arrItems[4].sMainFld5);
-    EXPECT_EQ("root-find", g_arrItems[4].sMainFld3);
+    EXPECT_EQ("", ThisRun().records.g_arrItems[0].sMainFld5);
+    EXPECT_EQ("root-qty", ThisRun().records.g_arrItems[4].sMainFld5);
+    EXPECT_EQ("root-find", ThisRun().records.g_arrItems[4].sMainFld3);
 }
 
 TEST_F(WalkTest, StructureShapesAndSkippedLines) {
@@ -204,7 +205,7 @@ TEST_F(WalkTest, StructureShapesAndSkippedLines) {
         SCOPED_TRACE(c.name);
         ResetRun();
         ASSERT_TRUE(ReadText(c.xml, kKindItem, kSpaceStructure));
-        EXPECT_EQ(static_cast<long>(c.shapes.size()) - 1, g_lMainUBound);
+        EXPECT_EQ(static_cast<long>(c.shapes.size()) - 1, ThisRun().context.g_lMainUBound);
         ExpectShapes(c.shapes, ItemShapes());
         EXPECT_EQ(c.log, LogLines());
     }
@@ -214,8 +215,8 @@ TEST_F(WalkTest, StructureShapesAndSkippedLines) {
 
 TEST_F(WalkTest, DocumentStructure) {
     ASSERT_TRUE(Read(Fixture("doc_structure.xml"), kKindDoc, kSpaceStructure));
-    ASSERT_EQ(1, g_lMainUBound);
-    const tDocRec& d1 = g_arrDocs[0];
+    ASSERT_EQ(1, ThisRun().context.g_lMainUBound);
+    const tDocRec& d1 = ThisRun().records.g_arrDocs[0];
     EXPECT_EQ(0, d1.lLevel);
     EXPECT_EQ("1!", d1.sChildren);
     EXPECT_EQ("Released", d1.sMainFld5);  // from the document's own element, entry 0 too
@@ -226,7 +227,7 @@ TEST_F(WalkTest, DocumentStructure) {
     EXPECT_EQ((std::vector<std::string>{"Ann"}), Values(d1.tCap.vAttr));
     EXPECT_FALSE(d1.vAddAttr.has_value());
 
-    const tDocRec& d2 = g_arrDocs[1];
+    const tDocRec& d2 = ThisRun().records.g_arrDocs[1];
     EXPECT_EQ(1, d2.lLevel);
     EXPECT_EQ("", d2.sChildren);
     EXPECT_EQ("Draft", d2.sMainFld5);
@@ -238,31 +239,31 @@ TEST_F(WalkTest, DocumentStructure) {
 
 TEST_F(WalkTest, FolderCollectionWithAdditionalValues) {
     // Documents and folders read every additional row from their own element.
-    g_arrAddTags = MakeTable({{"Extra", "Extra label", "ITEM"}, {"Owner", "Owner label", "whatever"},
+    ThisRun().captions.g_arrAddTags = MakeTable({{"Extra", "Extra label", "ITEM"}, {"Owner", "Owner label", "whatever"},
                               {"Missing", "Missing label", ""}});
     ASSERT_TRUE(Read(Fixture("folder_collection.xml"), kKindFolder, kSpaceCollection));
-    ASSERT_EQ(3, g_lMainUBound);
+    ASSERT_EQ(3, ThisRun().context.g_lMainUBound);
     const std::vector<std::tuple<std::string, long, std::string, std::string>> expected = {
         {"F1", 0, "", "ann"}, {"F2", 0, "2!", "bob"}, {"F3", 1, "", "cy"}, {"F4", 0, "", ""}};
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE("entry " + std::to_string(i));
-        const tFolderRec& rec = g_arrFolders[i];
+        const tFolderRec& rec = ThisRun().records.g_arrFolders[i];
         EXPECT_EQ(std::get<0>(expected[i]), rec.tCap.sCapA);
         EXPECT_EQ(std::get<1>(expected[i]), rec.lLevel);
         EXPECT_EQ(std::get<2>(expected[i]), rec.sChildren);
         EXPECT_EQ(std::get<3>(expected[i]), rec.sMainFld5);
     }
-    EXPECT_EQ((std::vector<std::string>{"e2", "bob", ""}), Values(g_arrFolders[1].vAddAttr));
-    EXPECT_EQ((std::vector<std::string>{"", "", ""}), Values(g_arrFolders[3].vAddAttr));
-    EXPECT_EQ("Second", g_arrFolders[1].tCap.sCapB);
-    EXPECT_EQ("2", g_arrFolders[1].tCap.sCapC);
-    EXPECT_EQ((std::vector<std::string>{"Archive"}), Values(g_arrFolders[0].tCap.vAttr));
+    EXPECT_EQ((std::vector<std::string>{"e2", "bob", ""}), Values(ThisRun().records.g_arrFolders[1].vAddAttr));
+    EXPECT_EQ((std::vector<std::string>{"", "", ""}), Values(ThisRun().records.g_arrFolders[3].vAddAttr));
+    EXPECT_EQ("Second", ThisRun().records.g_arrFolders[1].tCap.sCapB);
+    EXPECT_EQ("2", ThisRun().records.g_arrFolders[1].tCap.sCapC);
+    EXPECT_EQ((std::vector<std::string>{"Archive"}), Values(ThisRun().records.g_arrFolders[0].tCap.vAttr));
 }
 
 TEST_F(WalkTest, EmptyFolderLineIsReported) {
     ASSERT_TRUE(ReadText("<Root_Element><Folder Name='F1'><FolderLine/></Folder></Root_Element>", kKindFolder,
                          kSpaceStructure));
-    EXPECT_EQ(0, g_lMainUBound);
+    EXPECT_EQ(0, ThisRun().context.g_lMainUBound);
     EXPECT_EQ((std::vector<std::string>{"<T> XML structure error: FolderLine of folder F1 has no children"}),
               LogLines());
 }
@@ -271,7 +272,7 @@ TEST_F(WalkTest, EmptyDocumentLineIsReported) {
     ASSERT_TRUE(ReadText("<Root_Element><Doc Number='D1'><DocLine><Doc Number='D2'/></DocLine><DocLine/></Doc>"
                          "</Root_Element>",
                          kKindDoc, kSpaceStructure));
-    EXPECT_EQ(1, g_lMainUBound);
+    EXPECT_EQ(1, ThisRun().context.g_lMainUBound);
     EXPECT_EQ((std::vector<std::string>{"<T> XML structure error: DocLine of document D1 has no children"}),
               LogLines());
 }
@@ -289,9 +290,9 @@ TEST_F(WalkTest, StructureTenThousandLevelsDeep) {
     xml += "</Root_Element>";
 
     ASSERT_TRUE(ReadText(xml, kKindItem, kSpaceStructure));
-    ASSERT_EQ(kDepth - 1, g_lMainUBound);
+    ASSERT_EQ(kDepth - 1, ThisRun().context.g_lMainUBound);
     for (long i = 0; i < kDepth; ++i) {
-        const tItemRec& rec = g_arrItems[static_cast<std::size_t>(i)];
+        const tItemRec& rec = ThisRun().records.g_arrItems[static_cast<std::size_t>(i)];
         ASSERT_EQ(i, rec.lLevel);
         ASSERT_EQ("N" + std::to_string(i), rec.tCap.sCapA);
         ASSERT_EQ(i + 1 < kDepth ? std::to_string(i + 1) + "!" : "", rec.sChildren);
@@ -312,15 +313,15 @@ TEST_F(WalkTest, CollectionOfHundredThousandTopItems) {
 
     ASSERT_TRUE(ReadText(xml, kKindItem, kSpaceCollection));
     const long kEntries = kTops + kTops / 10;
-    ASSERT_EQ(kEntries - 1, g_lMainUBound);
+    ASSERT_EQ(kEntries - 1, ThisRun().context.g_lMainUBound);
     long lIdx = 0;
     for (long i = 0; i < kTops; ++i) {
-        const tItemRec& top = g_arrItems[static_cast<std::size_t>(lIdx)];
+        const tItemRec& top = ThisRun().records.g_arrItems[static_cast<std::size_t>(lIdx)];
         ASSERT_EQ(0, top.lLevel);
         ASSERT_EQ("T" + std::to_string(i), top.tCap.sCapA);
         if (i % 10 == 0) {
             ASSERT_EQ(std::to_string(lIdx + 1) + "!", top.sChildren);
-            ASSERT_EQ(1, g_arrItems[static_cast<std::size_t>(lIdx + 1)].lLevel);
+            ASSERT_EQ(1, ThisRun().records.g_arrItems[static_cast<std::size_t>(lIdx + 1)].lLevel);
             lIdx += 2;
         } else {
             ASSERT_EQ("", top.sChildren);

@@ -50,7 +50,7 @@ protected:
         WriteFile(m_data, "<Root_Element/>");
     }
 
-    bool Run(const std::string& sData, const std::string& sConfig, const std::string& sSetup,
+    bool RunExport(const std::string& sData, const std::string& sConfig, const std::string& sSetup,
              const std::string& sExt = "") {
         return iclsExportExcel().ParseMain(sData, sConfig, sSetup, sExt);
     }
@@ -156,12 +156,12 @@ TEST_P(Rejection, LogsItsEntryAndReturnsFalse) {
     };
     bool bResult = true;
     OnFreshThread([&] {
-        bResult = Run(path(c.dataPath), path(c.configPath), c.setup);
+        bResult = RunExport(path(c.dataPath), path(c.configPath), c.setup);
         // The run leaves no configuration reader and no tables behind.
-        EXPECT_EQ(g_oIniData, nullptr);
-        EXPECT_TRUE(g_arrExlCaption.IsEmpty());
-        EXPECT_TRUE(g_arrItemAttrLbl.IsEmpty());
-        EXPECT_TRUE(g_arrAddTags.IsEmpty());
+        EXPECT_EQ(ThisRun().context.g_oIniData, nullptr);
+        EXPECT_TRUE(ThisRun().captions.g_arrExlCaption.IsEmpty());
+        EXPECT_TRUE(ThisRun().labels.g_arrItemAttrLbl.IsEmpty());
+        EXPECT_TRUE(ThisRun().captions.g_arrAddTags.IsEmpty());
     });
     EXPECT_FALSE(bResult);
     EXPECT_EQ(Log(), c.expected);
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(RunSequence, Rejection, ::testing::ValuesIn(kRejections
 
 TEST_F(RunFixture, UnparsableConfigurationLogsTheReadersTextAsARawLine) {
     WriteFile(m_config, "<CFG><MESSAGES>\n<MSG_FILE>x</MSG_FILE>\n</CFG>");
-    OnFreshThread([&] { EXPECT_FALSE(Run(m_data.string(), m_config.string(), kOk)); });
+    OnFreshThread([&] { EXPECT_FALSE(RunExport(m_data.string(), m_config.string(), kOk)); });
     std::vector<std::string> lines = Log();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(<DT> IniDoc Load Parse error: .+ On Line: 3 At Position: \d+)")))
@@ -182,7 +182,7 @@ TEST_F(RunFixture, UnparsableConfigurationLogsTheReadersTextAsARawLine) {
 TEST_F(RunFixture, UnreadableConfigurationIsReportedNotFatal) {
     fs::permissions(m_config, fs::perms::none);
     if (geteuid() != 0) {
-        OnFreshThread([&] { EXPECT_FALSE(Run(m_data.string(), m_config.string(), kOk)); });
+        OnFreshThread([&] { EXPECT_FALSE(RunExport(m_data.string(), m_config.string(), kOk)); });
     } else {
         // Permissions do not bind the superuser: the run goes to a process
         // of an ordinary user, which may write the log but not read the file.
@@ -191,7 +191,7 @@ TEST_F(RunFixture, UnreadableConfigurationIsReportedNotFatal) {
         pid_t pid = fork();
         if (pid == 0) {
             if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
-            _exit(Run(m_data.string(), m_config.string(), kOk) ? 1 : 0);
+            _exit(RunExport(m_data.string(), m_config.string(), kOk) ? 1 : 0);
         }
         int status = -1;
         waitpid(pid, &status, 0);
@@ -206,13 +206,13 @@ TEST_F(RunFixture, UnreadableConfigurationIsReportedNotFatal) {
 TEST_F(RunFixture, AdditionalTagWithoutFieldIsLoggedButTheLabelsStand) {
     WriteFile(m_config, Replaced(kBaseConfig, "<PHASE ORDER=\"1\" FIELD=\"Lifecycle\"", "<PHASE ORDER=\"1\""));
     OnFreshThread([&] {
-        g_sLogFile = m_log.string();
+        ThisRun().context.g_sLogFile = m_log.string();
         clsExportExcel oExport;
         ASSERT_TRUE(oExport.GetIniXML(m_config.string()));
         InitResources();
         ASSERT_TRUE(oExport.FillExcellCap(kOk));
         EXPECT_TRUE(oExport.FillAttrLabels());
-        EXPECT_TRUE(g_arrAddTags.IsEmpty());
+        EXPECT_TRUE(ThisRun().captions.g_arrAddTags.IsEmpty());
     });
     EXPECT_EQ(Log(), (std::vector<std::string>{
         "Run error: Object required: entry PHASE has no FIELD attribute 424 <DT> in "
@@ -225,12 +225,12 @@ protected:
     // Loads the configuration and catalogue as steps 3 and 4 of a run do.
     clsExportExcel& Prepared(const std::string& sConfig) {
         WriteFile(m_config, sConfig);
-        g_sLogFile = m_log.string();
+        ThisRun().context.g_sLogFile = m_log.string();
         EXPECT_TRUE(m_export.GetIniXML(m_config.string()));
         InitResources();
         return m_export;
     }
-    void TearDown() override { g_oIniData.reset(); }
+    void TearDown() override { ThisRun().context.g_oIniData.reset(); }
 
     clsExportExcel m_export;
 };
@@ -261,13 +261,13 @@ TEST_F(Tables, SetupStringDecidesKindAndSpaceType) {
     clsExportExcel& oExport = Prepared(kBaseConfig);
     for (const DecisionCase& c : cases) {
         SCOPED_TRACE(std::string(c.space) + " / " + c.type);
-        g_sCustItem = c.custItem;
-        g_sCustDoc = c.custDoc;
-        g_iObjectKind = 9;
-        g_iSpaceType = 9;
+        ThisRun().names.g_sCustItem = c.custItem;
+        ThisRun().names.g_sCustDoc = c.custDoc;
+        ThisRun().context.g_iObjectKind = 9;
+        ThisRun().context.g_iSpaceType = 9;
         EXPECT_EQ(oExport.FillExcellCap(SetupString(c.space, c.type)), c.result);
-        EXPECT_EQ(g_iObjectKind, c.kind);
-        EXPECT_EQ(g_iSpaceType, c.space_);
+        EXPECT_EQ(ThisRun().context.g_iObjectKind, c.kind);
+        EXPECT_EQ(ThisRun().context.g_iSpaceType, c.space_);
     }
 }
 
@@ -308,7 +308,7 @@ TEST_F(Tables, CaptionsFollowOrderAndTheFourthShowsTheExportTime) {
         SCOPED_TRACE(c.entries);
         clsExportExcel& oExport = Prepared(CaptionConfig(c.entries));
         ASSERT_TRUE(oExport.FillExcellCap(SetupString("STRUCTURE", "Part")));
-        std::vector<std::vector<std::string>> rows = Rows(g_arrExlCaption, 2);
+        std::vector<std::vector<std::string>> rows = Rows(ThisRun().captions.g_arrExlCaption, 2);
         for (auto& row : rows)
             if (std::regex_match(row[1], captionDate)) row[1] = "{date}";
         EXPECT_EQ(rows, c.rows);
@@ -319,24 +319,24 @@ TEST_F(Tables, LabelTablesAndFieldNamesOfAnItemRun) {
     clsExportExcel& oExport = Prepared(kBaseConfig);
     ASSERT_TRUE(oExport.FillExcellCap(SetupString("STRUCTURE", "Part")));
     ASSERT_TRUE(oExport.FillAttrLabels());
-    EXPECT_EQ(Rows(g_arrItemAttrLbl, 2), (std::vector<std::vector<std::string>>{{"Unit", "UOM"}}));
-    EXPECT_EQ(Rows(g_arrVndAttrLbl, 2), (std::vector<std::vector<std::string>>{{"Code", "Code"}}));
-    EXPECT_EQ(Rows(g_arrAddTags, 3), (std::vector<std::vector<std::string>>{{"Lifecycle", "Phase", "ITEM"}}));
+    EXPECT_EQ(Rows(ThisRun().labels.g_arrItemAttrLbl, 2), (std::vector<std::vector<std::string>>{{"Unit", "UOM"}}));
+    EXPECT_EQ(Rows(ThisRun().labels.g_arrVndAttrLbl, 2), (std::vector<std::vector<std::string>>{{"Code", "Code"}}));
+    EXPECT_EQ(Rows(ThisRun().captions.g_arrAddTags, 3), (std::vector<std::vector<std::string>>{{"Lifecycle", "Phase", "ITEM"}}));
     // Fewer than three ordered caption entries leave the rest "".
-    EXPECT_EQ(g_sItemCapFld1, "Number");
-    EXPECT_EQ(g_sItemCapFld2, "Revision");
-    EXPECT_EQ(g_sItemCapFld3, "");
-    EXPECT_EQ(g_sItemMainFld5, "Quantity");
-    EXPECT_EQ(g_sItemMainFld3, "FindNumber");
-    EXPECT_EQ(g_sAltListFld1, "Number");
+    EXPECT_EQ(ThisRun().fields.g_sItemCapFld1, "Number");
+    EXPECT_EQ(ThisRun().fields.g_sItemCapFld2, "Revision");
+    EXPECT_EQ(ThisRun().fields.g_sItemCapFld3, "");
+    EXPECT_EQ(ThisRun().fields.g_sItemMainFld5, "Quantity");
+    EXPECT_EQ(ThisRun().fields.g_sItemMainFld3, "FindNumber");
+    EXPECT_EQ(ThisRun().fields.g_sAltListFld1, "Number");
 }
 
 TEST_F(Tables, MissingAdditionalTagsLeaveTheTableEmpty) {
     clsExportExcel& oExport = Prepared(Without(kBaseConfig, "<MAIN_ADD_LBL>", "</MAIN_ADD_LBL>"));
-    g_arrAddTags.Clear();
+    ThisRun().captions.g_arrAddTags.Clear();
     ASSERT_TRUE(oExport.FillExcellCap(SetupString("COLLECTION", "Part")));
     EXPECT_TRUE(oExport.FillAttrLabels());
-    EXPECT_TRUE(g_arrAddTags.IsEmpty());
+    EXPECT_TRUE(ThisRun().captions.g_arrAddTags.IsEmpty());
     EXPECT_FALSE(fs::exists(m_log));
 }
 
@@ -380,21 +380,21 @@ TEST_F(RunFixture, TwoRunsInARowUseTheirOwnLogMessagesAndTables) {
     sGerman = Replaced(sGerman, " was not found<", " nicht gefunden<");
     WriteFile(german, sGerman);
     OnFreshThread([&] {
-        EXPECT_FALSE(Run((m_tmp.Path() / "gone.xml").string(), m_config.string(), kOk));
-        EXPECT_EQ(g_sLogFile, m_log.string());
+        EXPECT_FALSE(RunExport((m_tmp.Path() / "gone.xml").string(), m_config.string(), kOk));
+        EXPECT_EQ(ThisRun().context.g_sLogFile, m_log.string());
 
         // The second run fixes its log path anew.
         setenv("APPDATA", otherAppData.c_str(), 1);
         g_sUserDataRoot.clear();
-        EXPECT_FALSE(Run(m_data.string(), german.string(), SetupString("COLLECTION", "Document")));
-        EXPECT_EQ(g_sLogFile, (otherExport / "ExportExcel.log").string());
-        EXPECT_EQ(g_iObjectKind, kKindDoc);
-        EXPECT_EQ(g_iSpaceType, kSpaceCollection);
-        EXPECT_TRUE(g_arrExlCaption.IsEmpty());
+        EXPECT_FALSE(RunExport(m_data.string(), german.string(), SetupString("COLLECTION", "Document")));
+        EXPECT_EQ(ThisRun().context.g_sLogFile, (otherExport / "ExportExcel.log").string());
+        EXPECT_EQ(ThisRun().context.g_iObjectKind, kKindDoc);
+        EXPECT_EQ(ThisRun().context.g_iSpaceType, kSpaceCollection);
+        EXPECT_TRUE(ThisRun().captions.g_arrExlCaption.IsEmpty());
 
         // A configuration without MESSAGES keeps the earlier texts.
         WriteFile(german, Without(kBaseConfig, "<MESSAGES>", "</MESSAGES>"));
-        EXPECT_FALSE(Run((m_tmp.Path() / "gone.xml").string(), german.string(), kOk));
+        EXPECT_FALSE(RunExport((m_tmp.Path() / "gone.xml").string(), german.string(), kOk));
     });
     EXPECT_EQ(Log(), (std::vector<std::string>{"File {tmp}/gone.xml was not found <DT>"}));
     std::vector<std::string> second = LogLines(otherExport / "ExportExcel.log");
@@ -427,12 +427,12 @@ TEST_F(RunFixture, RunsOnTwoThreadsNeverSeeEachOthersState) {
             for (int i = 0; i < kRuns; ++i) {
                 // A missing export file, then a run that decides its kind and
                 // stops at the labels of a configuration cut short.
-                EXPECT_FALSE(Run(side.data, side.config, side.setup));
-                EXPECT_EQ(g_sMsgFile, side.name + ": ");
+                EXPECT_FALSE(RunExport(side.data, side.config, side.setup));
+                EXPECT_EQ(ThisRun().messages.g_sMsgFile, side.name + ": ");
                 WriteFile(side.config + ".cut", Without(ReadFile(side.config), "<ITEM_CAP_LBL>", "</ITEM_CAP_LBL>"));
-                EXPECT_FALSE(Run(m_data.string(), side.config + ".cut", side.setup));
-                EXPECT_EQ(g_iObjectKind, side.kind);
-                EXPECT_EQ(g_sMsgIncorIniFileData, side.name + " lacks a section.");
+                EXPECT_FALSE(RunExport(m_data.string(), side.config + ".cut", side.setup));
+                EXPECT_EQ(ThisRun().context.g_iObjectKind, side.kind);
+                EXPECT_EQ(ThisRun().messages.g_sMsgIncorIniFileData, side.name + " lacks a section.");
             }
         });
     for (auto& thread : threads) thread.join();
@@ -482,7 +482,7 @@ TEST_F(Build, WorkbookNameAndExtension) {
         WriteFile(m_config, c.oneCaption ? sOneCaption : kBaseConfig);
         bool bBuilt = false;
         OnFreshThread([&] {
-            bBuilt = Run(m_data.string(), m_config.string(), SetupString("COLLECTION", "Part", c.package), c.ext);
+            bBuilt = RunExport(m_data.string(), m_config.string(), SetupString("COLLECTION", "Part", c.package), c.ext);
         });
         EXPECT_TRUE(bBuilt);
         EXPECT_TRUE(fs::is_regular_file(m_tmp.Path() / c.workbook));
@@ -495,7 +495,7 @@ TEST_F(Build, RelativeExportPathWritesIntoTheCurrentFolder) {
     const fs::path before = fs::current_path();
     fs::current_path(m_tmp.Path());
     bool bBuilt = false;
-    OnFreshThread([&] { bBuilt = Run("data.xml", m_config.string(), SetupString("COLLECTION", "Part", "PK1")); });
+    OnFreshThread([&] { bBuilt = RunExport("data.xml", m_config.string(), SetupString("COLLECTION", "Part", "PK1")); });
     fs::current_path(before);
     EXPECT_TRUE(bBuilt);
     EXPECT_TRUE(fs::is_regular_file(m_tmp.Path() / "PK1.xls"));
@@ -506,16 +506,16 @@ TEST_F(Build, AnOldWorkbookIsReplacedOnlyWhenThereIsSomethingToBuild) {
     WriteFile(workbook, "old workbook");
     const fs::path empty = m_tmp.Path() / "empty.xml";
     WriteFile(empty, R"(<Root_Element><Document Number="D1"/></Root_Element>)");  // no Part at the top
-    OnFreshThread([&] { EXPECT_FALSE(Run(empty.string(), m_config.string(), SetupString("COLLECTION", "Part"))); });
+    OnFreshThread([&] { EXPECT_FALSE(RunExport(empty.string(), m_config.string(), SetupString("COLLECTION", "Part"))); });
     EXPECT_EQ(ReadFile(workbook), "old workbook");
 
-    OnFreshThread([&] { EXPECT_TRUE(Run(m_data.string(), m_config.string(), SetupString("COLLECTION", "Part"))); });
+    OnFreshThread([&] { EXPECT_TRUE(RunExport(m_data.string(), m_config.string(), SetupString("COLLECTION", "Part"))); });
     EXPECT_NE(ReadFile(workbook), "old workbook");
 }
 
 TEST_F(Build, AWorkbookNeverReplacesTheExportFile) {
     const std::string sData = ReadFile(m_data);
-    OnFreshThread([&] { EXPECT_FALSE(Run(m_data.string(), m_config.string(), SetupString("COLLECTION", "Part", ""), ".xml")); });
+    OnFreshThread([&] { EXPECT_FALSE(RunExport(m_data.string(), m_config.string(), SetupString("COLLECTION", "Part", ""), ".xml")); });
     EXPECT_EQ(ReadFile(m_data), sData);
     EXPECT_EQ(Log(), (std::vector<std::string>{
         "Run error: Permission denied: the workbook {tmp}/data.xml would replace the export file 70 <DT> in "

@@ -14,8 +14,8 @@ namespace {
 
 class LogTest : public ::testing::Test {
 protected:
-    void SetUp() override { g_sLogFile = (m_dir.Path() / "ExportExcel.log").string(); }
-    void TearDown() override { g_sLogFile.clear(); }
+    void SetUp() override { ThisRun().context.g_sLogFile = (m_dir.Path() / "ExportExcel.log").string(); }
+    void TearDown() override { ThisRun().context.g_sLogFile.clear(); }
 
     TempDir m_dir;
 };
@@ -27,9 +27,9 @@ TEST_F(LogTest, EntryFormsAreJoinedExactly) {
     LogError("Run error: ", "Sheetforge:clsXMLPars[FillDocStruct]", true);
     automation::Err() = {-2147220504, "could not find application data folder:"};
     LogError("Run error: ", "Sheetforge:modX[P]", true);
-    AppendLog("raw <line> exactly as passed ", g_sLogFile);
+    AppendLog("raw <line> exactly as passed ", ThisRun().context.g_sLogFile);
 
-    EXPECT_EQ(LogLines(g_sLogFile), (std::vector<std::string>{
+    EXPECT_EQ(LogLines(ThisRun().context.g_sLogFile), (std::vector<std::string>{
         "Setup string is not valid. <DT>",
         " <DT>",
         "Run error: Object required 424 <DT> in Sheetforge:clsXMLPars[FillDocStruct]",
@@ -42,7 +42,7 @@ TEST_F(LogTest, TrappedErrorWritesOneErrorEntryAndReturnsTheFallback) {
     long lResult = TrapWithMessage("Run Error: ", "clsExportExcel", "GetIniXML", -1L,
                                    []() -> long { automation::Raise(automation::kSubscriptOutOfRange); });
     EXPECT_EQ(lResult, -1);
-    EXPECT_EQ(LogLines(g_sLogFile), (std::vector<std::string>{
+    EXPECT_EQ(LogLines(ThisRun().context.g_sLogFile), (std::vector<std::string>{
         "Run Error: Subscript out of range 9 <DT> in Sheetforge:clsExportExcel[GetIniXML]"}));
 }
 
@@ -53,7 +53,7 @@ TEST_F(LogTest, UnwritableTargetsFailSilently) {
         m_dir.Str(),                                    // a directory
     };
     for (const std::string& target : targets) {
-        g_sLogFile = target;
+        ThisRun().context.g_sLogFile = target;
         EXPECT_NO_THROW(LogError("lost", "", false)) << target;
         EXPECT_NO_THROW(AppendLog("lost", target)) << target;
     }
@@ -61,17 +61,17 @@ TEST_F(LogTest, UnwritableTargetsFailSilently) {
 }
 
 TEST_F(LogTest, EachCallAppendsToWhatIsThere) {
-    WriteFile(g_sLogFile, "earlier run\r\n");
-    AppendLog("first", g_sLogFile);
-    AppendLog("second", g_sLogFile);
-    EXPECT_EQ(ReadFile(g_sLogFile), "earlier run\r\nfirst\r\nsecond\r\n");
+    WriteFile(ThisRun().context.g_sLogFile, "earlier run\r\n");
+    AppendLog("first", ThisRun().context.g_sLogFile);
+    AppendLog("second", ThisRun().context.g_sLogFile);
+    EXPECT_EQ(ReadFile(ThisRun().context.g_sLogFile), "earlier run\r\nfirst\r\nsecond\r\n");
 }
 
 // Runs on several threads log to one file: every line must arrive whole.
 TEST_F(LogTest, ConcurrentWritersNeverInterleaveALine) {
     constexpr int kThreads = 8;
     constexpr int kLines = 100;
-    const std::string sFile = g_sLogFile;
+    const std::string sFile = ThisRun().context.g_sLogFile;
     std::vector<std::thread> writers;
     for (int t = 0; t < kThreads; ++t)
         writers.emplace_back([&, t] {

@@ -10,10 +10,10 @@ namespace {
 using DocFolderBlock = WriterTest;
 
 void SetLabelTables() {
-    g_arrItemAttrLbl = Labels({"Material"});
-    g_arrDocAttrLbl = Labels({"Format"});
-    g_arrFileAttrLbl = Labels({"Size"});
-    g_arrFolderAttrLbl = Labels({"Owner"});
+    ThisRun().labels.g_arrItemAttrLbl = Labels({"Material"});
+    ThisRun().labels.g_arrDocAttrLbl = Labels({"Format"});
+    ThisRun().labels.g_arrFileAttrLbl = Labels({"Size"});
+    ThisRun().labels.g_arrFolderAttrLbl = Labels({"Owner"});
 }
 
 TEST_F(DocFolderBlock, DocumentRunPartsInOrder) {
@@ -29,7 +29,7 @@ TEST_F(DocFolderBlock, DocumentRunPartsInOrder) {
     top.lFolderUB = 0;
     top.arrDocs = {DocCap("R-1", "B", "Ref")};
     top.lDocUB = 0;
-    g_arrDocs = {top, Doc(1, DocCap("D-101", "A", "Sub"))};
+    ThisRun().records.g_arrDocs = {top, Doc(1, DocCap("D-101", "A", "Sub"))};
     SetRun(kKindDoc, kSpaceStructure);
     Build();
 
@@ -93,7 +93,7 @@ TEST_F(DocFolderBlock, FolderRunShowsChildFoldersBeforeItems) {
     top.lDocUB = 0;
     top.arrFolders = {Cap("RF-1")};
     top.lFolderUB = 0;
-    g_arrFolders = {top, Folder(1, Cap("F-101", "B", "Child"))};
+    ThisRun().records.g_arrFolders = {top, Folder(1, Cap("F-101", "B", "Child"))};
     SetRun(kKindFolder, kSpaceStructure);
     Build();
 
@@ -127,7 +127,7 @@ TEST_F(DocFolderBlock, FolderRunShowsChildFoldersBeforeItems) {
 
 TEST_F(DocFolderBlock, ChildListsWithoutConfiguredCaptionAndInListOrder) {
     LoadConfig("bare_config.xml");
-    g_arrDocs = {Doc(0, DocCap("D-0"), "2!1!"), Doc(1, DocCap("D-1")), Doc(1, DocCap("D-2"))};
+    ThisRun().records.g_arrDocs = {Doc(0, DocCap("D-0"), "2!1!"), Doc(1, DocCap("D-1")), Doc(1, DocCap("D-2"))};
     SetRun(kKindDoc, kSpaceCollection);
     Build();
     const long r = FirstBlockRow(1);
@@ -148,7 +148,7 @@ TEST_F(DocFolderBlock, BadChildEntryEndsOnlyTheChildList) {
     tDocRec top = Doc(0, DocCap("D-0"), "1!7!1!");
     top.arrDocs = {DocCap("R-1")};
     top.lDocUB = 0;
-    g_arrDocs = {top, Doc(1, DocCap("D-1"))};
+    ThisRun().records.g_arrDocs = {top, Doc(1, DocCap("D-1"))};
     SetRun(kKindDoc, kSpaceCollection);
     Build();
     const long r = FirstBlockRow(1);
@@ -169,7 +169,7 @@ TEST_F(DocFolderBlock, MissingFileStopsTheFilesOnly) {
     doc.tCap.lFileUB = 1;  // claims a second file
     doc.arrDocs = {DocCap("R-1")};
     doc.lDocUB = 0;
-    g_arrDocs = {doc};
+    ThisRun().records.g_arrDocs = {doc};
     SetRun(kKindDoc, kSpaceCollection);
     Build();
     ExpectRows(FirstBlockRow(1) + 3, {{"Files|||||"},
@@ -183,7 +183,7 @@ TEST_F(DocFolderBlock, MissingFileStopsTheFilesOnly) {
 }
 
 TEST_F(DocFolderBlock, HeaderAloneWithoutLinks) {
-    g_arrFolders = {Folder(0, Cap("F-0"))};
+    ThisRun().records.g_arrFolders = {Folder(0, Cap("F-0"))};
     SetRun(kKindFolder, kSpaceCollection);
     Build();
     ExpectRows(FirstBlockRow(1), {{"Folder ID|F-0|Folder Rev||Folder Title|"},

@@ -33,12 +33,12 @@ tObjCap Vnd(std::string id, std::string name, std::string number,
 }
 
 void SetLabelTables() {
-    g_arrItemAttrLbl = Labels({"Material", "Weight"});
-    g_arrDocAttrLbl = Labels({"Format"});
-    g_arrFileAttrLbl = Labels({"Size"});
-    g_arrFolderAttrLbl = Labels({"Owner"});
-    g_arrMnfAttrLbl = Labels({"Country"});
-    g_arrVndAttrLbl = Labels({"Lead time"});
+    ThisRun().labels.g_arrItemAttrLbl = Labels({"Material", "Weight"});
+    ThisRun().labels.g_arrDocAttrLbl = Labels({"Format"});
+    ThisRun().labels.g_arrFileAttrLbl = Labels({"Size"});
+    ThisRun().labels.g_arrFolderAttrLbl = Labels({"Owner"});
+    ThisRun().labels.g_arrMnfAttrLbl = Labels({"Country"});
+    ThisRun().labels.g_arrVndAttrLbl = Labels({"Lead time"});
 }
 
 // An assembly with two children, a linked document with a file, a linked
@@ -57,7 +57,7 @@ void AddAssembly() {
     top.iVndState = 3;
     top.arrVnd = {Vnd("V-1", "Vend One", "SPN-1", std::vector<std::string>{"5d"})};
     top.lVndUB = 0;
-    g_arrItems.push_back(top);
+    ThisRun().records.g_arrItems.push_back(top);
 
     tItemRec bolt = Item(1, Cap("C-1", "A", "Bolt"));
     bolt.sMainFld3 = "10";
@@ -65,12 +65,12 @@ void AddAssembly() {
     bolt.sRefDes = "R1-R3,R7";
     bolt.arrLAI = {Cap("C-1a"), Cap("C-1b")};
     bolt.lLAIUB = 1;
-    g_arrItems.push_back(bolt);
+    ThisRun().records.g_arrItems.push_back(bolt);
 
     tItemRec nut = Item(1, Cap("C-2", "", "Nut"));
     nut.sMainFld3 = "20";
     nut.sMainFld5 = "8";
-    g_arrItems.push_back(nut);
+    ThisRun().records.g_arrItems.push_back(nut);
 }
 
 TEST_F(ItemBlock, FullBlockInOrder) {
@@ -201,7 +201,7 @@ TEST_F(ItemBlock, DefaultsWhenLabelNodesAreMissing) {
 }
 
 TEST_F(ItemBlock, CollectionRunWritesBlocksForTopItemsOnly) {
-    g_arrItems = {Item(0, Cap("T-1")), Item(0, Cap("T-2")), Item(1, Cap("S-1"))};
+    ThisRun().records.g_arrItems = {Item(0, Cap("T-1")), Item(0, Cap("T-2")), Item(1, Cap("S-1"))};
     SetRun(kKindItem, kSpaceCollection);
     Build();
     const long r = FirstBlockRow(2);
@@ -286,7 +286,7 @@ TEST_F(ItemBlock, ManufacturerAndSupplierStates) {
         item.lMnfUB = static_cast<long>(c.mnfs.size()) - 1;
         item.arrVnd = c.vendors;
         item.lVndUB = static_cast<long>(c.vendors.size()) - 1;
-        g_arrItems = {item};
+        ThisRun().records.g_arrItems = {item};
         Build();
         // Header, "Attributes" row, blank row; then the manufacturers part.
         ExpectRows(FirstBlockRow(1) + 3, c.rows);
@@ -300,7 +300,7 @@ TEST_F(ItemBlock, EmptyLinkedRecordsKeepTheirPlace) {
     item.lDocUB = 1;
     item.arrFolders = {tObjCap{}};
     item.lFolderUB = 0;
-    g_arrItems = {item};
+    ThisRun().records.g_arrItems = {item};
     Build();
     ExpectRows(FirstBlockRow(1) + 3, {{"Linked Documents|||||"},
                                       {"Doc ID||Doc Rev||Doc Title|", "B.B.B."},
@@ -331,12 +331,12 @@ TEST_F(ItemBlock, PartListEntries) {
     tItemRec alt = Item(1, Cap("C-2"));
     alt.arrLAI = {Cap("L-1"), Cap("L-2")};
     alt.lLAIUB = 1;
-    g_arrItems = {Item(0, Cap("P")), Item(1, Cap("C-1")), alt};
+    ThisRun().records.g_arrItems = {Item(0, Cap("P")), Item(1, Cap("C-1")), alt};
     Build();
     long lRow = 200;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.children);
-        g_arrItems[0].sChildren = c.children;
+        ThisRun().records.g_arrItems[0].sChildren = c.children;
         const long start = lRow;
         const int before = LogCount("FillChild");
         m_writer->FillChild(0, lRow);
@@ -354,7 +354,7 @@ TEST_F(ItemBlock, ErrorInOneBlockLosesOnlyThatPart) {
     first.arrMnf = {Mnf("M-1", "One", "P1")};
     first.lMnfUB = 0;
     first.iVndState = 1;
-    g_arrItems = {first, Item(1, Cap("P-2"))};
+    ThisRun().records.g_arrItems = {first, Item(1, Cap("P-2"))};
     Build();
 
     EXPECT_EQ(LogCount("FillDocListForItem"), 1);

@@ -61,12 +61,12 @@ long RowOfName(const std::string& refersTo) {
 
 TEST_F(SavedWorkbook, LinksNamesFilesAndPageSetupReachTheFile) {
     if (std::string(SYSTEM_PYTHON).empty()) GTEST_SKIP() << "no system Python";
-    g_arrItemAttrLbl = Labels({"Material"});
+    ThisRun().labels.g_arrItemAttrLbl = Labels({"Material"});
     tItemRec top = Item(0, Cap("A 100", "B", "Assembly", std::vector<std::string>{"steel"}), "1!");
     top.arrDocs = {DocCap("D-1", "A", "Drawing", std::nullopt, {tFileRec{"docs/a b.pdf", std::nullopt}})};
     top.lDocUB = 0;
-    g_arrItems = {top, Item(1, Cap("C-1", "\xC3\xA4")), Item(2, Cap("C-2", "x"))};
-    g_arrItems[1].sChildren = "2!";
+    ThisRun().records.g_arrItems = {top, Item(1, Cap("C-1", "\xC3\xA4")), Item(2, Cap("C-2", "x"))};
+    ThisRun().records.g_arrItems[1].sChildren = "2!";
     Build();
     const std::filesystem::path saved = Finish();
 
@@ -123,7 +123,7 @@ TEST_F(SavedWorkbook, LegacyNameGivesALegacyWorkbookWhileTheSheetFits) {
         TearDown();
         SetUp();
         m_workbook = m_dir / "PK1.xls";
-        for (long i = 0; i < c.items; ++i) g_arrItems.push_back(Item(0, Cap("P-" + std::to_string(i))));
+        for (long i = 0; i < c.items; ++i) ThisRun().records.g_arrItems.push_back(Item(0, Cap("P-" + std::to_string(i))));
         SetRun(kKindItem, kSpaceCollection);
         Build();
         Finish();
@@ -151,7 +151,7 @@ TEST_F(SavedWorkbook, UnwritablePathsFailInitOrExitWithOneEntry) {
     const std::filesystem::path folder = m_dir / "gone";
     std::filesystem::create_directories(folder);
     m_workbook = folder / "PK1.xlsx";
-    g_arrItems = {Item(0, Cap("P-1"))};
+    ThisRun().records.g_arrItems = {Item(0, Cap("P-1"))};
     Build();
     std::filesystem::remove_all(folder);
     EXPECT_FALSE(m_writer->ExitExl()) << "a save that failed must not count as a workbook";

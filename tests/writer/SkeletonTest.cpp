@@ -15,15 +15,15 @@ void AddItems(std::initializer_list<long> levels) {
         tItemRec rec = Item(level, Cap("P-" + std::to_string(k), "R" + std::to_string(k), "Part " + std::to_string(k)));
         rec.sMainFld3 = "F" + std::to_string(k);
         rec.sMainFld5 = "Q" + std::to_string(k);
-        g_arrItems.push_back(rec);
+        ThisRun().records.g_arrItems.push_back(rec);
         ++k;
     }
 }
 
 void SetAddTags(std::initializer_list<std::string_view> labels) {
-    g_arrAddTags = StringTable(static_cast<long>(labels.size()) - 1, 3);
+    ThisRun().captions.g_arrAddTags = StringTable(static_cast<long>(labels.size()) - 1, 3);
     long j = 0;
-    for (std::string_view label : labels) g_arrAddTags.At(j++, 1) = std::string(label);
+    for (std::string_view label : labels) ThisRun().captions.g_arrAddTags.At(j++, 1) = std::string(label);
 }
 
 TEST_F(Skeleton, CaptionRowsPanelBarsAndPageSetup) {
@@ -100,7 +100,7 @@ TEST_F(Skeleton, MainPanelBarSpansTheHeadings) {
         AddItems({0});
         if (c.addTags) {
             SetAddTags({"Weight", "Colour"});
-            g_arrItems[0].vAddAttr = std::vector<std::string>{"w0", "c0"};
+            ThisRun().records.g_arrItems[0].vAddAttr = std::vector<std::string>{"w0", "c0"};
         }
         SetRun(kKindItem, c.spaceType);
         Build();
@@ -138,7 +138,7 @@ TEST_F(Skeleton, DocumentAndFolderRowsFillTheirOwnColumns) {
     tDocRec doc = Doc(0, DocCap("D-1", "A", "Spec"));
     doc.sMainFld5 = "Drawing";
     doc.sMainFld6 = "Released";
-    g_arrDocs.push_back(doc);
+    ThisRun().records.g_arrDocs.push_back(doc);
     SetRun(kKindDoc, kSpaceCollection);
     Build();
     EXPECT_EQ(Text(4, 1), "Document List");
@@ -150,7 +150,7 @@ TEST_F(Skeleton, DocumentAndFolderRowsFillTheirOwnColumns) {
     SetUp();
     tFolderRec folder = Folder(0, Cap("F-1", "B", "Projects"));
     folder.sMainFld5 = "jdoe";
-    g_arrFolders.push_back(folder);
+    ThisRun().records.g_arrFolders.push_back(folder);
     SetRun(kKindFolder, kSpaceStructure);
     Build();
     EXPECT_EQ(Text(4, 1), "Main Panel");
@@ -160,8 +160,8 @@ TEST_F(Skeleton, DocumentAndFolderRowsFillTheirOwnColumns) {
 TEST_F(Skeleton, MissingHeadingsLeaveRowFiveEmpty) {
     AddItems({0});
     SetAddTags({"Weight"});
-    g_arrItems[0].vAddAttr = std::vector<std::string>{"w0"};
-    g_sObjectType = "Unknown";  // no MAIN_LBL section of that kind
+    ThisRun().records.g_arrItems[0].vAddAttr = std::vector<std::string>{"w0"};
+    ThisRun().context.g_sObjectType = "Unknown";  // no MAIN_LBL section of that kind
     Build();
     EXPECT_EQ(RowText(5, 8), "|||||||");
     EXPECT_EQ(RowText(6, 8), "#0|P-0|F0|Part 0|Q0|R0|w0|");
@@ -170,7 +170,7 @@ TEST_F(Skeleton, MissingHeadingsLeaveRowFiveEmpty) {
 TEST_F(Skeleton, RowWithoutAdditionalValuesLosesOnlyItsAdditionalColumns) {
     AddItems({0, 0});
     SetAddTags({"Weight"});
-    g_arrItems[1].vAddAttr = std::vector<std::string>{"w1"};
+    ThisRun().records.g_arrItems[1].vAddAttr = std::vector<std::string>{"w1"};
     Build();
     EXPECT_EQ(RowText(6, 7), "#0|P-0|F0|Part 0|Q0|R0|");
     EXPECT_EQ(RowText(7, 7), "#0|P-1|F1|Part 1|Q1|R1|w1");
@@ -198,11 +198,11 @@ TEST(GetSafeName, KeepsLettersDigitsAndUnderscoreOnly) {
 }
 
 TEST_F(Skeleton, AnchorNamesAreValidDefinedNames) {
-    g_arrItems.push_back(Item(0, Cap("PN 100", "A")));
-    for (int k = 1; k < 5; ++k) g_arrItems.push_back(Item(0, Cap("X")));
-    g_arrItems.push_back(Item(0, Cap("", "")));
-    g_arrItems.push_back(Item(0, Cap(std::string(300, 'x'), "B")));
-    g_arrItems.push_back(Item(0, Cap(std::string(100, '.'), "[1]")));
+    ThisRun().records.g_arrItems.push_back(Item(0, Cap("PN 100", "A")));
+    for (int k = 1; k < 5; ++k) ThisRun().records.g_arrItems.push_back(Item(0, Cap("X")));
+    ThisRun().records.g_arrItems.push_back(Item(0, Cap("", "")));
+    ThisRun().records.g_arrItems.push_back(Item(0, Cap(std::string(300, 'x'), "B")));
+    ThisRun().records.g_arrItems.push_back(Item(0, Cap(std::string(100, '.'), "[1]")));
     Build();
 
     EXPECT_EQ(m_writer->GetItemHyperlinkName(0), "ID_PN_32100_A_0");
@@ -244,7 +244,7 @@ using Links = WriterTest;
 
 TEST_F(Links, StructureLinksSitOnColumnBOfEveryRow) {
     AddItems({0, 1, 2});
-    g_arrItems[1].tCap.sCapA = "P 1/x";
+    ThisRun().records.g_arrItems[1].tCap.sCapA = "P 1/x";
     Build();
     for (long i = 0; i < 3; ++i) {
         const xl::Hyperlink* link = Sheet().HyperlinkAt(6 + i, 2);
@@ -255,8 +255,8 @@ TEST_F(Links, StructureLinksSitOnColumnBOfEveryRow) {
 }
 
 TEST_F(Links, CollectionLinksFollowTheListedRows) {
-    for (long level : {0L, 1L, 1L, 1L, 0L}) g_arrDocs.push_back(Doc(level, DocCap("D-" + std::to_string(level))));
-    g_arrDocs[4].tCap.sCapA = "D-4";
+    for (long level : {0L, 1L, 1L, 1L, 0L}) ThisRun().records.g_arrDocs.push_back(Doc(level, DocCap("D-" + std::to_string(level))));
+    ThisRun().records.g_arrDocs[4].tCap.sCapA = "D-4";
     SetRun(kKindDoc, kSpaceCollection);
     Build();
     ASSERT_NE(Sheet().HyperlinkAt(6, 1), nullptr);
@@ -267,7 +267,7 @@ TEST_F(Links, CollectionLinksFollowTheListedRows) {
 }
 
 TEST_F(Links, FolderStructureLinks) {
-    for (long level : {0L, 1L}) g_arrFolders.push_back(Folder(level, Cap("F-" + std::to_string(level), "ä")));
+    for (long level : {0L, 1L}) ThisRun().records.g_arrFolders.push_back(Folder(level, Cap("F-" + std::to_string(level), "ä")));
     SetRun(kKindFolder, kSpaceStructure);
     Build();
     ExpectLinksLandOnBlocks(*this, Sheet(), 2, 2);

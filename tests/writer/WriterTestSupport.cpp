@@ -73,24 +73,24 @@ void WriterTest::SetUp() {
     fs::create_directories(m_dir);
     m_workbook = m_dir / "PK1.xlsx";
 
-    g_sLogFile = (m_dir / "ExportExcel.log").string();
-    g_sMsgRunError = "Run error: ";
-    g_sCustItem = "Part";
-    g_sCustDoc = "Document";
-    g_sCustFolder = "Folder";
-    g_arrItems.clear();
-    g_arrDocs.clear();
-    g_arrFolders.clear();
-    g_lMainUBound = -1;
-    g_arrExlCaption = StringTable(2, 2);
+    ThisRun().context.g_sLogFile = (m_dir / "ExportExcel.log").string();
+    ThisRun().messages.g_sMsgRunError = "Run error: ";
+    ThisRun().names.g_sCustItem = "Part";
+    ThisRun().names.g_sCustDoc = "Document";
+    ThisRun().names.g_sCustFolder = "Folder";
+    ThisRun().records.g_arrItems.clear();
+    ThisRun().records.g_arrDocs.clear();
+    ThisRun().records.g_arrFolders.clear();
+    ThisRun().context.g_lMainUBound = -1;
+    ThisRun().captions.g_arrExlCaption = StringTable(2, 2);
     const char* caption[3][2] = {{"User", "jdoe"}, {"Project", "P-100"}, {"Package", "PK1"}};
     for (long i = 0; i < 3; ++i) {
-        g_arrExlCaption.At(i, 0) = caption[i][0];
-        g_arrExlCaption.At(i, 1) = caption[i][1];
+        ThisRun().captions.g_arrExlCaption.At(i, 0) = caption[i][0];
+        ThisRun().captions.g_arrExlCaption.At(i, 1) = caption[i][1];
     }
-    g_arrAddTags.Clear();
-    for (StringTable* table : {&g_arrItemAttrLbl, &g_arrDocAttrLbl, &g_arrFileAttrLbl, &g_arrFolderAttrLbl,
-                               &g_arrMnfAttrLbl, &g_arrVndAttrLbl})
+    ThisRun().captions.g_arrAddTags.Clear();
+    for (StringTable* table : {&ThisRun().labels.g_arrItemAttrLbl, &ThisRun().labels.g_arrDocAttrLbl, &ThisRun().labels.g_arrFileAttrLbl, &ThisRun().labels.g_arrFolderAttrLbl,
+                               &ThisRun().labels.g_arrMnfAttrLbl, &ThisRun().labels.g_arrVndAttrLbl})
         table->Clear();
     SetRun(kKindItem, kSpaceStructure);
     LoadConfig("config.xml");
@@ -98,32 +98,32 @@ void WriterTest::SetUp() {
 
 void WriterTest::TearDown() {
     m_writer.reset();
-    g_oIniData.reset();
-    g_sLogFile.clear();
+    ThisRun().context.g_oIniData.reset();
+    ThisRun().context.g_sLogFile.clear();
     std::error_code ignored;
     fs::remove_all(m_dir, ignored);
 }
 
 void WriterTest::LoadConfig(std::string_view fileName) {
-    g_oIniData = std::make_unique<clsXMLIniData>();
+    ThisRun().context.g_oIniData = std::make_unique<clsXMLIniData>();
     std::string sErr;
     const fs::path path = fs::path(WRITER_FIXTURE_DIR) / fileName;
-    ASSERT_TRUE(g_oIniData->LoadXDoc(path.string(), sErr)) << sErr;
+    ASSERT_TRUE(ThisRun().context.g_oIniData->LoadXDoc(path.string(), sErr)) << sErr;
 }
 
 void WriterTest::SetRun(long objectKind, long spaceType) {
-    g_iObjectKind = objectKind;
-    g_iSpaceType = spaceType;
-    g_sSpaceType = spaceType == kSpaceStructure ? "STRUCTURE" : "COLLECTION";
-    g_sObjectType = objectKind == kKindItem ? g_sCustItem : objectKind == kKindDoc ? g_sCustDoc : g_sCustFolder;
+    ThisRun().context.g_iObjectKind = objectKind;
+    ThisRun().context.g_iSpaceType = spaceType;
+    ThisRun().context.g_sSpaceType = spaceType == kSpaceStructure ? "STRUCTURE" : "COLLECTION";
+    ThisRun().context.g_sObjectType = objectKind == kKindItem ? ThisRun().names.g_sCustItem : objectKind == kKindDoc ? ThisRun().names.g_sCustDoc : ThisRun().names.g_sCustFolder;
 }
 
 const xl::SheetModel& WriterTest::Build() {
-    if (g_lMainUBound < 0) {
-        const std::size_t count = g_iObjectKind == kKindItem  ? g_arrItems.size()
-                                  : g_iObjectKind == kKindDoc ? g_arrDocs.size()
-                                                              : g_arrFolders.size();
-        g_lMainUBound = static_cast<long>(count) - 1;
+    if (ThisRun().context.g_lMainUBound < 0) {
+        const std::size_t count = ThisRun().context.g_iObjectKind == kKindItem  ? ThisRun().records.g_arrItems.size()
+                                  : ThisRun().context.g_iObjectKind == kKindDoc ? ThisRun().records.g_arrDocs.size()
+                                                              : ThisRun().records.g_arrFolders.size();
+        ThisRun().context.g_lMainUBound = static_cast<long>(count) - 1;
     }
     m_writer = std::make_unique<clsBldExcel>();
     EXPECT_TRUE(m_writer->InitExl(m_workbook.string()));
@@ -142,7 +142,7 @@ fs::path WriterTest::Finish() {
 
 std::vector<std::string> WriterTest::LogLines() const {
     std::vector<std::string> lines;
-    std::ifstream in(g_sLogFile);
+    std::ifstream in(ThisRun().context.g_sLogFile);
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(line);
