@@ -49,7 +49,7 @@ def table_rows(lines, start):
         if not line.startswith("|"):
             break
         rows.append([cell.strip() for cell in line.strip().strip("|").split("|")])
-    return [row for row in rows[2:]]  # after the heading and the rule
+    return rows[2:]  # after the heading and the rule
 
 
 def fenced_block(lines, start):
