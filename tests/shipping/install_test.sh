@@ -48,7 +48,8 @@ convert() {
   local program=$1 out=$2
   mkdir -p "$out/appdata"
   cp "$examples/item-structure.xml" "$out/"
-  APPDATA="$out/appdata" LD_DEBUG=libs LD_DEBUG_OUTPUT="$out/loader" "$program" \
+  env APPDATA="$out/appdata" ${sanitizer_search:+LD_LIBRARY_PATH="$sanitizer_search"} LD_DEBUG=libs \
+    LD_DEBUG_OUTPUT="$out/loader" "$program" \
     "$out/item-structure.xml;$examples/config.xml;jdoe;PKG-1001;PRJ-7;STRUCTURE;Part;Standard BOM" >"$out/stdout" ||
     fail "$program exited $?"
   [[ "$(cat "$out/stdout")" == "$out/PKG-1001.xls" ]] || fail "stdout of $program: $(cat "$out/stdout")"
@@ -62,6 +63,11 @@ convert() {
   done <<<"$loaded"
 }
 
+# The sanitizers' dlopen searches with its own RPATH instead of gridmint's:
+# there the prefix's library folder is named explicitly (the RUNPATH itself
+# is checked above).
+sanitizer_search=
+[[ "$sanitize" == ON ]] && sanitizer_search=$prefix/$libdir
 convert "$prefix/bin/gridmint" "$work/direct"
 mkdir -p "$work/elsewhere/bin"
 ln -s "$prefix/bin/gridmint" "$work/elsewhere/bin/gridmint"
