@@ -65,6 +65,10 @@ public:
     template <class F>
     void ForEachChildElement(std::string_view name, F&& visit) const;
 
+    // Where the node begins in the text it was parsed from (bytes), -1 when
+    // that is not known; to tell how far a walk has got.
+    long long SourceOffset() const { return m_node.offset_debug(); }
+
     pugi::xml_node Raw() const { return m_node; }
 
     friend bool operator==(const XmlNode& a, const XmlNode& b) {
