@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +30,11 @@ public:
     // True only when the workbook was built.
     bool ParseMain(std::string_view sXFullPath, std::string_view sXIniFullPath,
                    std::string_view sSetupXString, std::string_view sExtension);
+
+    // The lines the last ParseMain on this thread appended to the log (its
+    // reasons when it failed, its notes when it succeeded), without line
+    // ends. A line that could not be appended went to stderr instead.
+    std::vector<std::string> LoggedLines() const;
 };
 
 // Order table of GetOrderedAttrList: [0][k] the position in the returned
@@ -104,5 +110,34 @@ private:
 }  // namespace sheetforge
 
 // C interface of the export entry: 1 when the workbook was built, else 0.
-extern "C" int sheetforge_parse_main(const char* sXFullPath, const char* sXIniFullPath,
-                                     const char* sSetupXString, const char* sExtension);
+// A null argument counts as an empty text.
+//
+//     sheetforge_lines logged;
+//     if (!sheetforge_parse_main_logged(xml, ini, setup, "", &logged))
+//         for (size_t i = 0; i < logged.count; ++i) fprintf(stderr, "%s\n", logged.items[i]);
+//     sheetforge_free_lines(&logged);
+extern "C" {
+
+struct sheetforge_lines {
+    char** items;  // `count` NUL-terminated UTF-8 texts
+    size_t count;
+};
+
+int sheetforge_parse_main(const char* sXFullPath, const char* sXIniFullPath, const char* sSetupXString,
+                          const char* sExtension);
+// The same, and *logged receives the lines this run appended to the log
+// (empty when it logged nothing); release them with sheetforge_free_lines.
+// A null `logged` is allowed.
+int sheetforge_parse_main_logged(const char* sXFullPath, const char* sXIniFullPath, const char* sSetupXString,
+                                 const char* sExtension, sheetforge_lines* logged);
+// Releases lines filled by sheetforge_parse_main_logged; empty lines are fine.
+void sheetforge_free_lines(sheetforge_lines* lines);
+
+// Removes the temporary files the saves of every thread are writing now.
+// Async-signal-safe: for hosts with signal handlers of their own, to call
+// from their SIGINT, SIGTERM or SIGHUP handler before the process ends. (The
+// old workbook is never touched until a complete new one replaces it, so
+// after this nothing of the interrupted run remains.)
+void sheetforge_remove_temporary_files(void);
+
+}  // extern "C"

@@ -5,18 +5,24 @@
 #include "RuntimeError.hpp"
 #include "clsXMLIniDataDispatch.hpp"
 #include "modGlobals.hpp"
+#include "TemporaryFiles.hpp"
 #include "sheetforge.hpp"
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
 using automation::Variant;
 
 // iclsExportExcel called by name. Besides ParseMain it answers LogFile: the
-// log path of the last run on this thread, so a caller can point its user
-// to the entries of a failed run.
+// log path of the last run on this thread, and LoggedLines: the lines that
+// run appended to it (an array of texts), so a caller can show its user why
+// a run failed or what it noted.
 class iclsExportExcelDispatch final : public automation::DispatchObject {
 public:
     Variant Invoke(std::string_view name, std::span<Variant> args) override {
@@ -29,6 +35,10 @@ public:
             automation::RequireArgumentCount(args, 0);
             return Variant(sheetforge::ThisRun().context.g_sLogFile);
         }
+        if (name == "LoggedLines") {
+            automation::RequireArgumentCount(args, 0);
+            return automation::MakeStringArray(m_oEngine.LoggedLines());
+        }
         automation::Raise(automation::kNotSupported, name);
     }
 
@@ -37,6 +47,24 @@ private:
 };
 
 std::string_view TextOf(const char* s) { return s ? std::string_view(s) : std::string_view(); }
+
+// Lines in C memory (malloc), for sheetforge_free_lines. Nothing when memory
+// runs out: the run's result still stands.
+sheetforge_lines CopyLines(const std::vector<std::string>& lines) {
+    if (lines.empty()) return {nullptr, 0};
+    auto** items = static_cast<char**>(std::calloc(lines.size(), sizeof(char*)));
+    if (!items) return {nullptr, 0};
+    sheetforge_lines copy{items, lines.size()};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        items[i] = static_cast<char*>(std::malloc(lines[i].size() + 1));
+        if (!items[i]) {
+            sheetforge_free_lines(&copy);
+            return {nullptr, 0};
+        }
+        std::memcpy(items[i], lines[i].c_str(), lines[i].size() + 1);
+    }
+    return copy;
+}
 
 }  // namespace
 
@@ -47,12 +75,27 @@ extern "C" automation::DispatchObject* automation_create_object(const char* clas
     return nullptr;
 }
 
-// A null argument counts as an empty text.
 extern "C" int sheetforge_parse_main(const char* sXFullPath, const char* sXIniFullPath,
                                      const char* sSetupXString, const char* sExtension) {
-    sheetforge::iclsExportExcel oEngine;
-    return oEngine.ParseMain(TextOf(sXFullPath), TextOf(sXIniFullPath), TextOf(sSetupXString),
-                             TextOf(sExtension))
-               ? 1
-               : 0;
+    return sheetforge_parse_main_logged(sXFullPath, sXIniFullPath, sSetupXString, sExtension, nullptr);
 }
+
+extern "C" int sheetforge_parse_main_logged(const char* sXFullPath, const char* sXIniFullPath,
+                                            const char* sSetupXString, const char* sExtension,
+                                            sheetforge_lines* logged) {
+    if (logged) *logged = {nullptr, 0};
+    sheetforge::iclsExportExcel oEngine;
+    const bool bBuilt = oEngine.ParseMain(TextOf(sXFullPath), TextOf(sXIniFullPath), TextOf(sSetupXString),
+                                          TextOf(sExtension));
+    if (logged) *logged = CopyLines(oEngine.LoggedLines());
+    return bBuilt ? 1 : 0;
+}
+
+extern "C" void sheetforge_free_lines(sheetforge_lines* lines) {
+    if (!lines) return;
+    for (std::size_t i = 0; i < lines->count; ++i) std::free(lines->items[i]);
+    std::free(static_cast<void*>(lines->items));
+    *lines = {nullptr, 0};
+}
+
+extern "C" void sheetforge_remove_temporary_files(void) { sheetforge::xl::RemoveTemporaryFilesNow(); }

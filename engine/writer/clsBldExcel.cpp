@@ -23,14 +23,16 @@ bool clsBldExcel::InitExl(std::string_view sPath) {
     return Trap(kModule, "InitExl", false, [&] {
         m_oExcelApp = std::make_unique<xl::Application>();
         m_oWorkbook = &m_oExcelApp->AddWorkbook();
-        // Stored at once, so an unwritable path fails the run before any work.
-        m_oWorkbook->SaveAs(sPath, xl::xlNoChange);
+        // Proven writable at once, so an unwritable path fails the run before
+        // any work; an old workbook of that name stays until the final save.
+        m_oWorkbook->ClaimFileName(sPath);
         return true;
     });
 }
 
 bool clsBldExcel::FillExlFile() {
-    return Trap(kModule, "FillExlFile", false, [&] {
+    m_bFilled = false;
+    m_bFilled = Trap(kModule, "FillExlFile", false, [&] {
         if (!m_oWorkbook) automation::Raise(automation::kObjectRequired);
         m_oSheet = &m_oWorkbook->Worksheets(1);
         xl::Worksheet& sheet = *m_oSheet;
@@ -107,18 +109,25 @@ bool clsBldExcel::FillExlFile() {
         setup.SetFitToPages(1, 0);
         return true;
     });
+    return m_bFilled;
 }
 
 bool clsBldExcel::ExitExl() {
     return Trap(kModule, "ExitExl", false, [&] {
         m_oSheet = nullptr;
+        bool bSaved = false;
         if (m_oWorkbook) {
-            // A sheet past the legacy limits is saved as Office Open XML under
-            // its .xls name rather than cut off; the user learns why here.
-            const xl::SaveReport report = m_oWorkbook->Save();
-            if (!report.whyNotLegacy.empty())
-                LogError("The workbook is saved as Office Open XML under its .xls name: " + report.whyNotLegacy,
-                         "", false);
+            // A half-written sheet never replaces the old workbook: only a
+            // sheet whose fill ran to the end is stored.
+            if (m_bFilled) {
+                // A sheet past the legacy limits is saved as Office Open XML
+                // under its .xls name rather than cut off; the user learns why.
+                const xl::SaveReport report = m_oWorkbook->Save();
+                if (!report.whyNotLegacy.empty())
+                    LogError("The workbook is saved as Office Open XML under its .xls name: " + report.whyNotLegacy,
+                             "", false);
+                bSaved = true;
+            }
             m_oWorkbook->Close();
             m_oWorkbook = nullptr;
         }
@@ -126,7 +135,7 @@ bool clsBldExcel::ExitExl() {
             m_oExcelApp->Quit();
             m_oExcelApp.reset();
         }
-        return true;
+        return bSaved;
     });
 }
 

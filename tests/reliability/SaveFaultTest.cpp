@@ -1,7 +1,7 @@
 // Faults while saving: a full disk, a read-only folder, the process killed
-// during the save. Afterwards the workbook path holds nothing, the empty
-// early workbook or a complete one, never a truncated file, and a failure the
-// run could see is in the log.
+// at any moment. Afterwards the workbook path holds the old workbook byte for
+// byte or the complete new one, never an empty or truncated file, and a
+// failure the run could see is in the log.
 #include "ReliabilitySupport.hpp"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 
 namespace reliability {
 namespace {
@@ -34,31 +35,37 @@ SetupFields Collection() {
     return fields;
 }
 
-// Nothing, or a complete package (the empty early workbook or the full
-// one); says which.
-std::string ExpectNothingOrComplete(const fs::path& book) {
-    if (!fs::exists(book)) return "nothing";
+const std::string kOldWorkbook = "the old workbook, byte for byte\n";
+
+// The old workbook exactly as it was, or the complete new one; says which.
+std::string ExpectOldOrComplete(const fs::path& book) {
+    std::ifstream in(book, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes == kOldWorkbook) return "the old workbook";
     const WorkbookContent content = ReadWorkbook(book);
     EXPECT_TRUE(content.complete) << book << ": " << content.failure;
-    if (!content.complete) return "TRUNCATED";
-    return content.Text().find(">P0<") == std::string::npos ? "the empty early workbook" : "the complete workbook";
+    if (!content.complete) return "A DAMAGED FILE";
+    EXPECT_NE(content.Text().find(">P0<"), std::string::npos) << "the new workbook is complete";
+    return "the complete new workbook";
 }
 
 bool HasTemporaryFiles(const fs::path& folder) {
     for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename().string().starts_with(".PK1.xlsx.")) return true;
+        if (entry.path().filename().string().starts_with(".sheetforge-")) return true;
     return false;
 }
 
-TEST(SaveFault, FullDiskLeavesTheEarlyWorkbookAndLogsTheFailure) {
+TEST(SaveFault, FullDiskLeavesTheOldWorkbookAndLogsTheFailure) {
     ExportFolder folder;
     const fs::path exportPath = WriteParts(folder, 3000);
+    const fs::path book = folder.Path() / "PK1.xlsx";
+    WriteFile(book, kOldWorkbook);
     const std::string config = folder.Config();
     const std::string setup = SetupString(Collection());
     const ChildOutcome outcome = RunInChild(
         [&] {
-            // Files may grow to 256 KiB: the log and the empty early
-            // workbook fit, the full workbook does not.
+            // Files may grow to 256 KiB: the log fits, the full workbook
+            // does not.
             signal(SIGXFSZ, SIG_IGN);
             rlimit limit{256 * 1024, 256 * 1024};
             setrlimit(RLIMIT_FSIZE, &limit);
@@ -67,10 +74,7 @@ TEST(SaveFault, FullDiskLeavesTheEarlyWorkbookAndLogsTheFailure) {
         120s);
     ASSERT_TRUE(outcome.exited) << outcome.Describe();
     EXPECT_EQ(outcome.exitCode, 1) << "a failed save is no success";
-    const fs::path book = folder.Path() / "PK1.xlsx";
-    ASSERT_TRUE(fs::exists(book)) << "the early workbook stays";
-    ExpectNothingOrComplete(book);
-    EXPECT_LT(fs::file_size(book), 256u * 1024);
+    EXPECT_EQ(ExpectOldOrComplete(book), "the old workbook");
     EXPECT_FALSE(HasTemporaryFiles(folder.Path())) << "the temporary file is removed";
     const std::string log = folder.Log();
     EXPECT_NE(log.find(" 1004 "), std::string::npos) << log;
@@ -97,10 +101,11 @@ TEST(SaveFault, ReadOnlyFolderRefusesBeforeAnyWork) {
     std::cout << "[ outcome  ] ReadOnlyFolder: " << outcome.Describe() << "; log: " << log << std::endl;
 }
 
-// Kills the run at points spread over its whole length, one of them while
-// the final save is being written: the workbook path never holds a
-// truncated file.
-TEST(SaveFault, KilledRunNeverLeavesATruncatedWorkbook) {
+// Kills the run at ten points spread over its whole length, and once more
+// while the final save is being written: the workbook path holds the old
+// workbook byte for byte or the complete new one, and a temporary file is
+// only ever a hidden one beside it.
+TEST(SaveFault, KilledRunLeavesTheOldWorkbookOrTheCompleteNewOne) {
     ExportFolder reference;
     const fs::path referenceExport = WriteParts(reference, 20000);
     const std::string config = reference.Config();
@@ -109,20 +114,22 @@ TEST(SaveFault, KilledRunNeverLeavesATruncatedWorkbook) {
         RunInChild([&] { return RunExport(reference, referenceExport.string(), config, setup); }, 600s);
     ASSERT_TRUE(full.exited && full.exitCode == 0) << full.Describe() << reference.Log();
 
+    int oldOnes = 0;
     for (int point = 0; point <= 10; ++point) {
         SCOPED_TRACE("kill point " + std::to_string(point));
         ExportFolder folder;
         const fs::path exportPath = WriteParts(folder, 20000);
         const fs::path book = folder.Path() / "PK1.xlsx";
+        WriteFile(book, kOldWorkbook);
         const auto start = std::chrono::steady_clock::now();
-        const auto killAt = std::chrono::duration<double>(full.seconds * point / 10.0);
+        const auto killAt = std::chrono::duration<double>(full.seconds * (point + 0.5) / 11.0);
         bool sawFinalSave = false;
         const ChildOutcome outcome = RunInChild(
             [&] { return RunExport(folder, exportPath.string(), config, setup); }, 600s,
             [&](pid_t pid) {
-                // Point 10 waits for the final save itself: the early
-                // workbook exists and a temporary file is being written.
-                const bool finalSave = fs::exists(book) && HasTemporaryFiles(folder.Path());
+                // Point 10 waits for the final save itself: a temporary file
+                // is being written beside the old workbook.
+                const bool finalSave = HasTemporaryFiles(folder.Path());
                 if ((point == 10 && finalSave) ||
                     (point < 10 && std::chrono::steady_clock::now() - start >= killAt)) {
                     sawFinalSave = finalSave;
@@ -134,10 +141,18 @@ TEST(SaveFault, KilledRunNeverLeavesATruncatedWorkbook) {
         if (point == 10) {
             EXPECT_TRUE(sawFinalSave || outcome.exited) << outcome.Describe();
         }
+        const std::string holds = ExpectOldOrComplete(book);
+        if (holds == "the old workbook") ++oldOnes;
+        for (const auto& entry : fs::directory_iterator(folder.Path())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "PK1.xlsx" || name.starts_with(".sheetforge-") || name == "export.xml" ||
+                        name == "appdata" || name.starts_with("config-"))
+                << name;
+        }
         std::cout << "[ outcome  ] killed at point " << point << (point == 10 ? " (final save)" : "") << ": "
-                  << outcome.Describe() << "; the workbook path holds " << ExpectNothingOrComplete(book)
-                  << std::endl;
+                  << outcome.Describe() << "; the workbook path holds " << holds << std::endl;
     }
+    EXPECT_GE(oldOnes, 1) << "no kill came before the workbook was replaced";
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <vector>
 
 #include "RuntimeError.hpp"
+#include "TemporaryFiles.hpp"
 
 namespace sheetforge::xl {
 namespace {
@@ -37,9 +37,14 @@ mode_t CurrentUmask() {
     return 022;
 }
 
-// The temporary file is created with mode 0600; the workbook gets the mode
-// any new file of the user gets.
-void GiveOrdinaryMode(int fd) { fchmod(fd, static_cast<mode_t>(0666) & ~CurrentUmask()); }
+// The temporary file is created with mode 0600. A workbook that replaces
+// an old one keeps the old one's permission bits (a private 0600 workbook
+// stays private); a new one gets the mode any new file of the user gets.
+void GiveFinalMode(const std::string& temporary, const std::string& path) {
+    struct stat old {};
+    const bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    ::chmod(temporary.c_str(), replacing ? (old.st_mode & 07777) : (static_cast<mode_t>(0666) & ~CurrentUmask()));
+}
 
 bool SyncFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -55,10 +60,11 @@ void SyncFolder(const fs::path& folder) {
     ::close(fd);
 }
 
-// Removes the temporary file when the save ends early, by error or not.
+// A fresh temporary file in the folder, removed when the save ends early (by
+// error or not) or when a signal ends the process.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(std::string path) : m_path(std::move(path)) {}
+    explicit TemporaryFile(const std::string& path) : m_path(CreateIn(path)), m_registered(m_path) {}
     ~TemporaryFile() {
         if (!m_kept) ::unlink(m_path.c_str());
     }
@@ -68,9 +74,25 @@ public:
     void Keep() { m_kept = true; }
 
 private:
+    static std::string CreateIn(const std::string& path) {
+        std::string pattern = (FolderOf(path) / (std::string(kTemporaryPrefix) + "XXXXXX")).string();
+        const int fd = ::mkstemp(pattern.data());
+        if (fd < 0) Refuse(path, std::string("no file can be created in its folder: ") + std::strerror(errno));
+        ::close(fd);
+        return pattern;
+    }
+
     std::string m_path;
+    TemporaryFileName m_registered;
     bool m_kept = false;
 };
+
+// The longest file name the folder takes (255 where it cannot say).
+long NameLimitOf(const fs::path& folder) {
+    errno = 0;
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? limit : 255;
+}
 
 }  // namespace
 
@@ -84,22 +106,25 @@ void CheckStorablePath(const std::string& path) {
     if (fs::is_directory(fs::status(path, ec))) Refuse(path, "the path is a folder");
 }
 
+void ProveStorable(const std::string& path) {
+    CheckStorablePath(path);
+    const std::string name = fs::path(path).filename().string();
+    const long limit = NameLimitOf(FolderOf(path));
+    if (static_cast<long>(name.size()) > limit)
+        Refuse(path, "the file name has " + std::to_string(name.size()) + " bytes, its folder takes at most " +
+                         std::to_string(limit));
+    TemporaryFile probe(path);
+}
+
 void ReplaceAtomically(const std::string& path, const std::function<void(const std::string&)>& write) {
     CheckStorablePath(path);
-    const fs::path folder = FolderOf(path);
-    std::string pattern = (folder / ("." + fs::path(path).filename().string() + ".XXXXXX")).string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) Refuse(path, std::strerror(errno));
-    GiveOrdinaryMode(fd);
-    ::close(fd);
-    TemporaryFile temporary(name.data());
+    TemporaryFile temporary(path);
     write(temporary.Path());
     if (!SyncFile(temporary.Path())) Refuse(path, std::string("writing failed: ") + std::strerror(errno));
+    GiveFinalMode(temporary.Path(), path);
     if (std::rename(temporary.Path().c_str(), path.c_str()) != 0) Refuse(path, std::strerror(errno));
     temporary.Keep();
-    SyncFolder(folder);
+    SyncFolder(FolderOf(path));
 }
 
 }  // namespace sheetforge::xl

@@ -30,6 +30,12 @@ SaveReport Workbook::SaveAs(std::string_view fileName, long /*accessMode*/) {
     return Save();
 }
 
+void Workbook::ClaimFileName(std::string_view fileName) {
+    const std::string path(fileName);
+    ProveStorable(path);
+    m_model->path = path;
+}
+
 SaveReport Workbook::Save() {
     if (m_model->closed) automation::Raise(automation::kSpreadsheetFailed, "the workbook is closed");
     if (m_model->path.empty()) automation::Raise(automation::kSpreadsheetFailed, "the workbook has no file name yet");
