@@ -9,7 +9,10 @@
 #include "DispatchObject.hpp"
 #include "RuntimeError.hpp"
 
+#include <signal.h>
+
 #include <clocale>
+#include <csignal>
 #include <cstddef>
 #include <exception>
 #include <iostream>
@@ -95,6 +98,39 @@ std::string BuildSetupString(const std::vector<std::string>& fields) {
            "<LOCAL_ALTERNATIVES/></EXPORTED_LINKS></EXCEL>";
 }
 
+// A save interrupted by SIGINT, SIGTERM or SIGHUP leaves no temporary file:
+// the engine's clean-up runs before the signal ends gridmint as it would
+// have. The old workbook is untouched until a save completes, so nothing
+// else needs undoing.
+using RemoveTemporaryFiles = void (*)();
+RemoveTemporaryFiles removeTemporaryFiles = nullptr;
+
+extern "C" void OnTerminatingSignal(int signalNumber) {
+    if (removeTemporaryFiles) removeTemporaryFiles();
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+}
+
+void InstallSignalCleanUp() {
+    removeTemporaryFiles = reinterpret_cast<RemoveTemporaryFiles>(
+        automation::FindLibraryFunction("Sheetforge", "sheetforge_remove_temporary_files"));
+    struct sigaction action {};
+    action.sa_handler = OnTerminatingSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaction(signalNumber, &action, nullptr);
+}
+
+// The lines the run appended to the log; none from an engine that cannot say.
+std::vector<std::string> LoggedLinesOf(automation::DispatchObject& oEngine) {
+    std::vector<std::string> lines;
+    try {
+        const Variant vLines = oEngine.Invoke("LoggedLines", {});
+        for (const Variant& vLine : vLines.AsArray()) lines.push_back(vLine.AsString());
+    } catch (const automation::RuntimeError&) {
+    }
+    return lines;
+}
+
 // Where the failed run wrote its entries; older engines may not say.
 std::string LogFileOf(automation::DispatchObject& oEngine) {
     try {
@@ -103,6 +139,22 @@ std::string LogFileOf(automation::DispatchObject& oEngine) {
     } catch (const automation::RuntimeError&) {
     }
     return "ExportExcel.log in the export folder";
+}
+
+// Exit 1: the reasons themselves, not only where to find them.
+void ReportFailure(automation::DispatchObject& oEngine) {
+    std::cerr << "gridmint: the export failed; see the log " << LogFileOf(oEngine) << std::endl;
+    for (const std::string& sLine : LoggedLinesOf(oEngine)) std::cerr << sLine << '\n';
+    std::cerr.flush();
+}
+
+// Exit 0: a run that logged something (rows past the sheet's end, cut
+// texts, ...) says so in one line; a run that logged nothing says nothing.
+void ReportNotes(automation::DispatchObject& oEngine) {
+    const std::size_t count = LoggedLinesOf(oEngine).size();
+    if (count == 0) return;
+    std::cerr << "gridmint: the workbook was built; the export logged " << count
+              << (count == 1 ? " entry" : " entries") << " in " << LogFileOf(oEngine) << std::endl;
 }
 
 int Main(const std::vector<std::string>& args) {
@@ -118,8 +170,12 @@ int Main(const std::vector<std::string>& args) {
 
     std::vector<Variant> arguments{Variant(fields[0]), Variant(fields[1]), Variant(BuildSetupString(fields)),
                                    Variant("")};
-    if (oEngine->Invoke("ParseMain", arguments).AsBoolean()) return 0;
-    std::cerr << "gridmint: the export failed; see the log " << LogFileOf(*oEngine) << std::endl;
+    InstallSignalCleanUp();
+    if (oEngine->Invoke("ParseMain", arguments).AsBoolean()) {
+        ReportNotes(*oEngine);
+        return 0;
+    }
+    ReportFailure(*oEngine);
     return 1;
 }
 

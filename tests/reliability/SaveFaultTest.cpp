@@ -101,7 +101,7 @@ TEST(SaveFault, ReadOnlyFolderRefusesBeforeAnyWork) {
     std::cout << "[ outcome  ] ReadOnlyFolder: " << outcome.Describe() << "; log: " << log << std::endl;
 }
 
-// Kills the run at ten points spread over its whole length, and once more
+// Kills the run at twelve points spread over its whole length, and once more
 // while the final save is being written: the workbook path holds the old
 // workbook byte for byte or the complete new one, and a temporary file is
 // only ever a hidden one beside it.
@@ -115,30 +115,37 @@ TEST(SaveFault, KilledRunLeavesTheOldWorkbookOrTheCompleteNewOne) {
     ASSERT_TRUE(full.exited && full.exitCode == 0) << full.Describe() << reference.Log();
 
     int oldOnes = 0;
-    for (int point = 0; point <= 10; ++point) {
+    int kills = 0;
+    constexpr int kFinalSave = 12;
+    for (int point = 0; point <= kFinalSave; ++point) {
         SCOPED_TRACE("kill point " + std::to_string(point));
         ExportFolder folder;
         const fs::path exportPath = WriteParts(folder, 20000);
         const fs::path book = folder.Path() / "PK1.xlsx";
         WriteFile(book, kOldWorkbook);
         const auto start = std::chrono::steady_clock::now();
-        const auto killAt = std::chrono::duration<double>(full.seconds * (point + 0.5) / 11.0);
+        // Points 0 to 11 lie between 4% and 82% of the reference run's
+        // length, which leaves room for runs faster than the reference.
+        const auto killAt = std::chrono::duration<double>(full.seconds * 0.85 * (point + 0.5) / kFinalSave);
         bool sawFinalSave = false;
         const ChildOutcome outcome = RunInChild(
             [&] { return RunExport(folder, exportPath.string(), config, setup); }, 600s,
             [&](pid_t pid) {
-                // Point 10 waits for the final save itself: a temporary file
-                // is being written beside the old workbook.
-                const bool finalSave = HasTemporaryFiles(folder.Path());
-                if ((point == 10 && finalSave) ||
-                    (point < 10 && std::chrono::steady_clock::now() - start >= killAt)) {
+                // The last point waits for the final save itself: a temporary
+                // file is being written beside the old workbook (the probe at
+                // the start of the run is gone within microseconds).
+                const auto elapsed = std::chrono::steady_clock::now() - start;
+                const bool finalSave =
+                    elapsed >= std::chrono::duration<double>(full.seconds / 2) && HasTemporaryFiles(folder.Path());
+                if ((point == kFinalSave && finalSave) || (point < kFinalSave && elapsed >= killAt)) {
                     sawFinalSave = finalSave;
                     kill(pid, SIGKILL);
                     return false;
                 }
                 return true;
             });
-        if (point == 10) {
+        if (outcome.signal == SIGKILL) ++kills;
+        if (point == kFinalSave) {
             EXPECT_TRUE(sawFinalSave || outcome.exited) << outcome.Describe();
         }
         const std::string holds = ExpectOldOrComplete(book);
@@ -149,9 +156,10 @@ TEST(SaveFault, KilledRunLeavesTheOldWorkbookOrTheCompleteNewOne) {
                         name == "appdata" || name.starts_with("config-"))
                 << name;
         }
-        std::cout << "[ outcome  ] killed at point " << point << (point == 10 ? " (final save)" : "") << ": "
+        std::cout << "[ outcome  ] killed at point " << point << (point == kFinalSave ? " (final save)" : "") << ": "
                   << outcome.Describe() << "; the workbook path holds " << holds << std::endl;
     }
+    EXPECT_GE(kills, 10) << "too few runs were killed before they ended";
     EXPECT_GE(oldOnes, 1) << "no kill came before the workbook was replaced";
 }
 

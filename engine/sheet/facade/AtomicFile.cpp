@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <random>
 
 #include "RuntimeError.hpp"
 #include "TemporaryFiles.hpp"
@@ -60,11 +63,35 @@ void SyncFolder(const fs::path& folder) {
     ::close(fd);
 }
 
+// Eight random letters or digits: names of parallel saves never meet.
+std::string RandomSuffix() {
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 random{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
+    std::string suffix(8, 'A');
+    for (char& c : suffix) c = kAlphabet[random() % (sizeof kAlphabet - 1)];
+    return suffix;
+}
+
 // A fresh temporary file in the folder, removed when the save ends early (by
-// error or not) or when a signal ends the process.
+// error or not) or when a signal ends the process. Its name is registered
+// before the file is created, so there is no moment a signal could leave it.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(const std::string& path) : m_path(CreateIn(path)), m_registered(m_path) {}
+    explicit TemporaryFile(const std::string& path) {
+        for (int attempt = 0;; ++attempt) {
+            m_path = (FolderOf(path) / (std::string(kTemporaryPrefix) + RandomSuffix())).string();
+            m_registered.emplace(m_path);
+            const int fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd >= 0) {
+                ::close(fd);
+                return;
+            }
+            const int error = errno;
+            m_registered.reset();
+            if (error != EEXIST || attempt == 100)
+                Refuse(path, std::string("no file can be created in its folder: ") + std::strerror(error));
+        }
+    }
     ~TemporaryFile() {
         if (!m_kept) ::unlink(m_path.c_str());
     }
@@ -74,16 +101,8 @@ public:
     void Keep() { m_kept = true; }
 
 private:
-    static std::string CreateIn(const std::string& path) {
-        std::string pattern = (FolderOf(path) / (std::string(kTemporaryPrefix) + "XXXXXX")).string();
-        const int fd = ::mkstemp(pattern.data());
-        if (fd < 0) Refuse(path, std::string("no file can be created in its folder: ") + std::strerror(errno));
-        ::close(fd);
-        return pattern;
-    }
-
     std::string m_path;
-    TemporaryFileName m_registered;
+    std::optional<TemporaryFileName> m_registered;
     bool m_kept = false;
 };
 
