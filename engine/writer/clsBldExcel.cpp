@@ -4,6 +4,7 @@
 #include "clsBldExcel.hpp"
 
 #include "RuntimeError.hpp"
+#include "SheetModel.hpp"
 #include "modGlobals.hpp"
 #include "modLog.hpp"
 #include "modTrap.hpp"
@@ -125,6 +126,13 @@ bool clsBldExcel::ExitExl() {
                 const xl::SaveReport report = m_oWorkbook->Save();
                 if (!report.whyNotLegacy.empty())
                     LogError("The workbook is saved as Office Open XML under its .xls name: " + report.whyNotLegacy,
+                             "", false);
+                // A cell holds at most 32,767 characters: a cut text is said,
+                // never silent.
+                for (const xl::SaveReport::CutText& cut : report.cutTexts)
+                    LogError("The text of cell " + cut.cell + " has " + std::to_string(cut.characters) +
+                                 " characters; the workbook holds its first " +
+                                 std::to_string(xl::kMaxCellCharacters) + ".",
                              "", false);
                 bSaved = true;
             }

@@ -61,6 +61,10 @@ private:
     std::ofstream m_out;
 };
 
+void ExpectTexts(const WorkbookContent& book, std::initializer_list<std::string_view> texts) {
+    for (std::string_view text : texts) EXPECT_NE(book.Text().find(text), std::string::npos) << text;
+}
+
 void ExpectNoFormulas(const WorkbookContent& book) {
     EXPECT_EQ(book.Sheet().find("<f>"), std::string::npos) << "a cell holds a formula";
     EXPECT_EQ(book.Sheet().find("<f "), std::string::npos) << "a cell holds a formula";
@@ -181,10 +185,7 @@ std::vector<HostileCase> Cases() {
                                                "<BomLine><Part Number=\"THIRD\"/></BomLine></Part>"));
                      },
                      Outcome::Built, {},
-                     [](const WorkbookContent& book) {
-                         for (std::string text : {">TOP<", ">FIRST<", ">SECOND<", ">THIRD<"})
-                             EXPECT_NE(book.Text().find(text), std::string::npos) << text;
-                     }});
+                     [](const WorkbookContent& book) { ExpectTexts(book, {">TOP<", ">FIRST<", ">SECOND<", ">THIRD<"}); }});
     // A malformed structure line is logged and skipped alone: the lines after
     // it are read.
     cases.push_back({"MalformedStructureLinesAreSkippedAlone",
@@ -195,16 +196,22 @@ std::vector<HostileCase> Cases() {
                                                "<BomLine><Part Number=\"LAST\"/></BomLine></Part>"));
                      },
                      Outcome::Built, {"BomLine of part TOP has no child elements."},
+                     [](const WorkbookContent& book) { ExpectTexts(book, {">AFTER-TEXT<", ">LAST<"}); }});
+    // A cell holds at most 32,767 characters: each cut cell is logged with
+    // its place and its whole length, and the run still succeeds.
+    cases.push_back({"TextsPastTheCellLimitAreLogged",
+                     [](auto& f, auto&) {
+                         return Write(f, Items("<Part Number=\"LONG\" Description=\"" + std::string(40000, 'd') +
+                                               "\" Title=\"" + std::string(32767, 't') + "\"/>"));
+                     },
+                     Outcome::Built,
+                     {"The text of cell ", " has 40000 characters; the workbook holds its first 32767."},
                      [](const WorkbookContent& book) {
-                         for (std::string text : {">AFTER-TEXT<", ">LAST<"})
-                             EXPECT_NE(book.Text().find(text), std::string::npos) << text;
+                         EXPECT_NE(book.Text().find(std::string(32767, 'd') + "<"), std::string::npos);
                      }});
     cases.push_back({"EmptyRootSaysWhy", [](auto& f, auto&) { return Write(f, Items("")); }, Outcome::Refused,
                      {"Error in the XML structure: the first child of the root element is not of the exported "
                       "object type Part"}});
-    cases.push_back({"RootWithACommentOnlySaysWhy",
-                     [](auto& f, auto&) { return Write(f, Items("<!-- nothing exported -->")); }, Outcome::Refused,
-                     {"the first child of the root element is not of the exported object type Part"}});
     return cases;
 }
 

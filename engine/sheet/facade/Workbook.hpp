@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sheetforge::xl {
 
@@ -17,6 +18,12 @@ struct SaveReport {
     enum class Format { Xls, Xlsx };
     Format format = Format::Xlsx;
     std::string whyNotLegacy;
+    // A cell whose text the file holds cut to kMaxCellCharacters characters.
+    struct CutText {
+        std::string cell;       // "B7"
+        std::size_t characters; // the text's whole length
+    };
+    std::vector<CutText> cutTexts;
 };
 
 class Workbook {
