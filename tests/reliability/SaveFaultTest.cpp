@@ -101,6 +101,73 @@ TEST(SaveFault, ReadOnlyFolderRefusesBeforeAnyWork) {
     std::cout << "[ outcome  ] ReadOnlyFolder: " << outcome.Describe() << "; log: " << log << std::endl;
 }
 
+// A run that fails late, after the workbook was already proven writable,
+// leaves the old workbook byte for byte and no temporary file.
+TEST(SaveFault, AFailedRunLeavesTheOldWorkbook) {
+    ExportFolder folder;
+    const fs::path exportPath = WriteParts(folder, 10);
+    // More caption columns than a sheet has: the fill itself fails.
+    std::string captions;
+    for (int i = 1; i <= 16400; ++i) captions += "<USER_NAME ORDER=\"" + std::to_string(i) + "\">c</USER_NAME>";
+    const std::string config = folder.Config({{"<USER_NAME ORDER=\"1\">Exported by</USER_NAME>", captions}});
+    const fs::path book = folder.Path() / "PK1.xlsx";
+    WriteFile(book, kOldWorkbook);
+    const ChildOutcome outcome =
+        RunInChild([&] { return RunExport(folder, exportPath.string(), config, SetupString(Collection())); }, 120s);
+    ASSERT_TRUE(outcome.exited) << outcome.Describe();
+    EXPECT_EQ(outcome.exitCode, 1) << folder.Log();
+    EXPECT_EQ(ExpectOldOrComplete(book), "the old workbook");
+    EXPECT_FALSE(HasTemporaryFiles(folder.Path()));
+    EXPECT_NE(folder.Log().find("FillExlFile"), std::string::npos) << folder.Log();
+}
+
+// The workbook's name: a valid package id of 246 characters always works (the
+// temporary names are short), a name too long for the folder fails at the
+// start with its reason. A replaced workbook keeps its permission bits.
+TEST(SaveFault, LongNamesAndPermissionBits) {
+    struct Case {
+        const char* name;
+        std::size_t packageLength;
+        fs::perms oldMode;  // of the old workbook; none: no old workbook
+        int exitCode;
+        std::string logHas;
+    };
+    const Case cases[] = {
+        {"a 246-character package id", 246, fs::perms::none, 0, ""},
+        {"a name longer than the folder takes", 252, fs::perms::none, 1, "1004"},
+        {"a private old workbook stays private", 3, fs::perms::owner_read | fs::perms::owner_write, 0, ""},
+        {"a shared old workbook stays shared", 3, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read,
+         0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportFolder folder;
+        const fs::path exportPath = WriteParts(folder, 10);
+        SetupFields fields = Collection();
+        fields.package = std::string(c.packageLength, 'K');
+        const fs::path book = folder.Path() / (fields.package + ".xlsx");
+        if (c.oldMode != fs::perms::none) {
+            WriteFile(book, kOldWorkbook);
+            fs::permissions(book, c.oldMode);
+        }
+        const std::string config = folder.Config();
+        const ChildOutcome outcome =
+            RunInChild([&] { return RunExport(folder, exportPath.string(), config, SetupString(fields)); }, 120s);
+        ASSERT_TRUE(outcome.exited) << outcome.Describe();
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << folder.Log();
+        EXPECT_FALSE(HasTemporaryFiles(folder.Path()));
+        if (c.exitCode == 0) {
+            EXPECT_EQ(ExpectOldOrComplete(book), "the complete new workbook");
+            if (c.oldMode != fs::perms::none) EXPECT_EQ(fs::status(book).permissions(), c.oldMode);
+        } else {
+            const std::string log = folder.Log();
+            EXPECT_NE(log.find(c.logHas), std::string::npos) << log;
+            EXPECT_NE(log.find("InitExl"), std::string::npos) << log;
+            EXPECT_NE(log.find("the file name has 257 bytes"), std::string::npos) << log;
+        }
+    }
+}
+
 // Kills the run at twelve points spread over its whole length, and once more
 // while the final save is being written: the workbook path holds the old
 // workbook byte for byte or the complete new one, and a temporary file is
