@@ -32,7 +32,6 @@ bool clsBldExcel::InitExl(std::string_view sPath) {
 }
 
 bool clsBldExcel::FillExlFile() {
-    m_bFilled = false;
     m_bFilled = Trap(kModule, "FillExlFile", false, [&] {
         if (!m_oWorkbook) automation::Raise(automation::kObjectRequired);
         m_oSheet = &m_oWorkbook->Worksheets(1);
@@ -113,6 +112,23 @@ bool clsBldExcel::FillExlFile() {
     return m_bFilled;
 }
 
+namespace {
+
+// What the user should know about a saved workbook: each a plain entry.
+void LogSaveNotes(const xl::SaveReport& report) {
+    // A sheet past the legacy limits is saved as Office Open XML under its
+    // .xls name rather than cut off.
+    if (!report.whyNotLegacy.empty())
+        LogError("The workbook is saved as Office Open XML under its .xls name: " + report.whyNotLegacy, "", false);
+    // A cell holds at most 32,767 characters: a cut text is said, never silent.
+    for (const xl::SaveReport::CutText& cut : report.cutTexts)
+        LogError("The text of cell " + cut.cell + " has " + std::to_string(cut.characters) +
+                     " characters; the workbook holds its first " + std::to_string(xl::kMaxCellCharacters) + ".",
+                 "", false);
+}
+
+}  // namespace
+
 bool clsBldExcel::ExitExl() {
     return Trap(kModule, "ExitExl", false, [&] {
         m_oSheet = nullptr;
@@ -121,19 +137,7 @@ bool clsBldExcel::ExitExl() {
             // A half-written sheet never replaces the old workbook: only a
             // sheet whose fill ran to the end is stored.
             if (m_bFilled) {
-                // A sheet past the legacy limits is saved as Office Open XML
-                // under its .xls name rather than cut off; the user learns why.
-                const xl::SaveReport report = m_oWorkbook->Save();
-                if (!report.whyNotLegacy.empty())
-                    LogError("The workbook is saved as Office Open XML under its .xls name: " + report.whyNotLegacy,
-                             "", false);
-                // A cell holds at most 32,767 characters: a cut text is said,
-                // never silent.
-                for (const xl::SaveReport::CutText& cut : report.cutTexts)
-                    LogError("The text of cell " + cut.cell + " has " + std::to_string(cut.characters) +
-                                 " characters; the workbook holds its first " +
-                                 std::to_string(xl::kMaxCellCharacters) + ".",
-                             "", false);
+                LogSaveNotes(m_oWorkbook->Save());
                 bSaved = true;
             }
             m_oWorkbook->Close();

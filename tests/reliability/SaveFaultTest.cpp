@@ -158,7 +158,9 @@ TEST(SaveFault, LongNamesAndPermissionBits) {
         EXPECT_FALSE(HasTemporaryFiles(folder.Path()));
         if (c.exitCode == 0) {
             EXPECT_EQ(ExpectOldOrComplete(book), "the complete new workbook");
-            if (c.oldMode != fs::perms::none) EXPECT_EQ(fs::status(book).permissions(), c.oldMode);
+            if (c.oldMode != fs::perms::none) {
+                EXPECT_EQ(fs::status(book).permissions(), c.oldMode);
+            }
         } else {
             const std::string log = folder.Log();
             EXPECT_NE(log.find(c.logHas), std::string::npos) << log;
