@@ -235,50 +235,54 @@ TEST_F(Gridmint, ASuccessfulRunNamesHowManyEntriesItLogged) {
 // that signal, the old workbook is left byte for byte and the temporary file
 // of the save is gone.
 TEST_F(Gridmint, ASignalDuringTheSaveLeavesTheOldWorkbookAndNoTemporaryFile) {
-    const fs::path data = m_tmp / "data.xml";
-    {
-        std::ofstream out(data);
-        out << "<Root_Element>";
-        // Small enough for the legacy format, which writes no file of its own.
-        for (int i = 0; i < 6000; ++i)
-            out << "<Part Number=\"P" << i << "\" Description=\"part " << i << " with a text long enough to wrap\"/>";
-        out << "</Root_Element>";
-    }
-    const fs::path book = m_tmp / "PK1.xls";
+    // The temporary folder of a save, once something is being written in it.
     const auto Temporary = [&] {
         for (const auto& entry : fs::directory_iterator(m_tmp))
             if (entry.path().filename().string().starts_with(".sheetforge-")) return entry.path();
         return fs::path();
     };
-    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
-        SCOPED_TRACE(signalNumber);
-        std::ofstream(book) << "old workbook";
-        const std::string line = data.string() + ";" + EXAMPLES_DIR + "/config.xml;jdoe;PK1;PR7;COLLECTION;Part;Std";
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            setenv("APPDATA", (m_tmp / "appdata").c_str(), 1);
-            execl(GRIDMINT, GRIDMINT, line.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
+    const auto Writing = [&](const fs::path& temporary) {
+        std::error_code ec;
+        return !temporary.empty() && fs::is_directory(temporary, ec) && !fs::is_empty(temporary, ec) && !ec;
+    };
+    const fs::path book = m_tmp / "PK1.xls";
+    // 6,000 parts fit the legacy format; 20,000 are saved as Office Open
+    // XML, whose writer adds a scratch file of its own in the folder.
+    for (int parts : {6000, 20000}) {
+        const fs::path data = m_tmp / "data.xml";
+        {
+            std::ofstream out(data);
+            out << "<Root_Element>";
+            for (int i = 0; i < parts; ++i)
+                out << "<Part Number=\"P" << i << "\" Description=\"part " << i << " with a text long enough to wrap\"/>";
+            out << "</Root_Element>";
         }
-        // A temporary file still there two milliseconds later is the save's
-        // own, not the instant probe at the start of the run.
-        bool sent = false;
-        int status = 0;
-        fs::path seen;
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            const fs::path now = Temporary();
-            if (!sent && !now.empty() && now == seen) {
-                kill(pid, signalNumber);
-                sent = true;
+        for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+            SCOPED_TRACE(std::to_string(parts) + " parts, signal " + std::to_string(signalNumber));
+            std::ofstream(book) << "old workbook";
+            const std::string line =
+                data.string() + ";" + EXAMPLES_DIR + "/config.xml;jdoe;PK1;PR7;COLLECTION;Part;Std";
+            const pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                setenv("APPDATA", (m_tmp / "appdata").c_str(), 1);
+                execl(GRIDMINT, GRIDMINT, line.c_str(), static_cast<char*>(nullptr));
+                _exit(127);
             }
-            seen = now;
-            usleep(2000);
+            bool sent = false;
+            int status = 0;
+            while (waitpid(pid, &status, WNOHANG) == 0) {
+                if (!sent && Writing(Temporary())) {
+                    kill(pid, signalNumber);
+                    sent = true;
+                }
+                usleep(500);
+            }
+            ASSERT_TRUE(sent) << "the save ended before it could be interrupted";
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
+            EXPECT_EQ(ReadFile(book), "old workbook");
+            EXPECT_EQ(Temporary(), fs::path());
         }
-        if (!sent) GTEST_SKIP() << "the save ended before it could be interrupted";
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
-        EXPECT_EQ(ReadFile(book), "old workbook");
-        EXPECT_EQ(Temporary(), fs::path());
     }
 }
 

@@ -3,9 +3,11 @@
 // after another; eight threads writing one workbook all succeed; eight
 // processes appending to one log leave only whole lines.
 #include "ReliabilitySupport.hpp"
+#include "sheetforge.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <thread>
 
@@ -93,13 +95,17 @@ TEST(Concurrency, EightThreadsWritingOneWorkbookAllSucceed) {
     const fs::path exportPath = folder.Path() / example.file;
     fs::copy_file(SHEETFORGE_SOURCE_DIR "/examples/" + example.file, exportPath);
 
+    // The environment is set once, before the threads start: setenv while
+    // other threads read the environment would be a race of the test's own.
+    setenv("APPDATA", folder.AppData().c_str(), 1);
     constexpr int kThreads = 8, kRuns = 10;
     std::vector<int> failures(kThreads, 0);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&, t] {
+            sheetforge::iclsExportExcel engine;
             for (int r = 0; r < kRuns; ++r)
-                failures[t] += RunExport(folder, exportPath.string(), config, SetupString(example.fields));
+                failures[t] += engine.ParseMain(exportPath.string(), config, SetupString(example.fields), ".xlsx") ? 0 : 1;
         });
     for (std::thread& thread : threads) thread.join();
 

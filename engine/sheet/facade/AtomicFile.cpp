@@ -72,38 +72,44 @@ std::string RandomSuffix() {
     return suffix;
 }
 
-// A fresh temporary file in the folder, removed when the save ends early (by
-// error or not) or when a signal ends the process. Its name is registered
-// before the file is created, so there is no moment a signal could leave it.
-class TemporaryFile {
+// A fresh hidden entry beside path: a file (the probe of a path) or a folder
+// (a save writes its file inside, so that whatever scratch files the
+// serialiser adds beside it go with it). Removed with everything in it when
+// the entry goes, and by RemoveTemporaryFilesNow when a signal ends the
+// process; its name is registered before it exists, so there is no moment a
+// signal could leave it.
+class TemporaryEntry {
 public:
-    explicit TemporaryFile(const std::string& path) {
+    enum class Kind { File, Folder };
+
+    TemporaryEntry(const std::string& path, Kind kind) {
         for (int attempt = 0;; ++attempt) {
             m_path = (FolderOf(path) / (std::string(kTemporaryPrefix) + RandomSuffix())).string();
             m_registered.emplace(m_path);
-            const int fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            if (fd >= 0) {
-                ::close(fd);
-                return;
-            }
+            if (Create(kind)) return;
             const int error = errno;
             m_registered.reset();
             if (error != EEXIST || attempt == 100)
                 Refuse(path, std::string("no file can be created in its folder: ") + std::strerror(error));
         }
     }
-    ~TemporaryFile() {
-        if (!m_kept) ::unlink(m_path.c_str());
+    ~TemporaryEntry() {
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
     }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    TemporaryEntry(const TemporaryEntry&) = delete;
+    TemporaryEntry& operator=(const TemporaryEntry&) = delete;
     const std::string& Path() const { return m_path; }
-    void Keep() { m_kept = true; }
 
 private:
+    bool Create(Kind kind) const {
+        if (kind == Kind::Folder) return ::mkdir(m_path.c_str(), 0700) == 0;
+        const int fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        return fd >= 0 && ::close(fd) == 0;
+    }
+
     std::string m_path;
     std::optional<TemporaryFileName> m_registered;
-    bool m_kept = false;
 };
 
 // The longest file name the folder takes (255 where it cannot say).
@@ -132,17 +138,17 @@ void ProveStorable(const std::string& path) {
     if (static_cast<long>(name.size()) > limit)
         Refuse(path, "the file name has " + std::to_string(name.size()) + " bytes, its folder takes at most " +
                          std::to_string(limit));
-    TemporaryFile probe(path);
+    const TemporaryEntry probe(path, TemporaryEntry::Kind::File);
 }
 
 void ReplaceAtomically(const std::string& path, const std::function<void(const std::string&)>& write) {
     CheckStorablePath(path);
-    TemporaryFile temporary(path);
-    write(temporary.Path());
-    if (!SyncFile(temporary.Path())) Refuse(path, std::string("writing failed: ") + std::strerror(errno));
-    GiveFinalMode(temporary.Path(), path);
-    if (std::rename(temporary.Path().c_str(), path.c_str()) != 0) Refuse(path, std::strerror(errno));
-    temporary.Keep();
+    const TemporaryEntry folder(path, TemporaryEntry::Kind::Folder);
+    const std::string temporary = folder.Path() + "/workbook";
+    write(temporary);
+    if (!SyncFile(temporary)) Refuse(path, std::string("writing failed: ") + std::strerror(errno));
+    GiveFinalMode(temporary, path);
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) Refuse(path, std::strerror(errno));
     SyncFolder(FolderOf(path));
 }
 

@@ -1,9 +1,12 @@
 #include "TemporaryFiles.hpp"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
@@ -42,9 +45,32 @@ TemporaryFileName::~TemporaryFileName() {
     if (m_slot >= 0) g_slots[m_slot].state.store(kFree);
 }
 
+namespace {
+
+// The files of a folder (a save's, which holds no folders), then the folder.
+// getdents64 reads the entries into this stack buffer: opendir would take
+// the heap, which a signal handler must not.
+void RemoveFolderNow(const char* path) noexcept {
+    const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    alignas(dirent64) char buffer[4096];
+    for (ssize_t size; (size = ::getdents64(fd, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t at = 0; at < size;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                ::unlinkat(fd, entry->d_name, 0);
+        }
+    }
+    ::close(fd);
+    ::rmdir(path);
+}
+
+}  // namespace
+
 void RemoveTemporaryFilesNow() noexcept {
     for (Slot& slot : g_slots)
-        if (slot.state.load() == kArmed) ::unlink(slot.path);
+        if (slot.state.load() == kArmed && ::unlink(slot.path) != 0 && errno == EISDIR) RemoveFolderNow(slot.path);
 }
 
 }  // namespace sheetforge::xl

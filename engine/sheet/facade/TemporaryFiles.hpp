@@ -1,6 +1,7 @@
-// The temporary files a save is writing at this moment, in every thread,
-// so that a signal that ends the process can still remove them. Removing
-// them is async-signal-safe: a handler may call RemoveTemporaryFilesNow.
+// The temporary files and folders saves are writing at this moment, in every
+// thread, so that a signal that ends the process can still remove them.
+// Removing them is async-signal-safe: a handler may call
+// RemoveTemporaryFilesNow.
 //
 //     TemporaryFileName name(path);   // registered while it lives
 //     ...
@@ -25,7 +26,8 @@ private:
     int m_slot;
 };
 
-// Unlinks every registered temporary file. Only async-signal-safe calls.
+// Removes every registered temporary file, and every registered folder with
+// the files in it. Only async-signal-safe calls.
 void RemoveTemporaryFilesNow() noexcept;
 
 }  // namespace sheetforge::xl
