@@ -4,7 +4,8 @@
 //     bool ok = engine.ParseMain("/data/export.xml", "/data/config.xml", setup, ".xlsx");
 //
 // Every failure is written to the log ExportExcel.log in the export folder;
-// the caller learns only success or failure. The same classes are creatable
+// the caller learns success or failure, and can ask for the lines the run
+// logged (LoggedLines, sheetforge_parse_main_logged). The same classes are creatable
 // by programmatic identifier ("Sheetforge.iclsExportExcel",
 // "Sheetforge.clsXMLIniData") and callable by name.
 #pragma once
