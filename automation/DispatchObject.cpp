@@ -95,6 +95,13 @@ ObjectPtr CreateObject(std::string_view progId) {
     return object;
 }
 
+void* FindLibraryFunction(std::string_view progId, const char* symbol) {
+    const std::string library = LibraryName(progId.substr(0, progId.find('.')));
+    // Loaded once more only counts up the loader's reference: the library
+    // stays loaded for the life of the process anyway.
+    return dlsym(OpenLibrary(library), symbol);
+}
+
 void RequireArgumentCount(std::span<Variant> args, std::size_t count) {
     if (args.size() != count) Raise(kWrongArguments);
 }

@@ -31,6 +31,11 @@ using ObjectPtr = std::unique_ptr<DispatchObject>;
 // cannot be loaded or does not know the class.
 ObjectPtr CreateObject(std::string_view progId);
 
+// The address of the C function `symbol` that the library of "Lib.Class"
+// (or just "Lib") exports, loading the library when needed; nullptr when it
+// exports no such function. Raises 429 when the library cannot be loaded.
+void* FindLibraryFunction(std::string_view progId, const char* symbol);
+
 // Raises 450 unless exactly `count` arguments were passed.
 void RequireArgumentCount(std::span<Variant> args, std::size_t count);
 

@@ -10,9 +10,11 @@
 #include "ProgressDisplay.hpp"
 #include "RuntimeError.hpp"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <clocale>
+#include <csignal>
 #include <cstddef>
 #include <exception>
 #include <iostream>
@@ -63,8 +65,10 @@ On success the workbook's path is the one line on standard output. On a
 terminal a run that takes longer than a second shows its progress on
 standard error.
 
-Exit status: 0 the workbook was built; 1 the export failed (see the log named
-on standard error); 2 the export could not be run at all.
+Exit status: 0 the workbook was built (when the run logged anything, one line
+on standard error says how much and where); 1 the export failed, the old
+workbook is untouched and the reasons are printed on standard error; 2 the
+export could not be run at all.
 )";
 
 // Fields reach the engine inside the setup XML string: markup characters are
@@ -108,6 +112,39 @@ std::string BuildSetupString(const std::vector<std::string>& fields) {
            Element("OBJECT_TYPE", fields[6]) + Element("SETUP_NAME", fields[7]) +
            "<EXPORTED_LINKS><PARTLIST/><REFERENCE_DES/><DOC_DATASET/><MANUFACTURERS/>"
            "<LOCAL_ALTERNATIVES/></EXPORTED_LINKS></EXCEL>";
+}
+
+// A save interrupted by SIGINT, SIGTERM or SIGHUP leaves no temporary file:
+// the engine's clean-up runs before the signal ends gridmint as it would
+// have. The old workbook is untouched until a save completes, so nothing
+// else needs undoing.
+using RemoveTemporaryFiles = void (*)();
+RemoveTemporaryFiles removeTemporaryFiles = nullptr;
+
+extern "C" void OnTerminatingSignal(int signalNumber) {
+    if (removeTemporaryFiles) removeTemporaryFiles();
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+}
+
+void InstallSignalCleanUp() {
+    removeTemporaryFiles = reinterpret_cast<RemoveTemporaryFiles>(
+        automation::FindLibraryFunction("Sheetforge", "sheetforge_remove_temporary_files"));
+    struct sigaction action {};
+    action.sa_handler = OnTerminatingSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaction(signalNumber, &action, nullptr);
+}
+
+// The lines the run appended to the log; none from an engine that cannot say.
+std::vector<std::string> LoggedLinesOf(automation::DispatchObject& oEngine) {
+    std::vector<std::string> lines;
+    try {
+        const Variant vLines = oEngine.Invoke("LoggedLines", {});
+        for (const Variant& vLine : vLines.AsArray()) lines.push_back(vLine.AsString());
+    } catch (const automation::RuntimeError&) {
+    }
+    return lines;
 }
 
 // Where the failed run wrote its entries; older engines may not say.
@@ -160,6 +197,22 @@ int PrintVersion() {
     return 0;
 }
 
+// Exit 1: the reasons themselves, not only where to find them.
+void ReportFailure(automation::DispatchObject& oEngine) {
+    std::cerr << "gridmint: the export failed; see the log " << LogFileOf(oEngine) << std::endl;
+    for (const std::string& sLine : LoggedLinesOf(oEngine)) std::cerr << sLine << '\n';
+    std::cerr.flush();
+}
+
+// Exit 0: a run that logged something (rows past the sheet's end, cut
+// texts, ...) says so in one line; a run that logged nothing says nothing.
+void ReportNotes(automation::DispatchObject& oEngine) {
+    const std::size_t count = LoggedLinesOf(oEngine).size();
+    if (count == 0) return;
+    std::cerr << "gridmint: the workbook was built; the export logged " << count
+              << (count == 1 ? " entry" : " entries") << " in " << LogFileOf(oEngine) << std::endl;
+}
+
 int Main(const std::vector<std::string>& args) {
     std::string sLine;
     for (std::size_t i = 0; i < args.size(); ++i) sLine.append(i ? " " : "").append(args[i]);
@@ -173,8 +226,12 @@ int Main(const std::vector<std::string>& args) {
 
     std::vector<Variant> arguments{Variant(fields[0]), Variant(fields[1]), Variant(BuildSetupString(fields)),
                                    Variant("")};
-    if (ParseMainWatched(*oEngine, arguments)) return ReportWorkbook(*oEngine);
-    std::cerr << "gridmint: the export failed; see the log " << LogFileOf(*oEngine) << std::endl;
+    InstallSignalCleanUp();
+    if (ParseMainWatched(*oEngine, arguments)) {
+        ReportNotes(*oEngine);
+        return ReportWorkbook(*oEngine);
+    }
+    ReportFailure(*oEngine);
     return 1;
 }
 

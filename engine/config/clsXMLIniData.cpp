@@ -1,6 +1,7 @@
 #include "clsXMLIniData.hpp"
 
 #include "DateTimeText.hpp"
+#include "ExchangeOrder.hpp"
 #include "RuntimeError.hpp"
 
 #include <charconv>
@@ -168,19 +169,19 @@ long OrderNumber(const XmlNode& entry) {
     return static_cast<long>(rounded);
 }
 
-// The exchange sort the ORDER lists have always used. Entries with equal
-// ORDER numbers do not keep document order; callers depend on exactly this
-// order, so it must not be swapped for another sort.
+// The order of the exchange sort the ORDER lists have always used. Entries
+// with equal ORDER numbers do not keep document order; callers depend on
+// exactly this order, so it must not be swapped for another sort's.
 void SortOrderList(OrderTable& arrOrder, long lLast) {
     if (lLast < 0) return;
-    auto& positions = arrOrder[0];
-    auto& orders = arrOrder[1];
-    for (long i = 0; i <= lLast; ++i)
-        for (long j = i + 1; j <= lLast; ++j)
-            if (orders[j] < orders[i]) {
-                std::swap(positions[i], positions[j]);
-                std::swap(orders[i], orders[j]);
-            }
+    const std::size_t count = static_cast<std::size_t>(lLast) + 1;
+    const std::vector<std::size_t> ranks = ExchangeOrder(std::span<const long>(arrOrder[1].data(), count));
+    OrderTable sorted;
+    for (std::size_t k = 0; k < count; ++k) {
+        sorted[0].push_back(arrOrder[0][ranks[k]]);
+        sorted[1].push_back(arrOrder[1][ranks[k]]);
+    }
+    arrOrder = std::move(sorted);
 }
 
 bool LoadInto(std::shared_ptr<XmlDocument>& oDoc, std::string_view source, bool bFromFile, std::string& sErr) {

@@ -4,14 +4,17 @@
 //     bool ok = engine.ParseMain("/data/export.xml", "/data/config.xml", setup, ".xlsx");
 //
 // Every failure is written to the log ExportExcel.log in the export folder;
-// the caller learns only success or failure. The same classes are creatable
-// by programmatic identifier ("Sheetforge.iclsExportExcel",
+// the caller learns success or failure, and can ask for the lines the run
+// logged (LoggedLines, sheetforge_parse_main_logged). The same classes are
+// creatable by programmatic identifier ("Sheetforge.iclsExportExcel",
 // "Sheetforge.clsXMLIniData") and callable by name. By name the export entry
-// also answers LogFile, WorkbookFile and Version, and takes an object whose
-// Progress(phase, percent) it calls through SetProgressObserver(object).
+// also answers LogFile, LoggedLines, WorkbookFile and Version, and takes an
+// object whose Progress(phase, percent) it calls through
+// SetProgressObserver(object).
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +38,11 @@ public:
     // True only when the workbook was built.
     bool ParseMain(std::string_view sXFullPath, std::string_view sXIniFullPath,
                    std::string_view sSetupXString, std::string_view sExtension);
+
+    // The lines the last ParseMain on this thread appended to the log (its
+    // reasons when it failed, its notes when it succeeded), without line
+    // ends. A line that could not be appended went to stderr instead.
+    std::vector<std::string> LoggedLines() const;
 };
 
 // Order table of GetOrderedAttrList: [0][k] the position in the returned
@@ -111,11 +119,38 @@ private:
 
 // C interface. Texts are NUL-terminated UTF-8; a null text counts as empty.
 // Runs, their results and their observers belong to the calling thread.
+//
+//     sheetforge_lines logged;
+//     if (!sheetforge_parse_main_logged(xml, ini, setup, "", &logged))
+//         for (size_t i = 0; i < logged.count; ++i) fprintf(stderr, "%s\n", logged.items[i]);
+//     sheetforge_free_lines(&logged);
 extern "C" {
+
+struct sheetforge_lines {
+    char** items;  // `count` NUL-terminated UTF-8 texts
+    size_t count;
+};
 
 // The export entry: 1 when the workbook was built, else 0.
 SHEETFORGE_API int sheetforge_parse_main(const char* sXFullPath, const char* sXIniFullPath,
                                          const char* sSetupXString, const char* sExtension);
+
+// The same, and *logged receives the lines this run appended to the log
+// (empty when it logged nothing); release them with sheetforge_free_lines.
+// A null `logged` is allowed.
+SHEETFORGE_API int sheetforge_parse_main_logged(const char* sXFullPath, const char* sXIniFullPath,
+                                                const char* sSetupXString, const char* sExtension,
+                                                sheetforge_lines* logged);
+
+// Releases lines filled by sheetforge_parse_main_logged; empty lines are fine.
+SHEETFORGE_API void sheetforge_free_lines(sheetforge_lines* lines);
+
+// Removes the temporary files the saves of every thread are writing now.
+// Async-signal-safe: for hosts with signal handlers of their own, to call
+// from their SIGINT, SIGTERM or SIGHUP handler before the process ends. (The
+// old workbook is never touched until a complete new one replaces it, so
+// after this nothing of the interrupted run remains.)
+SHEETFORGE_API void sheetforge_remove_temporary_files(void);
 
 // The path of the workbook the last run on this thread built, "" when it
 // built none. Valid until the next run on this thread.

@@ -88,13 +88,12 @@ void clsXMLPars::MainXStruct(const XmlDocument& oDoc) {
             AppendLog(ThisRun().messages.g_sMsgErrorXmlStructure + ThisRun().messages.g_sMsgRootNodeNotFound, ThisRun().context.g_sLogFile);
             return;
         }
-        if (!oRoot.HasChildNodes()) return;
         m_lSourceSize = oDoc.SourceSize();
         ReportProgress(RunPhase::Reading, 0, 1);
         // Only the root's first child decides; a collection walk finds the
-        // further top objects itself.
+        // further top objects itself. An empty root holds no object either.
         XmlNode oFirst = oRoot.FirstChild();
-        std::string_view sName = oFirst.NodeName();
+        std::string_view sName = oFirst ? oFirst.NodeName() : std::string_view();
         if (ThisRun().context.g_iObjectKind == kKindItem && sName == ThisRun().names.g_sCustItem)
             FillXItemStruct(oFirst);
         else if (ThisRun().context.g_iObjectKind == kKindDoc && sName == ThisRun().names.g_sCustDoc)
@@ -132,11 +131,23 @@ void clsXMLPars::FillXAttr2(const XmlNode& oElement, StringArray& vOut, const St
 
 // ---- Structure walks ----
 
-// Depth first without recursion: sPath records the way back up. Only an
-// object's first structure line is examined when going down; a later line
-// without child (or whose first child is no object) ends that parent's lines.
+// Depth first without recursion: sPath records the way back up. A
+// structure line's object is its first child element of the run's kind, so
+// designators, alternates or text written before it do not matter; a line
+// without one is logged and skipped alone, and the walk goes on with the
+// next line of the same parent.
 template <class Rec>
 void clsXMLPars::WalkStructure(const XmlNode& oTop, const StructureKind<Rec>& kind) {
+    // From oLine on, the first structure line that holds an object; its
+    // object, or nothing when the lines run out.
+    const auto NextObject = [&](XmlNode oLine) {
+        for (; oLine; oLine = GetNextSiblingDefNode(oLine, kind.sLineName)) {
+            if (XmlNode oObject = FirstChildElement(oLine, kind.sObjName)) return oObject;
+            AppendStructureError(oLine.NodeName(), kind.sMsgOfKind, GetAttrText(oLine.ParentNode(), kind.sCapFld1));
+        }
+        return XmlNode();
+    };
+
     XmlNode oCur = oTop;
     XmlNode oNext;
     bool bDescend = true;
@@ -153,18 +164,13 @@ void clsXMLPars::WalkStructure(const XmlNode& oTop, const StructureKind<Rec>& ki
             (this->*kind.fillEntry)(oCur, lIdx, lLevel);
             ReportProgress(RunPhase::Reading, oCur.SourceOffset(), static_cast<long long>(m_lSourceSize));
 
-            oNext = FirstChildElement(oCur, kind.sLineName);
-            if (oNext && !oNext.HasChildNodes()) {
-                AppendStructureError(oNext.NodeName(), kind.sMsgOfKind, GetAttrText(oCur, kind.sCapFld1));
-                oNext = XmlNode();
-            } else if (oNext && oNext.FirstChild().NodeName() == kind.sObjName) {
+            oNext = NextObject(FirstChildElement(oCur, kind.sLineName));
+            if (oNext) {
                 sPath.append("!").append(std::to_string(lIdx));
                 ++lLevel;
                 At(kind.table, lIdx).sChildren = std::to_string(lIdx + 1) + "!";
                 ++lIdx;
-                oCur = oNext.FirstChild();
-            } else {
-                oNext = XmlNode();
+                oCur = oNext;
             }
         }
 
@@ -177,17 +183,11 @@ void clsXMLPars::WalkStructure(const XmlNode& oTop, const StructureKind<Rec>& ki
                     oCur = oNext;
                 }
             } else {
-                oNext = GetNextSiblingDefNode(oCur.ParentNode(), kind.sLineName);
-                if (oNext && !oNext.HasChildNodes()) {
-                    XmlNode oHolder = oNext.ParentNode();
-                    AppendStructureError(oNext.NodeName(), kind.sMsgOfKind, GetAttrText(oHolder, kind.sCapFld1));
-                    oNext = XmlNode();
-                } else if (oNext && oNext.FirstChild().NodeName() == kind.sObjName) {
+                oNext = NextObject(GetNextSiblingDefNode(oCur.ParentNode(), kind.sLineName));
+                if (oNext) {
                     ++lIdx;
                     At(kind.table, LastPathIndex(sPath)).sChildren.append(std::to_string(lIdx)).append("!");
-                    oCur = oNext.FirstChild();
-                } else {
-                    oNext = XmlNode();
+                    oCur = oNext;
                 }
             }
         }

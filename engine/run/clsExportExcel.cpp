@@ -91,25 +91,20 @@ std::string_view AttrListPath(std::string_view sFamily) {
     return {};
 }
 
-// The export data has been read into the tables by now: a workbook path
-// naming the export file itself would destroy the run's input.
-void RefuseToReplaceExportFile(const std::string& sPath, std::string_view sXFullPath) {
-    std::error_code ec;
-    if (fs::equivalent(fs::path(sPath), fs::path(sXFullPath), ec))
-        Raise(automation::kPermissionDenied, "the workbook " + sPath + " would replace the export file");
-}
-
-void DeleteOldWorkbook(const std::string& sPath) {
-    std::error_code ec;
-    fs::file_status status = fs::symlink_status(fs::path(sPath), ec);
-    if (ec || !fs::exists(status) || fs::is_directory(status)) return;
-    if (!fs::remove(fs::path(sPath), ec) || ec)
-        Raise(automation::kPermissionDenied, "cannot delete the old workbook " + sPath + ": " + ec.message());
+// The run's input files: a workbook path naming one of them (through a link
+// too) would destroy the export or the configuration it was built from.
+void RefuseToReplaceAnInput(const std::string& sPath, std::initializer_list<std::string_view> inputs) {
+    for (std::string_view sInput : inputs) {
+        std::error_code ec;
+        if (!sInput.empty() && fs::equivalent(fs::path(sPath), fs::path(sInput), ec))
+            Raise(automation::kPermissionDenied,
+                  "the workbook " + sPath + " would replace the input file " + std::string(sInput));
+    }
 }
 
 // Steps 7 to 11 of the run: setup string, tables, data, workbook.
-bool ReadAndBuild(clsExportExcel& oExport, std::unique_ptr<clsXMLPars>& oParser,
-                  std::string_view sXFullPath, std::string_view sSetupXString, std::string_view sExt) {
+bool ReadAndBuild(clsExportExcel& oExport, std::unique_ptr<clsXMLPars>& oParser, std::string_view sXFullPath,
+                  std::string_view sXIniFullPath, std::string_view sSetupXString, std::string_view sExt) {
     if (!oExport.FillExcellCap(sSetupXString)) {
         LogPlain(ThisRun().messages.g_sMsgSetupStringError);
         return false;
@@ -129,7 +124,7 @@ bool ReadAndBuild(clsExportExcel& oExport, std::unique_ptr<clsXMLPars>& oParser,
     oDoc.reset();
 
     if (ThisRun().context.g_lMainUBound <= -1) return false;
-    bool bBuilt = oExport.BuildExcel(sXFullPath, sExt);
+    bool bBuilt = oExport.BuildExcel(sXFullPath, sExt, sXIniFullPath);
     oExport.ClearMainXStruct();
     return bBuilt;
 }
@@ -141,6 +136,7 @@ bool clsExportExcel::ParseXML2Excel(std::string_view sXFullPath, std::string_vie
     std::unique_ptr<clsXMLPars> oParser;
     const bool bResult = Trap(kSource, "ParseXML2Excel", false, [&] {
         // The log path comes first: every later entry of the run goes there.
+        ThisRun().context.appendedLines.clear();
         ThisRun().context.g_sLogFile = GetDir("KDX_EXPORT_DIR") + "ExportExcel.log";
         ThisRun().context.g_sWorkbookFile.clear();
         ResetProgress();
@@ -157,7 +153,7 @@ bool clsExportExcel::ParseXML2Excel(std::string_view sXFullPath, std::string_vie
             LogPlain(ThisRun().messages.g_sMsgFile + std::string(sXFullPath) + ThisRun().messages.g_sMsgWasNotFound);
             return false;
         }
-        const bool bBuilt = ReadAndBuild(*this, oParser, sXFullPath, sSetupXString, sExt);
+        const bool bBuilt = ReadAndBuild(*this, oParser, sXFullPath, sXIniFullPath, sSetupXString, sExt);
         ResetRunTables();
         return bBuilt;
     });
@@ -199,15 +195,15 @@ std::string clsExportExcel::WorkbookPath(std::string_view sXFullPath, std::strin
     return sFolder + GetStrBeforeAfterLast(sFileName, ".", false, false) + std::string(sExt);
 }
 
-bool clsExportExcel::BuildExcel(std::string_view sXFullPath, std::string_view sExt) {
+bool clsExportExcel::BuildExcel(std::string_view sXFullPath, std::string_view sExt, std::string_view sXIniFullPath) {
     return Trap(kSource, "BuildExcel", false, [&] {
         // With fewer than two caption entries the workbook takes the export
         // file's base name.
         const bool bHasName = !ThisRun().captions.g_arrExlCaption.IsEmpty() && ThisRun().captions.g_arrExlCaption.UBound() >= 1;
         const std::string sPath =
             WorkbookPath(sXFullPath, sExt, bHasName ? std::string_view(ThisRun().captions.g_arrExlCaption.At(1, 1)) : "");
-        RefuseToReplaceExportFile(sPath, sXFullPath);
-        DeleteOldWorkbook(sPath);
+        RefuseToReplaceAnInput(sPath, {sXFullPath, sXIniFullPath});
+        // The old workbook stays until the complete new one replaces it.
 
         clsBldExcel oWriter;
         if (!oWriter.InitExl(sPath)) return false;

@@ -26,7 +26,9 @@ public:
     bool GetIniXML(std::string_view sXIniFullPath);
 
     // Derives the workbook path beside the export file and drives the writer.
-    bool BuildExcel(std::string_view sXFullPath, std::string_view sExt);
+    // A path that is the export or the configuration file (sXIniFullPath) is
+    // refused with error 70 before anything is written.
+    bool BuildExcel(std::string_view sXFullPath, std::string_view sExt, std::string_view sXIniFullPath = "");
 
     // Empties the record table of g_iObjectKind; g_lMainUBound becomes -1.
     void ClearMainXStruct();

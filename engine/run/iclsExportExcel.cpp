@@ -1,4 +1,5 @@
 #include "clsExportExcel.hpp"
+#include "modGlobals.hpp"
 #include "sheetforge.hpp"
 
 namespace sheetforge {
@@ -10,5 +11,7 @@ bool iclsExportExcel::ParseMain(std::string_view sXFullPath, std::string_view sX
     clsExportExcel oExport;
     return oExport.ParseXML2Excel(sXFullPath, sXIniFullPath, sSetupXString, sExtension);
 }
+
+std::vector<std::string> iclsExportExcel::LoggedLines() const { return ThisRun().context.appendedLines; }
 
 }  // namespace sheetforge

@@ -3,11 +3,14 @@
 // and the C interface of the export.
 #include "DispatchObject.hpp"
 #include "RuntimeError.hpp"
+#include "TemporaryFiles.hpp"
 #include "clsXMLIniDataDispatch.hpp"
 #include "modGlobals.hpp"
 #include "modProgress.hpp"
 #include "sheetforge.hpp"
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,9 +51,11 @@ private:
 
 // iclsExportExcel called by name. Besides ParseMain it answers LogFile and
 // WorkbookFile (the log and the workbook of the last run on this thread, so
-// a caller can point its user to them), Version, and SetProgressObserver:
-// an object (or Empty to remove it) whose Progress(phase, percent) each
-// later ParseMain of this object calls.
+// a caller can point its user to them), LoggedLines (the lines that run
+// appended to the log, an array of texts, so a caller can show why a run
+// failed or what it noted), Version, and SetProgressObserver: an object (or
+// Empty to remove it) whose Progress(phase, percent) each later ParseMain of
+// this object calls.
 class iclsExportExcelDispatch final : public automation::DispatchObject {
 public:
     Variant Invoke(std::string_view name, std::span<Variant> args) override {
@@ -77,16 +82,37 @@ public:
             m_oObserver = args[0].IsEmpty() ? nullptr : args[0].AsSharedObject();
             return Variant();
         }
+        if (name == "LoggedLines") {
+            automation::RequireArgumentCount(args, 0);
+            return automation::MakeStringArray(m_oEngine.LoggedLines());
+        }
         automation::Raise(automation::kNotSupported, name);
     }
 
 private:
-
     sheetforge::iclsExportExcel m_oEngine;
     std::shared_ptr<automation::DispatchObject> m_oObserver;
 };
 
 std::string_view TextOf(const char* s) { return s ? std::string_view(s) : std::string_view(); }
+
+// Lines in C memory (malloc), for sheetforge_free_lines. Nothing when memory
+// runs out: the run's result still stands.
+sheetforge_lines CopyLines(const std::vector<std::string>& lines) {
+    if (lines.empty()) return {nullptr, 0};
+    auto** items = static_cast<char**>(std::calloc(lines.size(), sizeof(char*)));
+    if (!items) return {nullptr, 0};
+    sheetforge_lines copy{items, lines.size()};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        items[i] = static_cast<char*>(std::malloc(lines[i].size() + 1));
+        if (!items[i]) {
+            sheetforge_free_lines(&copy);
+            return {nullptr, 0};
+        }
+        std::memcpy(items[i], lines[i].c_str(), lines[i].size() + 1);
+    }
+    return copy;
+}
 
 }  // namespace
 
@@ -97,14 +123,9 @@ extern "C" automation::DispatchObject* automation_create_object(const char* clas
     return nullptr;
 }
 
-// A null argument counts as an empty text.
 extern "C" int sheetforge_parse_main(const char* sXFullPath, const char* sXIniFullPath,
                                      const char* sSetupXString, const char* sExtension) {
-    sheetforge::iclsExportExcel oEngine;
-    return oEngine.ParseMain(TextOf(sXFullPath), TextOf(sXIniFullPath), TextOf(sSetupXString),
-                             TextOf(sExtension))
-               ? 1
-               : 0;
+    return sheetforge_parse_main_logged(sXFullPath, sXIniFullPath, sSetupXString, sExtension, nullptr);
 }
 
 extern "C" const char* sheetforge_workbook_file(void) { return sheetforge::ThisRun().context.g_sWorkbookFile.c_str(); }
@@ -120,3 +141,23 @@ extern "C" void sheetforge_set_progress_observer(sheetforge_progress_observer ob
         observer(context, std::string(sPhase).c_str(), iPercent);
     });
 }
+
+extern "C" int sheetforge_parse_main_logged(const char* sXFullPath, const char* sXIniFullPath,
+                                            const char* sSetupXString, const char* sExtension,
+                                            sheetforge_lines* logged) {
+    if (logged) *logged = {nullptr, 0};
+    sheetforge::iclsExportExcel oEngine;
+    const bool bBuilt = oEngine.ParseMain(TextOf(sXFullPath), TextOf(sXIniFullPath), TextOf(sSetupXString),
+                                          TextOf(sExtension));
+    if (logged) *logged = CopyLines(oEngine.LoggedLines());
+    return bBuilt ? 1 : 0;
+}
+
+extern "C" void sheetforge_free_lines(sheetforge_lines* lines) {
+    if (!lines) return;
+    for (std::size_t i = 0; i < lines->count; ++i) std::free(lines->items[i]);
+    std::free(static_cast<void*>(lines->items));
+    *lines = {nullptr, 0};
+}
+
+extern "C" void sheetforge_remove_temporary_files(void) { sheetforge::xl::RemoveTemporaryFilesNow(); }

@@ -34,6 +34,8 @@ struct RunContext {
     long g_iSpaceType = 0;    // kSpaceStructure, kSpaceCollection; 0 before the first decision
     long g_iObjectKind = 0;   // kKindItem, kKindDoc, kKindFolder; 0 before the first decision
     long g_lMainUBound = -1;  // highest index of the run's record table; -1 = no top object
+    // The lines this run appended to g_sLogFile, for the caller to show.
+    std::vector<std::string> appendedLines;
 
     RunContext();
     ~RunContext();

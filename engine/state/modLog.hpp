@@ -1,5 +1,6 @@
 // The log file: entries are appended one line at a time (CR LF), each with a
 // single write in append mode, so concurrent runs never interleave a line.
+// No reason is ever lost: what cannot reach the log goes to stderr.
 #pragma once
 
 #include <string>
@@ -13,7 +14,11 @@ namespace sheetforge {
 // (message, " ", date-time).
 void LogError(std::string_view sMessage, std::string_view sSource, bool bErrInfo);
 
-// Appends sLine and CR LF to sFile. Every failure is silent.
+// Appends sLine and CR LF to sFile, creating it and its folders when
+// missing. Only a regular file is appended to, without ever blocking (a FIFO
+// or a folder at the path is refused). A line that cannot be appended goes
+// to stderr with the reason instead; logging never fails the caller. Lines
+// appended to g_sLogFile are kept in appendedLines for the caller of the run.
 void AppendLog(std::string_view sLine, std::string_view sFile);
 
 }  // namespace sheetforge

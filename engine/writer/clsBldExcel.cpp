@@ -39,14 +39,15 @@ bool clsBldExcel::InitExl(std::string_view sPath) {
     return Trap(kModule, "InitExl", false, [&] {
         m_oExcelApp = std::make_unique<xl::Application>();
         m_oWorkbook = &m_oExcelApp->AddWorkbook();
-        // Stored at once, so an unwritable path fails the run before any work.
-        m_oWorkbook->SaveAs(sPath, xl::xlNoChange);
+        // Proven writable at once, so an unwritable path fails the run before
+        // any work; an old workbook of that name stays until the final save.
+        m_oWorkbook->ClaimFileName(sPath);
         return true;
     });
 }
 
 bool clsBldExcel::FillExlFile() {
-    return Trap(kModule, "FillExlFile", false, [&] {
+    m_bFilled = Trap(kModule, "FillExlFile", false, [&] {
         ReportProgress(RunPhase::Building, 0, 1);
         if (!m_oWorkbook) automation::Raise(automation::kObjectRequired);
         m_oSheet = &m_oWorkbook->Worksheets(1);
@@ -125,18 +126,37 @@ bool clsBldExcel::FillExlFile() {
         ReportProgress(RunPhase::Building, 1, 1);
         return true;
     });
+    return m_bFilled;
 }
+
+namespace {
+
+// What the user should know about a saved workbook: each a plain entry.
+void LogSaveNotes(const xl::SaveReport& report) {
+    // A sheet past the legacy limits is saved as Office Open XML under its
+    // .xls name rather than cut off.
+    if (!report.whyNotLegacy.empty())
+        LogError("The workbook is saved as Office Open XML under its .xls name: " + report.whyNotLegacy, "", false);
+    // A cell holds at most 32,767 characters: a cut text is said, never silent.
+    for (const xl::SaveReport::CutText& cut : report.cutTexts)
+        LogError("The text of cell " + cut.cell + " has " + std::to_string(cut.characters) +
+                     " characters; the workbook holds its first " + std::to_string(xl::kMaxCellCharacters) + ".",
+                 "", false);
+}
+
+}  // namespace
 
 bool clsBldExcel::ExitExl() {
     return Trap(kModule, "ExitExl", false, [&] {
         m_oSheet = nullptr;
+        bool bSaved = false;
         if (m_oWorkbook) {
-            // A sheet past the legacy limits is saved as Office Open XML under
-            // its .xls name rather than cut off; the user learns why here.
-            const xl::SaveReport report = SaveWatched(*m_oWorkbook);
-            if (!report.whyNotLegacy.empty())
-                LogError("The workbook is saved as Office Open XML under its .xls name: " + report.whyNotLegacy,
-                         "", false);
+            // A half-written sheet never replaces the old workbook: only a
+            // sheet whose fill ran to the end is stored.
+            if (m_bFilled) {
+                LogSaveNotes(SaveWatched(*m_oWorkbook));
+                bSaved = true;
+            }
             m_oWorkbook->Close();
             m_oWorkbook = nullptr;
         }
@@ -144,7 +164,7 @@ bool clsBldExcel::ExitExl() {
             m_oExcelApp->Quit();
             m_oExcelApp.reset();
         }
-        return true;
+        return bSaved;
     });
 }
 

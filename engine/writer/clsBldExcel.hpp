@@ -1,5 +1,6 @@
-// The workbook writer: starts the spreadsheet application, stores the empty
-// workbook at once, writes the whole sheet from the record tables and saves.
+// The workbook writer: starts the spreadsheet application, proves at once
+// that the workbook can be stored, writes the whole sheet from the record
+// tables and saves it in one replacement of the old file.
 //
 //     clsBldExcel writer;
 //     if (writer.InitExl("/data/PK1.xlsx")) { writer.FillExlFile(); writer.ExitExl(); }
@@ -30,14 +31,15 @@ public:
 
     // --- Workbook lifecycle and sheet skeleton (clsBldExcel.cpp) ---
 
-    // True when the application runs and the workbook is stored at sPath.
+    // True when the application runs and a workbook can be stored at sPath
+    // (nothing is written there yet).
     bool InitExl(std::string_view sPath);
     // True when its own sequence ran to the end (a trapped block error does
     // not count).
     bool FillExlFile();
-    // Saves, closes and quits; a failed save ends it there. False when the
-    // workbook could not be stored, so the run does not report a workbook it
-    // never wrote.
+    // Saves (only after a FillExlFile that ran to the end), closes and quits;
+    // a failed save ends it there. False when no workbook was stored, so the
+    // run does not report a workbook it never wrote.
     bool ExitExl();
     // The sheet being written: set by FillExlFile, nothing after ExitExl.
     const xl::Worksheet* ActiveSheet() const { return m_oSheet; }
@@ -165,6 +167,7 @@ private:
     xl::Workbook* m_oWorkbook = nullptr;  // owned by m_oExcelApp
     xl::Worksheet* m_oSheet = nullptr;    // owned by m_oWorkbook
     bool m_bCurNodeSet = false;
+    bool m_bFilled = false;  // the last FillExlFile ran to the end
 };
 
 }  // namespace sheetforge

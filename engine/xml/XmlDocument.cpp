@@ -14,11 +14,12 @@
 namespace sheetforge {
 namespace {
 
-// Whitespace-only text between elements is dropped (pugixml's default);
-// comments and processing instructions stay nodes. A DOCTYPE is skipped
-// unparsed, so no entity it defines is ever expanded and nothing external
-// is fetched.
-constexpr unsigned kFileOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi;
+// Whitespace-only text between elements, comments and processing
+// instructions are dropped (pugixml's default): they carry no data, and a
+// comment must never stand where a reader looks for an object. A DOCTYPE is
+// skipped unparsed, so no entity it defines is ever expanded and nothing
+// external is fetched.
+constexpr unsigned kFileOptions = pugi::parse_default;
 // The setup string's values are read trimmed.
 constexpr unsigned kStringOptions = kFileOptions | pugi::parse_trim_pcdata;
 

@@ -1,7 +1,7 @@
 // An XML document loaded from a file or parsed from a string.
 //
-// - Text nodes holding only white space between elements are dropped;
-//   comments and real text are nodes.
+// - Text nodes holding only white space between elements, comments and
+//   processing instructions are dropped; real text is a node.
 // - A document loaded from a file returns element text as it is; one parsed
 //   from a string returns element text trimmed of leading and trailing blanks.
 // - No DTD processing and no external entities, ever.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -234,8 +235,11 @@ TEST_F(Gridmint, TheEngineLogsAFailedExportAndGridmintNamesTheLog) {
     Outcome outcome = Run({missing + ";" + TEST_FIXTURES + "/config.xml;jdoe;PK1;PR7;STRUCTURE;Part;Std"});
     const fs::path log = m_exportDir / "ExportExcel.log";
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, "gridmint: the export failed; see the log " + log.string() + "\n");
-    EXPECT_EQ(ReadFile(log).rfind("File " + missing + " was not found ", 0), 0u) << ReadFile(log);
+    const std::string entry = ReadFile(log);
+    EXPECT_EQ(entry.rfind("File " + missing + " was not found ", 0), 0u) << entry;
+    // The reason itself follows on stderr, without its CR LF.
+    EXPECT_EQ(outcome.err, "gridmint: the export failed; see the log " + log.string() + "\n" +
+                               entry.substr(0, entry.size() - 2) + "\n");
 }
 
 TEST_F(Gridmint, AnyTextReachesTheEngineUnchanged) {
@@ -247,6 +251,92 @@ TEST_F(Gridmint, AnyTextReachesTheEngineUnchanged) {
     // The object type matched the configured name: the labels were next.
     std::string log = ReadFile(m_exportDir / "ExportExcel.log");
     EXPECT_EQ(log.rfind("Setup accepted, labels missing. ", 0), 0u) << log;
+}
+
+// A run that succeeds but logged something says so in one line; one that
+// logged nothing stays silent.
+TEST_F(Gridmint, ASuccessfulRunNamesHowManyEntriesItLogged) {
+    struct Case {
+        const char* name;
+        const char* xml;
+        const char* err;  // after the log path: "" for none
+    };
+    const Case cases[] = {
+        {"nothing logged", "<Root_Element><Part Number='A'/></Root_Element>", ""},
+        {"two lines without a part",
+         "<Root_Element><Part Number='A'><BomLine/><BomLine><RefDes/></BomLine>"
+         "<BomLine><Part Number='B'/></BomLine></Part></Root_Element>",
+         "gridmint: the workbook was built; the export logged 2 entries in {log}\n"},
+    };
+    const fs::path log = m_exportDir / "ExportExcel.log";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path data = m_tmp / "data.xml";
+        std::ofstream(data) << c.xml;
+        std::ofstream(log, std::ios::app) << "an entry of an earlier run\r\n";
+        Outcome outcome = Run({data.string() + ";" + EXAMPLES_DIR + "/config.xml;jdoe;PK1;PR7;STRUCTURE;Part;Std"});
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        std::string expected = c.err;
+        if (const std::size_t at = expected.find("{log}"); at != std::string::npos)
+            expected.replace(at, 5, log.string());
+        EXPECT_EQ(outcome.err, expected);
+        EXPECT_TRUE(fs::is_regular_file(m_tmp / "PK1.xls"));
+    }
+}
+
+// SIGTERM, SIGINT or SIGHUP in the middle of the final save: gridmint ends by
+// that signal, the old workbook is left byte for byte and the temporary file
+// of the save is gone.
+TEST_F(Gridmint, ASignalDuringTheSaveLeavesTheOldWorkbookAndNoTemporaryFile) {
+    // The temporary folder of a save, once something is being written in it.
+    const auto Temporary = [&] {
+        for (const auto& entry : fs::directory_iterator(m_tmp))
+            if (entry.path().filename().string().starts_with(".sheetforge-")) return entry.path();
+        return fs::path();
+    };
+    const auto Writing = [&](const fs::path& temporary) {
+        std::error_code ec;
+        return !temporary.empty() && fs::is_directory(temporary, ec) && !fs::is_empty(temporary, ec) && !ec;
+    };
+    const fs::path book = m_tmp / "PK1.xls";
+    // 6,000 parts fit the legacy format; 20,000 are saved as Office Open
+    // XML, whose writer adds a scratch file of its own in the folder.
+    for (int parts : {6000, 20000}) {
+        const fs::path data = m_tmp / "data.xml";
+        {
+            std::ofstream out(data);
+            out << "<Root_Element>";
+            for (int i = 0; i < parts; ++i)
+                out << "<Part Number=\"P" << i << "\" Description=\"part " << i << " with a text long enough to wrap\"/>";
+            out << "</Root_Element>";
+        }
+        for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+            SCOPED_TRACE(std::to_string(parts) + " parts, signal " + std::to_string(signalNumber));
+            std::ofstream(book) << "old workbook";
+            const std::string line =
+                data.string() + ";" + EXAMPLES_DIR + "/config.xml;jdoe;PK1;PR7;COLLECTION;Part;Std";
+            const pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                setenv("APPDATA", (m_tmp / "appdata").c_str(), 1);
+                execl(GRIDMINT, GRIDMINT, line.c_str(), static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            bool sent = false;
+            int status = 0;
+            while (waitpid(pid, &status, WNOHANG) == 0) {
+                if (!sent && Writing(Temporary())) {
+                    kill(pid, signalNumber);
+                    sent = true;
+                }
+                usleep(500);
+            }
+            ASSERT_TRUE(sent) << "the save ended before it could be interrupted";
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
+            EXPECT_EQ(ReadFile(book), "old workbook");
+            EXPECT_EQ(Temporary(), fs::path());
+        }
+    }
 }
 
 }  // namespace

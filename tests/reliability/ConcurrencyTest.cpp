@@ -1,10 +1,13 @@
 // Concurrent runs: eight threads of one process, each running twenty
 // exports with their own files, give exactly what the same exports give one
-// after another; eight processes appending to one log leave only whole lines.
+// after another; eight threads writing one workbook all succeed; eight
+// processes appending to one log leave only whole lines.
 #include "ReliabilitySupport.hpp"
+#include "sheetforge.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <thread>
 
@@ -80,6 +83,38 @@ TEST(Concurrency, EightThreadsOfTwentyExportsMatchSequentialRuns) {
         for (int r = 0; r < kRuns; ++r)
             EXPECT_TRUE(results[t][r] == expected[(t + r) % examples.size()])
                 << "thread " << t << " run " << r << ": " << results[t][r].substr(0, 200);
+}
+
+// Runs writing the same workbook at once never fail because of each other:
+// a missing old workbook is no error, the last complete rename wins, and no
+// temporary file is left behind.
+TEST(Concurrency, EightThreadsWritingOneWorkbookAllSucceed) {
+    ExportFolder folder;
+    const std::string config = folder.Config({{"<SETUP_NAME ORDER=\"4\">Export date</SETUP_NAME>", ""}});
+    const Example example = Examples()[0];
+    const fs::path exportPath = folder.Path() / example.file;
+    fs::copy_file(SHEETFORGE_SOURCE_DIR "/examples/" + example.file, exportPath);
+
+    // The environment is set once, before the threads start: setenv while
+    // other threads read the environment would be a race of the test's own.
+    setenv("APPDATA", folder.AppData().c_str(), 1);
+    constexpr int kThreads = 8, kRuns = 10;
+    std::vector<int> failures(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            sheetforge::iclsExportExcel engine;
+            for (int r = 0; r < kRuns; ++r)
+                failures[t] += engine.ParseMain(exportPath.string(), config, SetupString(example.fields), ".xlsx") ? 0 : 1;
+        });
+    for (std::thread& thread : threads) thread.join();
+
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[t], 0) << "thread " << t << "\n" << folder.Log();
+    EXPECT_EQ(folder.Log(), "");
+    const std::string sheet = SheetOf(folder.Path() / (example.fields.package + ".xlsx"));
+    EXPECT_FALSE(sheet.starts_with("incomplete")) << sheet;
+    for (const auto& entry : fs::directory_iterator(folder.Path()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".sheetforge-")) << entry.path();
 }
 
 TEST(Concurrency, EightProcessesAppendingToOneLogLeaveWholeLines) {

@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <random>
 
 namespace reliability {
@@ -58,6 +60,10 @@ private:
     fs::path m_path;
     std::ofstream m_out;
 };
+
+void ExpectTexts(const WorkbookContent& book, std::initializer_list<std::string_view> texts) {
+    for (std::string_view text : texts) EXPECT_NE(book.Text().find(text), std::string::npos) << text;
+}
 
 void ExpectNoFormulas(const WorkbookContent& book) {
     EXPECT_EQ(book.Sheet().find("<f>"), std::string::npos) << "a cell holds a formula";
@@ -168,6 +174,44 @@ std::vector<HostileCase> Cases() {
                          return data.Finish();
                      },
                      Outcome::Built, {}, {}, 1536, 300s});
+    // Comments and processing instructions carry no data: one standing
+    // before the first part or before a part inside a structure line hides
+    // nothing.
+    cases.push_back({"CommentsAndProcessingInstructionsHideNothing",
+                     [](auto& f, auto&) {
+                         return Write(f, Items("<!-- exported by hand --><?tool v1?><Part Number=\"TOP\">"
+                                               "<BomLine><!-- c --><Part Number=\"FIRST\"/></BomLine>"
+                                               "<BomLine><?pi x?><Part Number=\"SECOND\"/></BomLine>"
+                                               "<BomLine><Part Number=\"THIRD\"/></BomLine></Part>"));
+                     },
+                     Outcome::Built, {},
+                     [](const WorkbookContent& book) { ExpectTexts(book, {">TOP<", ">FIRST<", ">SECOND<", ">THIRD<"}); }});
+    // A malformed structure line is logged and skipped alone: the lines after
+    // it are read.
+    cases.push_back({"MalformedStructureLinesAreSkippedAlone",
+                     [](auto& f, auto&) {
+                         return Write(f, Items("<Part Number=\"TOP\"><BomLine/>"
+                                               "<BomLine>text<RefDes Designator=\"R1\"/><Part Number=\"AFTER-TEXT\"/>"
+                                               "</BomLine><BomLine><RefDes Designator=\"R2\"/></BomLine>"
+                                               "<BomLine><Part Number=\"LAST\"/></BomLine></Part>"));
+                     },
+                     Outcome::Built, {"BomLine of part TOP has no child elements."},
+                     [](const WorkbookContent& book) { ExpectTexts(book, {">AFTER-TEXT<", ">LAST<"}); }});
+    // A cell holds at most 32,767 characters: each cut cell is logged with
+    // its place and its whole length, and the run still succeeds.
+    cases.push_back({"TextsPastTheCellLimitAreLogged",
+                     [](auto& f, auto&) {
+                         return Write(f, Items("<Part Number=\"LONG\" Description=\"" + std::string(40000, 'd') +
+                                               "\" Title=\"" + std::string(32767, 't') + "\"/>"));
+                     },
+                     Outcome::Built,
+                     {"The text of cell ", " has 40000 characters; the workbook holds its first 32767."},
+                     [](const WorkbookContent& book) {
+                         EXPECT_NE(book.Text().find(std::string(32767, 'd') + "<"), std::string::npos);
+                     }});
+    cases.push_back({"EmptyRootSaysWhy", [](auto& f, auto&) { return Write(f, Items("")); }, Outcome::Refused,
+                     {"Error in the XML structure: the first child of the root element is not of the exported "
+                      "object type Part"}});
     return cases;
 }
 
@@ -220,6 +264,46 @@ TEST(HostileInputUnreadable, FileWithoutReadPermissionIsRefused) {
     ASSERT_TRUE(outcome.exited) << outcome.Describe();
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_NE(folder.Log().find(kLoadFailed), std::string::npos) << folder.Log();
+}
+
+// Whatever stands at the log path, the run ends and its reason reaches the
+// user: in the log (its folder created when missing) or, when the log cannot
+// take it, on stderr. A FIFO there must never make the run wait.
+TEST(HostileLogPath, TheReasonAlwaysReachesTheUser) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& log)> prepare;
+        bool inLog;  // else on stderr
+    };
+    const Case cases[] = {
+        {"no export folder yet", [](const fs::path& log) { fs::remove_all(log.parent_path()); }, true},
+        {"a folder at the log path", [](const fs::path& log) { fs::create_directory(log); }, false},
+        {"a FIFO at the log path", [](const fs::path& log) { ASSERT_EQ(mkfifo(log.c_str(), 0600), 0); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportFolder folder;
+        c.prepare(folder.LogFile());
+        const std::string missing = (folder.Path() / "missing.xml").string();
+        const std::string config = folder.Config();
+        const fs::path err = folder.Path() / "stderr.txt";
+        const ChildOutcome outcome = RunInChild(
+            [&] {
+                std::freopen(err.c_str(), "w", stderr);
+                return RunExport(folder, missing, config, SetupString({}));
+            },
+            60s);
+        ASSERT_TRUE(outcome.exited && !outcome.timedOut) << outcome.Describe();
+        EXPECT_EQ(outcome.exitCode, 1);
+        std::ifstream in(err);
+        const std::string stderrText{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::string reason = "missing.xml was not found";
+        if (c.inLog) {
+            EXPECT_NE(folder.Log().find(reason), std::string::npos) << folder.Log();
+        } else {
+            EXPECT_NE(stderrText.find(reason), std::string::npos) << stderrText;
+        }
+    }
 }
 
 }  // namespace

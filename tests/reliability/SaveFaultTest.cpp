@@ -1,7 +1,7 @@
 // Faults while saving: a full disk, a read-only folder, the process killed
-// during the save. Afterwards the workbook path holds nothing, the empty
-// early workbook or a complete one, never a truncated file, and a failure the
-// run could see is in the log.
+// at any moment. Afterwards the workbook path holds the old workbook byte for
+// byte or the complete new one, never an empty or truncated file, and a
+// failure the run could see is in the log.
 #include "ReliabilitySupport.hpp"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 
 namespace reliability {
 namespace {
@@ -34,31 +35,37 @@ SetupFields Collection() {
     return fields;
 }
 
-// Nothing, or a complete package (the empty early workbook or the full
-// one); says which.
-std::string ExpectNothingOrComplete(const fs::path& book) {
-    if (!fs::exists(book)) return "nothing";
+const std::string kOldWorkbook = "the old workbook, byte for byte\n";
+
+// The old workbook exactly as it was, or the complete new one; says which.
+std::string ExpectOldOrComplete(const fs::path& book) {
+    std::ifstream in(book, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes == kOldWorkbook) return "the old workbook";
     const WorkbookContent content = ReadWorkbook(book);
     EXPECT_TRUE(content.complete) << book << ": " << content.failure;
-    if (!content.complete) return "TRUNCATED";
-    return content.Text().find(">P0<") == std::string::npos ? "the empty early workbook" : "the complete workbook";
+    if (!content.complete) return "A DAMAGED FILE";
+    EXPECT_NE(content.Text().find(">P0<"), std::string::npos) << "the new workbook is complete";
+    return "the complete new workbook";
 }
 
 bool HasTemporaryFiles(const fs::path& folder) {
     for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename().string().starts_with(".PK1.xlsx.")) return true;
+        if (entry.path().filename().string().starts_with(".sheetforge-")) return true;
     return false;
 }
 
-TEST(SaveFault, FullDiskLeavesTheEarlyWorkbookAndLogsTheFailure) {
+TEST(SaveFault, FullDiskLeavesTheOldWorkbookAndLogsTheFailure) {
     ExportFolder folder;
     const fs::path exportPath = WriteParts(folder, 3000);
+    const fs::path book = folder.Path() / "PK1.xlsx";
+    WriteFile(book, kOldWorkbook);
     const std::string config = folder.Config();
     const std::string setup = SetupString(Collection());
     const ChildOutcome outcome = RunInChild(
         [&] {
-            // Files may grow to 256 KiB: the log and the empty early
-            // workbook fit, the full workbook does not.
+            // Files may grow to 256 KiB: the log fits, the full workbook
+            // does not.
             signal(SIGXFSZ, SIG_IGN);
             rlimit limit{256 * 1024, 256 * 1024};
             setrlimit(RLIMIT_FSIZE, &limit);
@@ -67,10 +74,7 @@ TEST(SaveFault, FullDiskLeavesTheEarlyWorkbookAndLogsTheFailure) {
         120s);
     ASSERT_TRUE(outcome.exited) << outcome.Describe();
     EXPECT_EQ(outcome.exitCode, 1) << "a failed save is no success";
-    const fs::path book = folder.Path() / "PK1.xlsx";
-    ASSERT_TRUE(fs::exists(book)) << "the early workbook stays";
-    ExpectNothingOrComplete(book);
-    EXPECT_LT(fs::file_size(book), 256u * 1024);
+    EXPECT_EQ(ExpectOldOrComplete(book), "the old workbook");
     EXPECT_FALSE(HasTemporaryFiles(folder.Path())) << "the temporary file is removed";
     const std::string log = folder.Log();
     EXPECT_NE(log.find(" 1004 "), std::string::npos) << log;
@@ -97,10 +101,80 @@ TEST(SaveFault, ReadOnlyFolderRefusesBeforeAnyWork) {
     std::cout << "[ outcome  ] ReadOnlyFolder: " << outcome.Describe() << "; log: " << log << std::endl;
 }
 
-// Kills the run at points spread over its whole length, one of them while
-// the final save is being written: the workbook path never holds a
-// truncated file.
-TEST(SaveFault, KilledRunNeverLeavesATruncatedWorkbook) {
+// A run that fails late, after the workbook was already proven writable,
+// leaves the old workbook byte for byte and no temporary file.
+TEST(SaveFault, AFailedRunLeavesTheOldWorkbook) {
+    ExportFolder folder;
+    const fs::path exportPath = WriteParts(folder, 10);
+    // More caption columns than a sheet has: the fill itself fails.
+    std::string captions;
+    for (int i = 1; i <= 16400; ++i) captions += "<USER_NAME ORDER=\"" + std::to_string(i) + "\">c</USER_NAME>";
+    const std::string config = folder.Config({{"<USER_NAME ORDER=\"1\">Exported by</USER_NAME>", captions}});
+    const fs::path book = folder.Path() / "PK1.xlsx";
+    WriteFile(book, kOldWorkbook);
+    const ChildOutcome outcome =
+        RunInChild([&] { return RunExport(folder, exportPath.string(), config, SetupString(Collection())); }, 120s);
+    ASSERT_TRUE(outcome.exited) << outcome.Describe();
+    EXPECT_EQ(outcome.exitCode, 1) << folder.Log();
+    EXPECT_EQ(ExpectOldOrComplete(book), "the old workbook");
+    EXPECT_FALSE(HasTemporaryFiles(folder.Path()));
+    EXPECT_NE(folder.Log().find("FillExlFile"), std::string::npos) << folder.Log();
+}
+
+// The workbook's name: a valid package id of 246 characters always works (the
+// temporary names are short), a name too long for the folder fails at the
+// start with its reason. A replaced workbook keeps its permission bits.
+TEST(SaveFault, LongNamesAndPermissionBits) {
+    struct Case {
+        const char* name;
+        std::size_t packageLength;
+        fs::perms oldMode;  // of the old workbook; none: no old workbook
+        int exitCode;
+        std::string logHas;
+    };
+    const Case cases[] = {
+        {"a 246-character package id", 246, fs::perms::none, 0, ""},
+        {"a name longer than the folder takes", 252, fs::perms::none, 1, "1004"},
+        {"a private old workbook stays private", 3, fs::perms::owner_read | fs::perms::owner_write, 0, ""},
+        {"a shared old workbook stays shared", 3, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read,
+         0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportFolder folder;
+        const fs::path exportPath = WriteParts(folder, 10);
+        SetupFields fields = Collection();
+        fields.package = std::string(c.packageLength, 'K');
+        const fs::path book = folder.Path() / (fields.package + ".xlsx");
+        if (c.oldMode != fs::perms::none) {
+            WriteFile(book, kOldWorkbook);
+            fs::permissions(book, c.oldMode);
+        }
+        const std::string config = folder.Config();
+        const ChildOutcome outcome =
+            RunInChild([&] { return RunExport(folder, exportPath.string(), config, SetupString(fields)); }, 120s);
+        ASSERT_TRUE(outcome.exited) << outcome.Describe();
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << folder.Log();
+        EXPECT_FALSE(HasTemporaryFiles(folder.Path()));
+        if (c.exitCode == 0) {
+            EXPECT_EQ(ExpectOldOrComplete(book), "the complete new workbook");
+            if (c.oldMode != fs::perms::none) {
+                EXPECT_EQ(fs::status(book).permissions(), c.oldMode);
+            }
+        } else {
+            const std::string log = folder.Log();
+            EXPECT_NE(log.find(c.logHas), std::string::npos) << log;
+            EXPECT_NE(log.find("InitExl"), std::string::npos) << log;
+            EXPECT_NE(log.find("the file name has 257 bytes"), std::string::npos) << log;
+        }
+    }
+}
+
+// Kills the run at twelve points spread over its whole length, and once more
+// while the final save is being written: the workbook path holds the old
+// workbook byte for byte or the complete new one, and a temporary file is
+// only ever a hidden one beside it.
+TEST(SaveFault, KilledRunLeavesTheOldWorkbookOrTheCompleteNewOne) {
     ExportFolder reference;
     const fs::path referenceExport = WriteParts(reference, 20000);
     const std::string config = reference.Config();
@@ -109,35 +183,53 @@ TEST(SaveFault, KilledRunNeverLeavesATruncatedWorkbook) {
         RunInChild([&] { return RunExport(reference, referenceExport.string(), config, setup); }, 600s);
     ASSERT_TRUE(full.exited && full.exitCode == 0) << full.Describe() << reference.Log();
 
-    for (int point = 0; point <= 10; ++point) {
+    int oldOnes = 0;
+    int kills = 0;
+    constexpr int kFinalSave = 12;
+    for (int point = 0; point <= kFinalSave; ++point) {
         SCOPED_TRACE("kill point " + std::to_string(point));
         ExportFolder folder;
         const fs::path exportPath = WriteParts(folder, 20000);
         const fs::path book = folder.Path() / "PK1.xlsx";
+        WriteFile(book, kOldWorkbook);
         const auto start = std::chrono::steady_clock::now();
-        const auto killAt = std::chrono::duration<double>(full.seconds * point / 10.0);
+        // Points 0 to 11 lie between 4% and 82% of the reference run's
+        // length, which leaves room for runs faster than the reference.
+        const auto killAt = std::chrono::duration<double>(full.seconds * 0.85 * (point + 0.5) / kFinalSave);
         bool sawFinalSave = false;
         const ChildOutcome outcome = RunInChild(
             [&] { return RunExport(folder, exportPath.string(), config, setup); }, 600s,
             [&](pid_t pid) {
-                // Point 10 waits for the final save itself: the early
-                // workbook exists and a temporary file is being written.
-                const bool finalSave = fs::exists(book) && HasTemporaryFiles(folder.Path());
-                if ((point == 10 && finalSave) ||
-                    (point < 10 && std::chrono::steady_clock::now() - start >= killAt)) {
+                // The last point waits for the final save itself: a temporary
+                // file is being written beside the old workbook (the probe at
+                // the start of the run is gone within microseconds).
+                const auto elapsed = std::chrono::steady_clock::now() - start;
+                const bool finalSave =
+                    elapsed >= std::chrono::duration<double>(full.seconds / 2) && HasTemporaryFiles(folder.Path());
+                if ((point == kFinalSave && finalSave) || (point < kFinalSave && elapsed >= killAt)) {
                     sawFinalSave = finalSave;
                     kill(pid, SIGKILL);
                     return false;
                 }
                 return true;
             });
-        if (point == 10) {
+        if (outcome.signal == SIGKILL) ++kills;
+        if (point == kFinalSave) {
             EXPECT_TRUE(sawFinalSave || outcome.exited) << outcome.Describe();
         }
-        std::cout << "[ outcome  ] killed at point " << point << (point == 10 ? " (final save)" : "") << ": "
-                  << outcome.Describe() << "; the workbook path holds " << ExpectNothingOrComplete(book)
-                  << std::endl;
+        const std::string holds = ExpectOldOrComplete(book);
+        if (holds == "the old workbook") ++oldOnes;
+        for (const auto& entry : fs::directory_iterator(folder.Path())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "PK1.xlsx" || name.starts_with(".sheetforge-") || name == "export.xml" ||
+                        name == "appdata" || name.starts_with("config-"))
+                << name;
+        }
+        std::cout << "[ outcome  ] killed at point " << point << (point == kFinalSave ? " (final save)" : "") << ": "
+                  << outcome.Describe() << "; the workbook path holds " << holds << std::endl;
     }
+    EXPECT_GE(kills, 10) << "too few runs were killed before they ended";
+    EXPECT_GE(oldOnes, 1) << "no kill came before the workbook was replaced";
 }
 
 }  // namespace

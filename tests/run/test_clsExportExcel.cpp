@@ -513,13 +513,39 @@ TEST_F(Build, AnOldWorkbookIsReplacedOnlyWhenThereIsSomethingToBuild) {
     EXPECT_NE(ReadFile(workbook), "old workbook");
 }
 
-TEST_F(Build, AWorkbookNeverReplacesTheExportFile) {
+// The workbook path is compared with the run's input files by file
+// identity: a link to the export or the configuration counts as that file.
+TEST_F(Build, AWorkbookNeverReplacesAnInputFile) {
+    fs::create_symlink(m_config, m_tmp.Path() / "cfglink.xml");
+    fs::create_hard_link(m_data, m_tmp.Path() / "datahard.xml");
+    struct Case {
+        const char* name;
+        const char* package;  // names the workbook, with the extension .xml
+        const char* input;    // the input file it would replace, in the entry
+    };
+    const Case cases[] = {
+        {"the export file itself (empty caption value)", "", "{tmp}/data.xml"},
+        {"the configuration file", "config", "{tmp}/config.xml"},
+        {"a symbolic link to the configuration", "cfglink", "{tmp}/config.xml"},
+        {"a hard link to the export file", "datahard", "{tmp}/data.xml"},
+    };
     const std::string sData = ReadFile(m_data);
-    OnFreshThread([&] { EXPECT_FALSE(RunExport(m_data.string(), m_config.string(), SetupString("COLLECTION", "Part", ""), ".xml")); });
-    EXPECT_EQ(ReadFile(m_data), sData);
-    EXPECT_EQ(Log(), (std::vector<std::string>{
-        "Run error: Permission denied: the workbook {tmp}/data.xml would replace the export file 70 <DT> in "
-        "Sheetforge:clsExportExcel[BuildExcel]"}));
+    const std::string sConfig = ReadFile(m_config);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(m_log);
+        OnFreshThread([&] {
+            EXPECT_FALSE(RunExport(m_data.string(), m_config.string(), SetupString("COLLECTION", "Part", c.package),
+                                   ".xml"));
+        });
+        EXPECT_EQ(ReadFile(m_data), sData);
+        EXPECT_EQ(ReadFile(m_config), sConfig);
+        const std::string sWorkbook = std::string("{tmp}/") + (*c.package ? c.package : "data") + ".xml";
+        EXPECT_EQ(Log(), (std::vector<std::string>{"Run error: Permission denied: the workbook " + sWorkbook +
+                                                   " would replace the input file " + c.input + " 70 <DT> in "
+                                                   "Sheetforge:clsExportExcel[BuildExcel]"}));
+    }
+    EXPECT_TRUE(fs::is_symlink(m_tmp.Path() / "cfglink.xml"));
 }
 
 }  // namespace

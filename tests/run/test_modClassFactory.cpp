@@ -4,9 +4,11 @@
 
 #include "DispatchObject.hpp"
 #include "RuntimeError.hpp"
+#include "sheetforge.hpp"
 
 #include <dlfcn.h>
 
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -74,6 +76,35 @@ TEST_F(EngineEntry, CInterfaceRunsTheExport) {
     std::vector<std::string> lines = LogLines(m_exportDir / "ExportExcel.log");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(ReplacedAll(lines[0], m_tmp.Str(), "{tmp}"), "INI FILE {tmp}/none.xml WAS NOT FOUND <DT>");
+}
+
+// An embedding host learns the reasons of its own run: by name, and through
+// the C interface (the lines of earlier runs in the log are not among them).
+TEST_F(EngineEntry, TheRunsLoggedLinesReachTheCaller) {
+    std::ofstream(m_exportDir / "ExportExcel.log") << "an earlier run\r\n";
+    OnFreshThread([&] {
+        automation::ObjectPtr oEngine = automation::CreateObject("Sheetforge.iclsExportExcel");
+        std::vector<Variant> args{Variant("/x/data.xml"), Variant(""), Variant("<EXCEL/>"), Variant("")};
+        oEngine->Invoke("ParseMain", args);
+        const Variant vLines = oEngine->Invoke("LoggedLines", {});
+        ASSERT_EQ(vLines.AsArray().size(), 1u);
+        EXPECT_EQ(vLines.AsArray()[0].AsString().rfind("INI FILE NAME IS EMPTY ", 0), 0u);
+    });
+    const fs::path beside = fs::canonical("/proc/self/exe").parent_path() / "libsheetforge.so";
+    void* library = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    using ParseLogged = int (*)(const char*, const char*, const char*, const char*, sheetforge_lines*);
+    using FreeLines = void (*)(sheetforge_lines*);
+    auto parse = reinterpret_cast<ParseLogged>(dlsym(library, "sheetforge_parse_main_logged"));
+    auto release = reinterpret_cast<FreeLines>(dlsym(library, "sheetforge_free_lines"));
+    ASSERT_TRUE(parse && release && dlsym(library, "sheetforge_remove_temporary_files"));
+    sheetforge_lines logged{};
+    OnFreshThread([&] { EXPECT_EQ(parse("", (m_tmp.Path() / "none.xml").c_str(), nullptr, nullptr, &logged), 0); });
+    ASSERT_EQ(logged.count, 1u);
+    EXPECT_EQ(ReplacedAll(logged.items[0], m_tmp.Str(), "{tmp}").rfind("INI FILE {tmp}/none.xml WAS NOT FOUND ", 0), 0u);
+    release(&logged);
+    EXPECT_EQ(logged.items, nullptr);
+    EXPECT_EQ(logged.count, 0u);
 }
 
 }  // namespace

@@ -7,6 +7,10 @@
 #include "modStrings.hpp"
 #include "modTrap.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <thread>
 
 namespace sheetforge::test {
@@ -15,7 +19,10 @@ namespace {
 class LogTest : public ::testing::Test {
 protected:
     void SetUp() override { ThisRun().context.g_sLogFile = (m_dir.Path() / "ExportExcel.log").string(); }
-    void TearDown() override { ThisRun().context.g_sLogFile.clear(); }
+    void TearDown() override {
+        ThisRun().context.g_sLogFile.clear();
+        ThisRun().context.appendedLines.clear();
+    }
 
     TempDir m_dir;
 };
@@ -46,18 +53,56 @@ TEST_F(LogTest, TrappedErrorWritesOneErrorEntryAndReturnsTheFallback) {
         "Run Error: Subscript out of range 9 <DT> in Sheetforge:clsExportExcel[GetIniXML]"}));
 }
 
-TEST_F(LogTest, UnwritableTargetsFailSilently) {
-    const std::vector<std::string> targets = {
-        "",                                             // no log path at all
-        (m_dir.Path() / "no-such-folder" / "x.log").string(),  // missing folder
-        m_dir.Str(),                                    // a directory
+// No line is ever lost silently, and nothing at the log path makes logging
+// hang: what cannot be appended goes to stderr with the reason.
+TEST_F(LogTest, ALineThatCannotBeAppendedGoesToStderr) {
+    const fs::path fifo = m_dir.Path() / "fifo.log";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path folder = m_dir.Path() / "folder.log";
+    fs::create_directory(folder);
+    struct Case {
+        const char* name;
+        std::string target;
+        const char* reason;
     };
-    for (const std::string& target : targets) {
-        ThisRun().context.g_sLogFile = target;
-        EXPECT_NO_THROW(LogError("lost", "", false)) << target;
-        EXPECT_NO_THROW(AppendLog("lost", target)) << target;
+    const Case cases[] = {
+        {"no log path at all", "", "no log path"},
+        {"a folder at the log path", folder.string(), "Is a directory"},
+        {"a FIFO at the log path (no reader: it would block forever)", fifo.string(), "No such device or address"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ThisRun().context.g_sLogFile = c.target;
+        ::testing::internal::CaptureStderr();
+        EXPECT_NO_THROW(LogError("lost?", "", false));
+        EXPECT_NO_THROW(AppendLog("raw line", c.target));
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(std::string(c.reason) + "): lost? "), std::string::npos) << err;
+        EXPECT_NE(err.find(std::string(c.reason) + "): raw line\n"), std::string::npos) << err;
+        EXPECT_TRUE(ThisRun().context.appendedLines.empty());
     }
-    EXPECT_FALSE(fs::exists(m_dir.Path() / "no-such-folder"));
+}
+
+TEST_F(LogTest, AFifoWithAReaderIsRefusedToo) {
+    const fs::path fifo = m_dir.Path() / "fifo.log";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ::testing::internal::CaptureStderr();
+    AppendLog("not into a pipe", fifo.string());
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("(not a regular file): not into a pipe"),
+              std::string::npos);
+    char buffer[64];
+    EXPECT_LE(::read(reader, buffer, sizeof buffer), 0);
+    ::close(reader);
+}
+
+TEST_F(LogTest, AMissingLogFolderIsCreatedWithItsParents) {
+    ThisRun().context.g_sLogFile = (m_dir.Path() / "a" / "b" / "ExportExcel.log").string();
+    LogError("kept", "", false);
+    EXPECT_EQ(LogLines(ThisRun().context.g_sLogFile).size(), 1u);
+    ASSERT_EQ(ThisRun().context.appendedLines.size(), 1u);
+    EXPECT_EQ(ThisRun().context.appendedLines[0].rfind("kept ", 0), 0u);
 }
 
 TEST_F(LogTest, EachCallAppendsToWhatIsThere) {

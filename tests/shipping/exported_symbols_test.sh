@@ -39,8 +39,12 @@ sheetforge::clsXMLIniData::~clsXMLIniData()
 sheetforge::clsXMLIniData::~clsXMLIniData()
 sheetforge::iclsExportExcel::ParseMain(std::basic_string_view<char, std::char_traits<char> >, std::basic_string_view<char, std::char_traits<char> >, std::basic_string_view<char, std::char_traits<char> >, std::basic_string_view<char, std::char_traits<char> >)
 sheetforge::clsXMLIniData::CurNodeChildNumber() const
+sheetforge::iclsExportExcel::LoggedLines[abi:cxx11]() const
 automation_create_object
+sheetforge_free_lines
 sheetforge_parse_main
+sheetforge_parse_main_logged
+sheetforge_remove_temporary_files
 sheetforge_set_progress_observer
 sheetforge_version
 sheetforge_workbook_file

@@ -147,7 +147,7 @@ TEST_F(SavedWorkbook, UnwritablePathsFailInitOrExitWithOneEntry) {
     EXPECT_FALSE(writer.InitExl((m_dir / "missing" / "PK1.xlsx").string()));
     EXPECT_EQ(LogCount("InitExl"), 1);
 
-    // The folder disappears between the first store and the final save.
+    // The folder disappears between the start and the final save.
     const std::filesystem::path folder = m_dir / "gone";
     std::filesystem::create_directories(folder);
     m_workbook = folder / "PK1.xlsx";

@@ -9,14 +9,20 @@ namespace {
 
 using testing::TempFolder;
 
-TEST(XmlDocument, DropsWhitespaceBetweenElementsButKeepsCommentsAndText) {
+TEST(XmlDocument, DropsWhitespaceCommentsAndProcessingInstructionsButKeepsText) {
+    TempFolder folder;
+    const std::string xml = "<r>\n  <!-- note -->\n  <?app data?><a>x</a>\n  <!--x--><b/>\n</r>";
+    XmlDocument fromFile, fromString;
+    ASSERT_TRUE(fromFile.Load(folder.Write("doc.xml", xml)));
+    ASSERT_TRUE(fromString.LoadXml(xml));
+    for (const XmlDocument* doc : {&fromFile, &fromString}) {
+        XmlNode root = doc->DocumentElement();
+        EXPECT_EQ(root.ChildNodes().Length(), 2);
+        EXPECT_EQ(root.FirstChild().NodeName(), "a");
+        EXPECT_EQ(root.FirstChild().NextSibling().NodeName(), "b");
+    }
+
     XmlDocument doc;
-    ASSERT_TRUE(doc.LoadXml("<r>\n  <!-- note -->\n  <a>x</a>\n  <b/>\n</r>"));
-    XmlNode root = doc.DocumentElement();
-    EXPECT_EQ(root.ChildNodes().Length(), 3);
-    EXPECT_EQ(root.FirstChild().NodeName(), "#comment");
-    EXPECT_EQ(root.FirstChild().Text(), " note ");
-    EXPECT_EQ(root.FirstChild().NextSibling().NodeName(), "a");
 
     ASSERT_TRUE(doc.LoadXml("<r>lead<a/></r>"));
     EXPECT_EQ(doc.DocumentElement().FirstChild().NodeName(), "#text");

@@ -11,7 +11,7 @@ namespace {
 
 using testing::ErrorNumberOf;
 
-constexpr std::string_view kXml = "<r><e id=\"7\" empty=\"\">text<!--c--></e><f/></r>";
+constexpr std::string_view kXml = "<r><e id=\"7\" empty=\"\">text<![CDATA[c]]></e><f/></r>";
 
 class XmlNodeTest : public ::testing::Test {
 protected:
@@ -34,7 +34,7 @@ TEST_F(XmlNodeTest, AttributeReadOnANonElementOrNothingIsARuntimeError) {
     struct Case { const char* what; XmlNode node; long error; };
     const Case cases[] = {
         {"text node", E().FirstChild(), automation::kNotSupported},
-        {"comment", E().FirstChild().NextSibling(), automation::kNotSupported},
+        {"CDATA section", E().FirstChild().NextSibling(), automation::kNotSupported},
         {"attribute node", E().GetAttributeNode("id"), automation::kNotSupported},
         {"nothing", XmlNode(), automation::kObjectRequired},
     };
@@ -65,7 +65,7 @@ TEST_F(XmlNodeTest, NavigatesTheTree) {
     EXPECT_FALSE(E().NextSibling().NextSibling());
     EXPECT_TRUE(E().HasChildNodes());
     EXPECT_FALSE(E().NextSibling().HasChildNodes());
-    EXPECT_EQ(E().ChildNodes().Length(), 2);  // text and comment
+    EXPECT_EQ(E().ChildNodes().Length(), 2);  // text and CDATA section
     EXPECT_FALSE(E().ChildNodes().Item(2));
     EXPECT_FALSE(E().ChildNodes().Item(-1));
     EXPECT_TRUE(E().IsElement());

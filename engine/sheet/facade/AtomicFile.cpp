@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <vector>
+#include <optional>
+#include <random>
 
 #include "RuntimeError.hpp"
+#include "TemporaryFiles.hpp"
 
 namespace sheetforge::xl {
 namespace {
@@ -37,9 +40,14 @@ mode_t CurrentUmask() {
     return 022;
 }
 
-// The temporary file is created with mode 0600; the workbook gets the mode
-// any new file of the user gets.
-void GiveOrdinaryMode(int fd) { fchmod(fd, static_cast<mode_t>(0666) & ~CurrentUmask()); }
+// The temporary file is created with mode 0600. A workbook that replaces
+// an old one keeps the old one's permission bits (a private 0600 workbook
+// stays private); a new one gets the mode any new file of the user gets.
+void GiveFinalMode(const std::string& temporary, const std::string& path) {
+    struct stat old {};
+    const bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    ::chmod(temporary.c_str(), replacing ? (old.st_mode & 07777) : (static_cast<mode_t>(0666) & ~CurrentUmask()));
+}
 
 bool SyncFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -55,22 +63,61 @@ void SyncFolder(const fs::path& folder) {
     ::close(fd);
 }
 
-// Removes the temporary file when the save ends early, by error or not.
-class TemporaryFile {
+// Eight random letters or digits: names of parallel saves never meet.
+std::string RandomSuffix() {
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 random{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
+    std::string suffix(8, 'A');
+    for (char& c : suffix) c = kAlphabet[random() % (sizeof kAlphabet - 1)];
+    return suffix;
+}
+
+// A fresh hidden entry beside path: a file (the probe of a path) or a folder
+// (a save writes its file inside, so that whatever scratch files the
+// serialiser adds beside it go with it). Removed with everything in it when
+// the entry goes, and by RemoveTemporaryFilesNow when a signal ends the
+// process; its name is registered before it exists, so there is no moment a
+// signal could leave it.
+class TemporaryEntry {
 public:
-    explicit TemporaryFile(std::string path) : m_path(std::move(path)) {}
-    ~TemporaryFile() {
-        if (!m_kept) ::unlink(m_path.c_str());
+    enum class Kind { File, Folder };
+
+    TemporaryEntry(const std::string& path, Kind kind) {
+        for (int attempt = 0;; ++attempt) {
+            m_path = (FolderOf(path) / (std::string(kTemporaryPrefix) + RandomSuffix())).string();
+            m_registered.emplace(m_path);
+            if (Create(kind)) return;
+            const int error = errno;
+            m_registered.reset();
+            if (error != EEXIST || attempt == 100)
+                Refuse(path, std::string("no file can be created in its folder: ") + std::strerror(error));
+        }
     }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryEntry() {
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
+    TemporaryEntry(const TemporaryEntry&) = delete;
+    TemporaryEntry& operator=(const TemporaryEntry&) = delete;
     const std::string& Path() const { return m_path; }
-    void Keep() { m_kept = true; }
 
 private:
+    bool Create(Kind kind) const {
+        if (kind == Kind::Folder) return ::mkdir(m_path.c_str(), 0700) == 0;
+        const int fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        return fd >= 0 && ::close(fd) == 0;
+    }
+
     std::string m_path;
-    bool m_kept = false;
+    std::optional<TemporaryFileName> m_registered;
 };
+
+// The longest file name the folder takes (255 where it cannot say).
+long NameLimitOf(const fs::path& folder) {
+    errno = 0;
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? limit : 255;
+}
 
 }  // namespace
 
@@ -84,22 +131,25 @@ void CheckStorablePath(const std::string& path) {
     if (fs::is_directory(fs::status(path, ec))) Refuse(path, "the path is a folder");
 }
 
+void ProveStorable(const std::string& path) {
+    CheckStorablePath(path);
+    const std::string name = fs::path(path).filename().string();
+    const long limit = NameLimitOf(FolderOf(path));
+    if (static_cast<long>(name.size()) > limit)
+        Refuse(path, "the file name has " + std::to_string(name.size()) + " bytes, its folder takes at most " +
+                         std::to_string(limit));
+    const TemporaryEntry probe(path, TemporaryEntry::Kind::File);
+}
+
 void ReplaceAtomically(const std::string& path, const std::function<void(const std::string&)>& write) {
     CheckStorablePath(path);
-    const fs::path folder = FolderOf(path);
-    std::string pattern = (folder / ("." + fs::path(path).filename().string() + ".XXXXXX")).string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) Refuse(path, std::strerror(errno));
-    GiveOrdinaryMode(fd);
-    ::close(fd);
-    TemporaryFile temporary(name.data());
-    write(temporary.Path());
-    if (!SyncFile(temporary.Path())) Refuse(path, std::string("writing failed: ") + std::strerror(errno));
-    if (std::rename(temporary.Path().c_str(), path.c_str()) != 0) Refuse(path, std::strerror(errno));
-    temporary.Keep();
-    SyncFolder(folder);
+    const TemporaryEntry folder(path, TemporaryEntry::Kind::Folder);
+    const std::string temporary = folder.Path() + "/workbook";
+    write(temporary);
+    if (!SyncFile(temporary)) Refuse(path, std::string("writing failed: ") + std::strerror(errno));
+    GiveFinalMode(temporary, path);
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) Refuse(path, std::strerror(errno));
+    SyncFolder(FolderOf(path));
 }
 
 }  // namespace sheetforge::xl

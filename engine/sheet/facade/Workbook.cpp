@@ -3,10 +3,15 @@
 #include "Workbook.hpp"
 
 #include "AtomicFile.hpp"
+#include "CellAddress.hpp"
 #include "RuntimeError.hpp"
 #include "SheetModel.hpp"
 #include "XlsSerializer.hpp"
 #include "XlsxSerializer.hpp"
+
+#include <algorithm>
+#include <set>
+#include <utility>
 
 namespace sheetforge::xl {
 
@@ -30,6 +35,42 @@ SaveReport Workbook::SaveAs(std::string_view fileName, long /*accessMode*/) {
     return Save();
 }
 
+void Workbook::ClaimFileName(std::string_view fileName) {
+    const std::string path(fileName);
+    ProveStorable(path);
+    m_model->path = path;
+}
+
+namespace {
+
+std::size_t CodePoints(std::string_view text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// The cells whose text the file cuts, each once, by the areas that were
+// given a long text (few: the rest of the sheet is not looked at).
+std::vector<SaveReport::CutText> CutTexts(const SheetModel& sheet) {
+    std::vector<SaveReport::CutText> cut;
+    std::set<std::pair<long, long>> seen;
+    for (const Area& area : sheet.LongTextAreas()) {
+        if (area.kind != Area::Kind::Cells) continue;
+        for (long row = area.row1; row <= area.row2; ++row)
+            for (long col = area.col1; col <= area.col2; ++col) {
+                const CellValue value = sheet.Value(row, col);
+                if (value.kind != CellValue::Kind::Text || FileCellText(value.text).size() == value.text.size() ||
+                    !seen.emplace(row, col).second)
+                    continue;
+                std::string cell = AbsoluteAddress(Area{Area::Kind::Cells, row, col, row, col});
+                std::erase(cell, '$');
+                cut.push_back({std::move(cell), CodePoints(value.text)});
+            }
+    }
+    return cut;
+}
+
+}  // namespace
+
 SaveReport Workbook::Save() {
     if (m_model->closed) automation::Raise(automation::kSpreadsheetFailed, "the workbook is closed");
     if (m_model->path.empty()) automation::Raise(automation::kSpreadsheetFailed, "the workbook has no file name yet");
@@ -39,6 +80,10 @@ SaveReport Workbook::Save() {
     if (IsXlsFileName(m_model->path)) {
         report.whyNotLegacy = XlsDoesNotFit(*m_model);
         if (report.whyNotLegacy.empty()) report.format = SaveReport::Format::Xls;
+    }
+    for (const auto& sheet : m_model->sheets) {
+        std::vector<SaveReport::CutText> cut = CutTexts(sheet->Model());
+        report.cutTexts.insert(report.cutTexts.end(), cut.begin(), cut.end());
     }
     ReplaceAtomically(m_model->path, [&](const std::string& temporary) {
         if (report.format == SaveReport::Format::Xls)

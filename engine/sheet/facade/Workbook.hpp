@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sheetforge::xl {
 
@@ -17,6 +18,12 @@ struct SaveReport {
     enum class Format { Xls, Xlsx };
     Format format = Format::Xlsx;
     std::string whyNotLegacy;
+    // A cell whose text the file holds cut to kMaxCellCharacters characters.
+    struct CutText {
+        std::string cell;       // "B7"
+        std::size_t characters; // the text's whole length
+    };
+    std::vector<CutText> cutTexts;
 };
 
 class Workbook {
@@ -30,6 +37,10 @@ public:
     // Stores the workbook at once under fileName (the early check that the
     // path is writable); later saves go to the same path.
     SaveReport SaveAs(std::string_view fileName, long accessMode);
+    // Names the file later saves go to, after proving that a file can be
+    // stored there (1004 with the reason otherwise); writes nothing under
+    // that name, so an old file of that name stays as it is until Save.
+    void ClaimFileName(std::string_view fileName);
     // Stores the content atomically: a temporary file in the same folder,
     // renamed over the final name. A failed save leaves no truncated file.
     SaveReport Save();

@@ -206,6 +206,7 @@ void SheetModel::SetText(const Area& area, std::string_view text) {
     }
     m_texts.append(text);
     StoreValue(area, CellValue::Kind::Text, static_cast<std::int64_t>(offset));
+    if (text.size() > kMaxCellCharacters) m_longTextAreas.push_back(area);
 }
 
 void SheetModel::SetNumber(const Area& area, long number) {

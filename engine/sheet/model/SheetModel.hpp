@@ -156,6 +156,10 @@ public:
     const Hyperlink* HyperlinkAt(long row, long col) const;
 
     const PageSettings& Page() const { return m_page; }
+    // The areas once given a text longer than kMaxCellCharacters bytes, in
+    // the order given (a cell may since hold another value): where a saved
+    // file may have to cut a text.
+    const std::vector<Area>& LongTextAreas() const { return m_longTextAreas; }
 
     // ---- Mutators (for the facade) --------------------------------------
 
@@ -316,6 +320,7 @@ private:
     float m_sheetHeight = 0;
     std::uint32_t m_sheetHeightStamp = 0;
     std::string m_texts;  // every text the cells were given, back to back
+    std::vector<Area> m_longTextAreas;
     std::vector<std::string> m_numberFormats;  // [0] "General"
     std::unordered_map<std::string, std::int32_t> m_numberFormatIds;
     std::vector<Area> m_merges;
