@@ -20,9 +20,8 @@ namespace {
 // The final save, its rows reported as the run's last phase.
 xl::SaveReport SaveWatched(xl::Workbook& oWorkbook) {
     ReportProgress(RunPhase::Saving, 0, 1);
-    oWorkbook.Model().onRowsSaved = [](long lSaved, long lTotal) { ReportProgress(RunPhase::Saving, lSaved, lTotal); };
-    const xl::SaveReport report = oWorkbook.Save();
-    oWorkbook.Model().onRowsSaved = nullptr;
+    const xl::SaveReport report =
+        oWorkbook.Save([](long lSaved, long lTotal) { ReportProgress(RunPhase::Saving, lSaved, lTotal); });
     ReportProgress(RunPhase::Saving, 1, 1);
     return report;
 }

@@ -71,7 +71,7 @@ std::vector<SaveReport::CutText> CutTexts(const SheetModel& sheet) {
 
 }  // namespace
 
-SaveReport Workbook::Save() {
+SaveReport Workbook::Save(const RowsSavedObserver& onRowsSaved) {
     if (m_model->closed) automation::Raise(automation::kSpreadsheetFailed, "the workbook is closed");
     if (m_model->path.empty()) automation::Raise(automation::kSpreadsheetFailed, "the workbook has no file name yet");
     // A legacy name gets a legacy file when the sheet fits its limits;
@@ -85,6 +85,12 @@ SaveReport Workbook::Save() {
         std::vector<SaveReport::CutText> cut = CutTexts(sheet->Model());
         report.cutTexts.insert(report.cutTexts.end(), cut.begin(), cut.end());
     }
+    // The serialiser hears the observer through the model, for this save only.
+    m_model->onRowsSaved = onRowsSaved;
+    struct ObserverReset {
+        BookModel& book;
+        ~ObserverReset() { book.onRowsSaved = nullptr; }
+    } reset{*m_model};
     ReplaceAtomically(m_model->path, [&](const std::string& temporary) {
         if (report.format == SaveReport::Format::Xls)
             SaveXlsWorkbook(*m_model, temporary);

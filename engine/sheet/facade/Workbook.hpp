@@ -5,6 +5,7 @@
 
 #include "Spreadsheet.hpp"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ struct SaveReport {
     std::vector<CutText> cutTexts;
 };
 
+// Told, per batch of rows, how many rows of the sheet a save has stored.
+using RowsSavedObserver = std::function<void(long rowsSaved, long rowsTotal)>;
+
 class Workbook {
 public:
     Workbook();
@@ -43,7 +47,8 @@ public:
     void ClaimFileName(std::string_view fileName);
     // Stores the content atomically: a temporary file in the same folder,
     // renamed over the final name. A failed save leaves no truncated file.
-    SaveReport Save();
+    // onRowsSaved, when given, follows the save batch by batch.
+    SaveReport Save(const RowsSavedObserver& onRowsSaved = {});
     void Close();
 
     BookModel& Model() { return *m_model; }
