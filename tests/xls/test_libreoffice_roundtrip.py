@@ -13,7 +13,8 @@ import tempfile
 import unittest
 from pathlib import Path
 
-import xlsfacts
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+import workbook_reader  # noqa: E402
 
 MAKE_FIXTURES = None
 SKIPPED = 77
@@ -51,11 +52,11 @@ class LibreOfficeReadsBothAlike(unittest.TestCase):
     def test_facts_match(self):
         for name in ("sheet", "strings"):
             with self.subTest(fixture=name):
-                legacy = xlsfacts.libreoffice_to_xlsx(FOLDER / (name + ".xls"), FOLDER)
-                xml = xlsfacts.libreoffice_to_xlsx(FOLDER / (name + ".xlsx"), FOLDER)
-                left = xlsfacts.automatic_as_black(xlsfacts.facts_from_xlsx(legacy))
-                right = xlsfacts.automatic_as_black(xlsfacts.facts_from_xlsx(xml))
-                self.assertEqual(xlsfacts.differences(left, right, width_tolerance=0.05, height_tolerance=0.5), [])
+                legacy = workbook_reader.libreoffice_to_xlsx(FOLDER / (name + ".xls"), FOLDER)
+                xml = workbook_reader.libreoffice_to_xlsx(FOLDER / (name + ".xlsx"), FOLDER)
+                left = workbook_reader.automatic_as_black(workbook_reader.facts_from_xlsx(legacy))
+                right = workbook_reader.automatic_as_black(workbook_reader.facts_from_xlsx(xml))
+                self.assertEqual(workbook_reader.differences(left, right, width_tolerance=0.05, height_tolerance=0.5), [])
                 self.assertTrue(left.cells)
 
     def test_pages_render_the_same(self):
