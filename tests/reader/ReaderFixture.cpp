@@ -65,7 +65,6 @@ void SetVocabulary() {
     ThisRun().labels.g_arrFolderAttrLbl = MakeTable({{"Purpose", "Purpose"}});
     ThisRun().labels.g_arrMnfAttrLbl = MakeTable({{"Country", "Country"}});
     ThisRun().labels.g_arrVndAttrLbl = MakeTable({{"Lead time", "LeadTime"}});
-    ThisRun().captions.g_arrAddTags.Clear();
 }
 
 void SetMessages() {
@@ -97,6 +96,7 @@ void ReaderTest::SetUp() {
     m_dir = std::filesystem::temp_directory_path() / leaf;
     std::filesystem::remove_all(m_dir);
     std::filesystem::create_directories(m_dir);
+    ResetRunState();
     ThisRun().context.g_sLogFile = (m_dir / "ExportExcel.log").string();
     SetVocabulary();
     SetMessages();

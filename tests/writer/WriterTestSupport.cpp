@@ -73,25 +73,18 @@ void WriterTest::SetUp() {
     fs::create_directories(m_dir);
     m_workbook = m_dir / "PK1.xlsx";
 
+    ResetRunState();
     ThisRun().context.g_sLogFile = (m_dir / "ExportExcel.log").string();
     ThisRun().messages.g_sMsgRunError = "Run error: ";
     ThisRun().names.g_sCustItem = "Part";
     ThisRun().names.g_sCustDoc = "Document";
     ThisRun().names.g_sCustFolder = "Folder";
-    ThisRun().records.g_arrItems.clear();
-    ThisRun().records.g_arrDocs.clear();
-    ThisRun().records.g_arrFolders.clear();
-    ThisRun().context.g_lMainUBound = -1;
     ThisRun().captions.g_arrExlCaption = StringTable(2, 2);
     const char* caption[3][2] = {{"User", "jdoe"}, {"Project", "P-100"}, {"Package", "PK1"}};
     for (long i = 0; i < 3; ++i) {
         ThisRun().captions.g_arrExlCaption.At(i, 0) = caption[i][0];
         ThisRun().captions.g_arrExlCaption.At(i, 1) = caption[i][1];
     }
-    ThisRun().captions.g_arrAddTags.Clear();
-    for (StringTable* table : {&ThisRun().labels.g_arrItemAttrLbl, &ThisRun().labels.g_arrDocAttrLbl, &ThisRun().labels.g_arrFileAttrLbl, &ThisRun().labels.g_arrFolderAttrLbl,
-                               &ThisRun().labels.g_arrMnfAttrLbl, &ThisRun().labels.g_arrVndAttrLbl})
-        table->Clear();
     SetRun(kKindItem, kSpaceStructure);
     LoadConfig("config.xml");
 }
