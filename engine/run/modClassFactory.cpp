@@ -2,6 +2,7 @@
 // automation layer ("Sheetforge.iclsExportExcel", "Sheetforge.clsXMLIniData")
 // and the C interface of the export.
 #include "DispatchObject.hpp"
+#include "MethodName.hpp"
 #include "RuntimeError.hpp"
 #include "clsXMLIniDataDispatch.hpp"
 #include "modGlobals.hpp"
@@ -20,12 +21,12 @@ using automation::Variant;
 class iclsExportExcelDispatch final : public automation::DispatchObject {
 public:
     Variant Invoke(std::string_view name, std::span<Variant> args) override {
-        if (name == "ParseMain") {
+        if (automation::SameMethodName(name, "ParseMain")) {
             automation::RequireArgumentCount(args, 4);
             return Variant(m_oEngine.ParseMain(args[0].AsString(), args[1].AsString(), args[2].AsString(),
                                                args[3].AsString()));
         }
-        if (name == "LogFile") {
+        if (automation::SameMethodName(name, "LogFile")) {
             automation::RequireArgumentCount(args, 0);
             return Variant(sheetforge::ThisRun().context.g_sLogFile);
         }

@@ -47,6 +47,8 @@ TEST_F(EngineEntry, ParseMainByNameReturnsTheResultAndNamesTheLog) {
         std::vector<Variant> args{Variant("/x/data.xml"), Variant(""), Variant("<EXCEL/>"), Variant("")};
         EXPECT_EQ(oEngine->Invoke("ParseMain", args), Variant(false));
         EXPECT_EQ(oEngine->Invoke("LogFile", {}), Variant((m_exportDir / "ExportExcel.log").string()));
+        // Names match as in every dispatcher: without regard to ASCII case.
+        EXPECT_EQ(oEngine->Invoke("logfile", {}), Variant((m_exportDir / "ExportExcel.log").string()));
 
         std::vector<Variant> three{Variant(""), Variant(""), Variant("")};
         EXPECT_EQ(ErrorNumberOf([&] { oEngine->Invoke("ParseMain", three); }), automation::kWrongArguments);
