@@ -1,79 +1,38 @@
 // Gridmint as a real process: how its command line becomes the ParseMain
 // call, its exit status, and its messages.
+#include "ChildProcess.hpp"
+#include "Files.hpp"
+#include "TempFolder.hpp"
+
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
+using testsupport::ReadFile;
+using Outcome = testsupport::ProgramOutcome;
 
 class Gridmint : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "sheetforge-gridmint-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_tmp = pattern;
-        m_record = m_tmp / "record";
-        m_exportDir = m_tmp / "appdata" / "Corvane" / "Addin Modules" / "Bundlery" / "Export";
+        m_record = m_tmp.Path() / "record";
+        m_exportDir = m_tmp.Path() / "appdata" / "Corvane" / "Addin Modules" / "Bundlery" / "Export";
         fs::create_directories(m_exportDir);
     }
-    void TearDown() override { fs::remove_all(m_tmp); }
 
     // Runs the program with the given arguments and extra environment.
     Outcome Run(const std::vector<std::string>& args, std::map<std::string, std::string> env = {},
                 const std::string& program = GRIDMINT) {
-        env.emplace("APPDATA", (m_tmp / "appdata").string());
-        std::vector<std::string> envText;
-        for (char** e = environ; *e; ++e) {
-            std::string entry(*e);
-            if (!env.count(entry.substr(0, entry.find('=')))) envText.push_back(entry);
-        }
-        for (const auto& [name, value] : env) envText.push_back(name + "=" + value);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (std::string& entry : envText) envp.push_back(entry.data());
-        envp.push_back(nullptr);
-
-        const fs::path out = m_tmp / "stdout", err = m_tmp / "stderr";
-        pid_t pid = fork();
-        if (pid == 0) {
-            int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(o, 1);
-            dup2(e, 2);
-            execve(argv[0], argv.data(), envp.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+        env.emplace("APPDATA", (m_tmp.Path() / "appdata").string());
+        std::vector<std::string> argv{program};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return testsupport::RunProgram(argv, env);
     }
 
     // Runs against the recording stand-in; returns ParseMain's arguments.
@@ -91,7 +50,8 @@ protected:
         return outcome;
     }
 
-    fs::path m_tmp, m_record, m_exportDir;
+    testsupport::TempFolder m_tmp;
+    fs::path m_record, m_exportDir;
 };
 
 std::string SetupOf(const std::vector<std::string>& f) {
@@ -160,7 +120,7 @@ TEST_F(Gridmint, ACommandLineItCannotUseStopsBeforeTheEngineIsCalled) {
 }
 
 TEST_F(Gridmint, AMissingEngineIsReported) {
-    const fs::path lonely = m_tmp / "gridmint";
+    const fs::path lonely = m_tmp.Path() / "gridmint";
     fs::copy_file(GRIDMINT, lonely);
     Outcome outcome = Run({"a;b;c;d;e;f;g;h"}, {}, lonely.string());
     EXPECT_EQ(outcome.status, 2);
@@ -177,7 +137,7 @@ TEST_F(Gridmint, HelpExplainsTheEightFields) {
 }
 
 TEST_F(Gridmint, TheEngineLogsAFailedExportAndGridmintNamesTheLog) {
-    const std::string missing = (m_tmp / "missing.xml").string();
+    const std::string missing = (m_tmp.Path() / "missing.xml").string();
     Outcome outcome = Run({missing + ";" + TEST_FIXTURES + "/config.xml;jdoe;PK1;PR7;STRUCTURE;Part;Std"});
     const fs::path log = m_exportDir / "ExportExcel.log";
     EXPECT_EQ(outcome.status, 1);
@@ -186,8 +146,8 @@ TEST_F(Gridmint, TheEngineLogsAFailedExportAndGridmintNamesTheLog) {
 }
 
 TEST_F(Gridmint, AnyTextReachesTheEngineUnchanged) {
-    const fs::path data = m_tmp / "data.xml";
-    std::ofstream(data) << "<Root_Element/>";
+    const fs::path data = m_tmp.Path() / "data.xml";
+    testsupport::WriteFile(data, "<Root_Element/>");
     Outcome outcome = Run({data.string() + ";" + TEST_FIXTURES +
                            "/config.xml;jdoe;PK1;PR7;STRUCTURE;A&B<C>\"D\"'E';Std"});
     EXPECT_EQ(outcome.status, 1);

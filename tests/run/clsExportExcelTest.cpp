@@ -57,7 +57,7 @@ protected:
         return lines;
     }
 
-    TempDir m_tmp;
+    TempFolder m_tmp;
     fs::path m_exportDir, m_log, m_config, m_data;
 };
 

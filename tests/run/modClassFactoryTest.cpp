@@ -3,6 +3,7 @@
 #include "RunTestSupport.hpp"
 
 #include "DispatchObject.hpp"
+#include "ErrorNumber.hpp"
 #include "RuntimeError.hpp"
 
 #include <dlfcn.h>
@@ -28,18 +29,11 @@ protected:
         std::thread(std::forward<F>(body)).join();
     }
 
-    TempDir m_tmp;
+    TempFolder m_tmp;
     fs::path m_exportDir;
 };
 
-long ErrorNumberOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const automation::RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using testsupport::ErrorNumberOf;
 
 TEST_F(EngineEntry, ParseMainByNameReturnsTheResultAndNamesTheLog) {
     OnFreshThread([&] {

@@ -17,7 +17,7 @@ protected:
     void SetUp() override { ThisRun().context.g_sLogFile = (m_dir.Path() / "ExportExcel.log").string(); }
     void TearDown() override { ThisRun().context.g_sLogFile.clear(); }
 
-    TempDir m_dir;
+    TempFolder m_dir;
 };
 
 TEST_F(LogTest, EntryFormsAreJoinedExactly) {

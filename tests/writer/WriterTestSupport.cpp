@@ -5,10 +5,7 @@
 #include "modResources.hpp"
 #include "sheetforge.hpp"
 
-#include <array>
-#include <cstdio>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 namespace sheetforge::test {
@@ -68,9 +65,7 @@ StringTable Labels(std::initializer_list<std::string_view> labels) {
 }
 
 void WriterTest::SetUp() {
-    std::random_device random;
-    m_dir = fs::temp_directory_path() / ("sheetforge-writer-" + std::to_string(random()));
-    fs::create_directories(m_dir);
+    m_dir = m_tmp.Path();
     m_workbook = m_dir / "PK1.xlsx";
 
     ResetRunState();
@@ -93,8 +88,6 @@ void WriterTest::TearDown() {
     m_writer.reset();
     ThisRun().context.g_oIniData.reset();
     ThisRun().context.g_sLogFile.clear();
-    std::error_code ignored;
-    fs::remove_all(m_dir, ignored);
 }
 
 void WriterTest::LoadConfig(std::string_view fileName) {
@@ -210,18 +203,6 @@ bool WriterTest::IsMerged(std::string_view a1) const {
     for (const std::string& merge : Merges())
         if (merge == a1) return true;
     return false;
-}
-
-std::string ReadWorkbookWithPython(const fs::path& workbook) {
-    const std::string command = std::string(SYSTEM_PYTHON) + " " + WRITER_FIXTURE_DIR + "/../read_workbook.py '" +
-                                workbook.string() + "'";
-    std::string output;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return output;
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-    ::pclose(pipe);
-    return output;
 }
 
 }  // namespace sheetforge::test

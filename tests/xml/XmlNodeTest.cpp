@@ -1,6 +1,6 @@
 #include "XmlDocument.hpp"
 #include "XmlNodeList.hpp"
-#include "XmlTestSupport.hpp"
+#include "ErrorNumber.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 namespace sheetforge {
 namespace {
 
-using testing::ErrorNumberOf;
+using testsupport::ErrorNumberOf;
 
 constexpr std::string_view kXml = "<r><e id=\"7\" empty=\"\">text<!--c--></e><f/></r>";
 
