@@ -12,15 +12,24 @@
 
 #include <pugixml.hpp>
 
+#include <bit>
+
 namespace sheetforge {
 
-inline pugi::xml_node XmlNode::Node() const { return pugi::xml_node(m_node); }
-inline pugi::xml_attribute XmlNode::Attribute() const { return pugi::xml_attribute(m_attribute); }
+// pugixml's handles are one pointer each, and their constructors and
+// internal_object() are calls into the library: the readers convert on every
+// step of every walk, so the conversion is a plain copy of that pointer.
+static_assert(sizeof(pugi::xml_node) == sizeof(pugi::xml_node_struct*));
+static_assert(sizeof(pugi::xml_attribute) == sizeof(pugi::xml_attribute_struct*));
+
+inline pugi::xml_node XmlNode::Node() const { return std::bit_cast<pugi::xml_node>(m_node); }
+inline pugi::xml_attribute XmlNode::Attribute() const { return std::bit_cast<pugi::xml_attribute>(m_attribute); }
 
 struct XmlNodeAccess {
-    static XmlNode Of(pugi::xml_node node) { return XmlNode(node.internal_object(), nullptr); }
+    static XmlNode Of(pugi::xml_node node) { return XmlNode(std::bit_cast<pugi::xml_node_struct*>(node), nullptr); }
     static XmlNode Of(pugi::xml_attribute attribute, pugi::xml_node owner) {
-        return XmlNode(owner.internal_object(), attribute.internal_object());
+        return XmlNode(std::bit_cast<pugi::xml_node_struct*>(owner),
+                       std::bit_cast<pugi::xml_attribute_struct*>(attribute));
     }
     // The element or text node (an attribute's owner element).
     static pugi::xml_node Raw(const XmlNode& node) { return node.Node(); }
