@@ -54,6 +54,7 @@ TEST_F(XmlNodeTest, EveryCallOnNothingRaisesObjectRequired) {
         [&] { nothing.ChildNodes(); },     [&] { nothing.SelectSingleNode("a"); },
         [&] { nothing.SelectNodes("a"); },
         [&] { nothing.ForEachChildElement("a", [](const XmlNode&) {}); },
+        [&] { nothing.FirstChildElement("a"); },  [&] { nothing.NextSiblingElement("a"); },
     };
     for (const auto& call : calls) EXPECT_EQ(ErrorNumberOf(call), automation::kObjectRequired);
 }
@@ -95,6 +96,11 @@ TEST_F(XmlNodeTest, ForEachChildElementVisitsOnlyElementsOfThatName) {
     std::string seen;
     doc.DocumentElement().ForEachChildElement("a", [&](const XmlNode& a) { seen += *a.GetAttribute("n"); });
     EXPECT_EQ(seen, "12");
+    // An attribute has no children and no siblings.
+    const XmlNode n = doc.DocumentElement().FirstChildElement("a").GetAttributeNode("n");
+    EXPECT_FALSE(n.FirstChildElement("a"));
+    EXPECT_FALSE(n.NextSiblingElement("a"));
+    EXPECT_EQ(doc.DocumentElement().FirstChildElement("a").NextSiblingElement("a").NextSiblingElement("a"), XmlNode());
 }
 
 }  // namespace
