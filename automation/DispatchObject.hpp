@@ -1,9 +1,11 @@
 // Objects callable by method name, and creation by programmatic identifier.
 //
 // A programmatic identifier "Lib.Class" names the shared library
-// lib<lib in lower case>.so, found by the dynamic loader's normal search
-// (RPATH $ORIGIN, LD_LIBRARY_PATH, system paths). That library exports the C
-// entry point `automation_create_object`, which creates a class by name.
+// lib<lib in lower case>: its runtime name lib<lib>.so.<major> first, its
+// development name lib<lib>.so second, each beside the calling module, then
+// through the dynamic loader's normal search (RPATH, LD_LIBRARY_PATH, system
+// paths). That library exports the C entry point `automation_create_object`,
+// which creates a class by name.
 #pragma once
 
 #include "Variant.hpp"
@@ -35,6 +37,9 @@ void RequireArgumentCount(std::span<Variant> args, std::size_t count);
 
 }  // namespace automation
 
+// What a library built with hidden visibility shows its callers.
+#define AUTOMATION_EXPORT __attribute__((visibility("default")))
+
 // The entry point every automation library exports. Returns a new object the
 // caller owns, or nullptr when the library has no class of that name.
-extern "C" automation::DispatchObject* automation_create_object(const char* className);
+extern "C" AUTOMATION_EXPORT automation::DispatchObject* automation_create_object(const char* className);

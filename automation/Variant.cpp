@@ -70,10 +70,12 @@ VariantArray& Variant::AsArray() {
     return std::get<VariantArray>(m_v);
 }
 
-DispatchObject& Variant::AsObject() const {
+DispatchObject& Variant::AsObject() const { return *AsSharedObject(); }
+
+const std::shared_ptr<DispatchObject>& Variant::AsSharedObject() const {
     if (GetType() != Type::Object || !std::get<std::shared_ptr<DispatchObject>>(m_v))
         Raise(kObjectRequired);
-    return *std::get<std::shared_ptr<DispatchObject>>(m_v);
+    return std::get<std::shared_ptr<DispatchObject>>(m_v);
 }
 
 Variant MakeStringArray(const std::vector<std::string>& texts) {

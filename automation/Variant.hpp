@@ -47,6 +47,8 @@ public:
 
     // The object held; raises "Object required" (424) otherwise.
     DispatchObject& AsObject() const;
+    // The same, shared: for a callee that keeps the object.
+    const std::shared_ptr<DispatchObject>& AsSharedObject() const;
 
     friend bool operator==(const Variant&, const Variant&) = default;
 

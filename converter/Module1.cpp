@@ -7,12 +7,16 @@
 // ParseMain is called by name. Exit status: 0 workbook built, 1 the export
 // failed (its log says why), 2 the export could not be run at all.
 #include "DispatchObject.hpp"
+#include "ProgressDisplay.hpp"
 #include "RuntimeError.hpp"
+
+#include <unistd.h>
 
 #include <clocale>
 #include <cstddef>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +27,14 @@ using automation::Variant;
 
 constexpr std::size_t kFieldCount = 8;
 
+constexpr std::string_view kVersion = GRIDMINT_VERSION;
+
+constexpr std::string_view kUsage = R"(Usage: gridmint 'EXPORT;CONFIG;USER;PACKAGE;PROJECT;SPACE;TYPE;SETUP'
+       gridmint --help | --version
+)";
+
 constexpr std::string_view kHelp = R"(Usage: gridmint 'EXPORT;CONFIG;USER;PACKAGE;PROJECT;SPACE;TYPE;SETUP'
+       gridmint --help | --version
 
 Turns one XML export of product data into a workbook, written beside the
 export file. The arguments are joined with single blanks and split at every
@@ -47,6 +58,10 @@ become caption rows, and the second caption value names the workbook
 Every failure of the export is written to ExportExcel.log in the export
 folder, <user data>/Corvane/Addin Modules/Bundlery/Export/, where <user data>
 is $APPDATA, else $XDG_DATA_HOME, else ~/.local/share.
+
+On success the workbook's path is the one line on standard output. On a
+terminal a run that takes longer than a second shows its progress on
+standard error.
 
 Exit status: 0 the workbook was built; 1 the export failed (see the log named
 on standard error); 2 the export could not be run at all.
@@ -105,6 +120,46 @@ std::string LogFileOf(automation::DispatchObject& oEngine) {
     return "ExportExcel.log in the export folder";
 }
 
+// A text member the engine may not have (an older engine): "" then.
+std::string OptionalText(automation::DispatchObject& oEngine, std::string_view sMember) {
+    try {
+        return oEngine.Invoke(sMember, {}).AsString();
+    } catch (const automation::RuntimeError&) {
+        return {};
+    }
+}
+
+// ParseMain, watched by the progress display when standard error is a
+// terminal; the display's line is gone again when this returns.
+bool ParseMainWatched(automation::DispatchObject& oEngine, std::vector<Variant>& arguments) {
+    auto display = std::make_shared<ProgressDisplay>(isatty(STDERR_FILENO) == 1);
+    std::vector<Variant> observer{Variant(std::shared_ptr<automation::DispatchObject>(display))};
+    try {
+        oEngine.Invoke("SetProgressObserver", observer);
+    } catch (const automation::RuntimeError&) {
+        // An engine that reports no progress runs without a display.
+    }
+    const bool bBuilt = oEngine.Invoke("ParseMain", arguments).AsBoolean();
+    display->Clear();
+    return bBuilt;
+}
+
+// A script learns where the workbook went: its path is all of standard output.
+int ReportWorkbook(automation::DispatchObject& oEngine) {
+    const std::string sWorkbook = OptionalText(oEngine, "WorkbookFile");
+    if (!sWorkbook.empty()) std::cout << sWorkbook << std::endl;
+    return 0;
+}
+
+// gridmint's version and the version of the engine it finds.
+int PrintVersion() {
+    std::cout << "gridmint " << kVersion << std::endl;
+    automation::ObjectPtr oEngine = automation::CreateObject("Sheetforge.iclsExportExcel");
+    const std::string sEngine = OptionalText(*oEngine, "Version");
+    std::cout << "libsheetforge " << (sEngine.empty() ? "(version unknown)" : sEngine) << std::endl;
+    return 0;
+}
+
 int Main(const std::vector<std::string>& args) {
     std::string sLine;
     for (std::size_t i = 0; i < args.size(); ++i) sLine.append(i ? " " : "").append(args[i]);
@@ -118,7 +173,7 @@ int Main(const std::vector<std::string>& args) {
 
     std::vector<Variant> arguments{Variant(fields[0]), Variant(fields[1]), Variant(BuildSetupString(fields)),
                                    Variant("")};
-    if (oEngine->Invoke("ParseMain", arguments).AsBoolean()) return 0;
+    if (ParseMainWatched(*oEngine, arguments)) return ReportWorkbook(*oEngine);
     std::cerr << "gridmint: the export failed; see the log " << LogFileOf(*oEngine) << std::endl;
     return 1;
 }
@@ -128,11 +183,16 @@ int Main(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        std::cerr << kUsage;
+        return 2;
+    }
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::cout << kHelp;
         return 0;
     }
     try {
+        if (args.size() == 1 && args[0] == "--version") return PrintVersion();
         return Main(args);
     } catch (const std::exception& e) {
         std::cerr << "Error in Gridmint\n" << e.what() << std::endl;

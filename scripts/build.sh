@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds into BUILD_DIR (default build/). Pass --sanitize for an
 # AddressSanitizer + UndefinedBehaviorSanitizer build in build-sanitize/.
+# Tests and benchmarks are built too; JOBS=N limits the parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,5 +13,5 @@ if [[ "${1:-}" == "--sanitize" ]]; then
 fi
 
 scripts/setup.sh
-cmake -S . -B "$build_dir" -DSHEETFORGE_SANITIZE=$sanitize >/dev/null
-cmake --build "$build_dir" -j "$(nproc)"
+cmake -S . -B "$build_dir" -DSHEETFORGE_SANITIZE=$sanitize -DSHEETFORGE_TESTS=ON -DSHEETFORGE_BENCH=ON >/dev/null
+cmake --build "$build_dir" -j "${JOBS:-$(nproc)}"

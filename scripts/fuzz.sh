@@ -22,7 +22,7 @@ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
   -DSHEETFORGE_FUZZ=ON -DSHEETFORGE_SANITIZE=ON -DSHEETFORGE_TESTS=OFF -DSHEETFORGE_BENCH=OFF \
   -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
-cmake --build "$build_dir" --target fuzz_targets -j "$(nproc)"
+cmake --build "$build_dir" --target fuzz_targets -j "${JOBS:-$(nproc)}"
 
 artifacts="$build_dir/fuzz-artifacts"
 work=$(mktemp -d)

@@ -14,10 +14,10 @@ export APPDATA="$out/appdata"
 mkdir -p "$APPDATA/Corvane/Addin Modules/Bundlery/Export"
 
 status=0
-"$bin/gridmint" "$out/item-structure.xml;$PWD/examples/config.xml;jdoe;PKG-1001;PRJ-7;STRUCTURE;Part;Standard BOM" || status=$?
+workbook=$("$bin/gridmint" "$out/item-structure.xml;$PWD/examples/config.xml;jdoe;PKG-1001;PRJ-7;STRUCTURE;Part;Standard BOM") || status=$?
 log="$APPDATA/Corvane/Addin Modules/Bundlery/Export/ExportExcel.log"
 if [[ $status -eq 0 ]]; then
-  echo "Workbook: $(ls "$out"/*.xls* | head -n 1)"
+  echo "Workbook: $workbook"
 else
   echo "The export failed (exit $status); see the log: $log" >&2
   [[ -f "$log" ]] && tail -n 20 "$log" >&2

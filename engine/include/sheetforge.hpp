@@ -6,7 +6,9 @@
 // Every failure is written to the log ExportExcel.log in the export folder;
 // the caller learns only success or failure. The same classes are creatable
 // by programmatic identifier ("Sheetforge.iclsExportExcel",
-// "Sheetforge.clsXMLIniData") and callable by name.
+// "Sheetforge.clsXMLIniData") and callable by name. By name the export entry
+// also answers LogFile, WorkbookFile and Version, and takes an object whose
+// Progress(phase, percent) it calls through SetProgressObserver(object).
 #pragma once
 
 #include <array>
@@ -17,6 +19,10 @@
 #include <string_view>
 #include <variant>
 #include <vector>
+
+// Marks the library's public classes and functions; everything else in it
+// is hidden.
+#define SHEETFORGE_API __attribute__((visibility("default")))
 
 namespace pugi {
 class xml_attribute;
@@ -47,7 +53,7 @@ using XPathVars = std::initializer_list<XPathVar>;
 // Every member but IsNothing, IsElement, IsAttribute and the comparison raises
 // "Object required" (424) on nothing; the attribute members raise 438 on a
 // node that is not an element; an invalid query raises 5.
-class XmlNode {
+class SHEETFORGE_API XmlNode {
 public:
     XmlNode() = default;
 
@@ -83,6 +89,10 @@ public:
     // The attribute as a node (named item of the attribute map), or nothing.
     XmlNode GetAttributeNode(std::string_view name) const;
 
+    // Where the node begins in the text it was parsed from (bytes), -1 when
+    // that is not known; to tell how far a walk has got.
+    long long SourceOffset() const;
+
     // Child elements named `name`, in document order.
     template <class F>
     void ForEachChildElement(std::string_view name, F&& visit) const {
@@ -107,7 +117,7 @@ private:
 };
 
 // A list of nodes in document order, as a selection or a child list yields it.
-class XmlNodeList {
+class SHEETFORGE_API XmlNodeList {
 public:
     XmlNodeList() = default;
     explicit XmlNodeList(std::vector<XmlNode> nodes) : m_nodes(std::move(nodes)) {}
@@ -126,7 +136,7 @@ private:
 };
 
 // The export entry: one call runs one complete export.
-class iclsExportExcel {
+class SHEETFORGE_API iclsExportExcel {
 public:
     // sXFullPath: the export data file (the workbook goes beside it);
     // sXIniFullPath: the configuration; sSetupXString: the setup XML string;
@@ -143,7 +153,7 @@ using OrderTable = std::array<std::vector<long>, 2>;
 // Reader of configuration-style XML (the configuration document and the
 // setup string). Most look-ups are relative to a current node chosen with
 // SetCurNode. Labels and keys enter queries as literals, never as query text.
-class clsXMLIniData {
+class SHEETFORGE_API clsXMLIniData {
 public:
     clsXMLIniData();
     ~clsXMLIniData();
@@ -208,6 +218,27 @@ private:
 
 }  // namespace sheetforge
 
-// C interface of the export entry: 1 when the workbook was built, else 0.
-extern "C" int sheetforge_parse_main(const char* sXFullPath, const char* sXIniFullPath,
-                                     const char* sSetupXString, const char* sExtension);
+// C interface. Texts are NUL-terminated UTF-8; a null text counts as empty.
+// Runs, their results and their observers belong to the calling thread.
+extern "C" {
+
+// The export entry: 1 when the workbook was built, else 0.
+SHEETFORGE_API int sheetforge_parse_main(const char* sXFullPath, const char* sXIniFullPath,
+                                         const char* sSetupXString, const char* sExtension);
+
+// The path of the workbook the last run on this thread built, "" when it
+// built none. Valid until the next run on this thread.
+SHEETFORGE_API const char* sheetforge_workbook_file(void);
+
+// The engine's version, "major.minor.patch".
+SHEETFORGE_API const char* sheetforge_version(void);
+
+// Progress of the runs on this thread. The observer is called on the running
+// thread whenever the phase or its percentage (0 to 100) changes; the phases
+// come in this order: "reading" (the export file), "building" (the sheet),
+// "saving" (the workbook). A run that fails early may skip phases. A null
+// observer removes the one set before.
+typedef void (*sheetforge_progress_observer)(void* context, const char* phase, int percent);
+SHEETFORGE_API void sheetforge_set_progress_observer(sheetforge_progress_observer observer, void* context);
+
+}  // extern "C"

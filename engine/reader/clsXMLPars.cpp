@@ -7,6 +7,7 @@
 #include "RuntimeError.hpp"
 #include "modGlobals.hpp"
 #include "modLog.hpp"
+#include "modProgress.hpp"
 #include "modResources.hpp"
 #include "modTrap.hpp"
 
@@ -88,6 +89,8 @@ void clsXMLPars::MainXStruct(const XmlDocument& oDoc) {
             return;
         }
         if (!oRoot.HasChildNodes()) return;
+        m_lSourceSize = oDoc.SourceSize();
+        ReportProgress(RunPhase::Reading, 0, 1);
         // Only the root's first child decides; a collection walk finds the
         // further top objects itself.
         XmlNode oFirst = oRoot.FirstChild();
@@ -100,6 +103,7 @@ void clsXMLPars::MainXStruct(const XmlDocument& oDoc) {
             FillXFoldStruct(oFirst);
         else
             AppendLog(ThisRun().messages.g_sMsgErrorXmlStructure + ThisRun().messages.g_sMsgFirstChildNodeNot + ThisRun().context.g_sObjectType, ThisRun().context.g_sLogFile);
+        ReportProgress(RunPhase::Reading, 1, 1);
     });
 }
 
@@ -147,6 +151,7 @@ void clsXMLPars::WalkStructure(const XmlNode& oTop, const StructureKind<Rec>& ki
             kind.table.resize(static_cast<std::size_t>(lIdx));
             kind.table.emplace_back();
             (this->*kind.fillEntry)(oCur, lIdx, lLevel);
+            ReportProgress(RunPhase::Reading, oCur.SourceOffset(), static_cast<long long>(m_lSourceSize));
 
             oNext = FirstChildElement(oCur, kind.sLineName);
             if (oNext && !oNext.HasChildNodes()) {

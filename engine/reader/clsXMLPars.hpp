@@ -101,6 +101,9 @@ private:
     // during an item walk its children are scanned once, not once per top
     // item (which would make a large collection quadratic).
     std::optional<LineChildren> m_topLine;
+    // The export text's size: how far the walk has got is told by where the
+    // current object lies in it.
+    std::size_t m_lSourceSize = 0;
 
     // What the item, document and folder walks differ in.
     template <class Rec>

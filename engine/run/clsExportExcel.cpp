@@ -9,6 +9,7 @@
 #include "modEnvironment.hpp"
 #include "modGlobals.hpp"
 #include "modLog.hpp"
+#include "modProgress.hpp"
 #include "modRecords.hpp"
 #include "modResources.hpp"
 #include "modStrings.hpp"
@@ -124,6 +125,8 @@ bool clsExportExcel::ParseXML2Excel(std::string_view sXFullPath, std::string_vie
     const bool bResult = Trap(kSource, "ParseXML2Excel", false, [&] {
         // The log path comes first: every later entry of the run goes there.
         ThisRun().context.g_sLogFile = GetDir("KDX_EXPORT_DIR") + "ExportExcel.log";
+        ThisRun().context.g_sWorkbookFile.clear();
+        ResetProgress();
         const std::string_view sExt = sExtension.empty() ? std::string_view(".xls") : sExtension;
 
         if (!Configure(sXFullPath, sXIniFullPath, sSetupXString)) return false;
@@ -136,6 +139,7 @@ bool clsExportExcel::ParseXML2Excel(std::string_view sXFullPath, std::string_vie
         return bBuilt;
     });
     ReleaseRun();
+    if (!bResult) ThisRun().context.g_sWorkbookFile.clear();
     return bResult;
 }
 
@@ -238,6 +242,7 @@ bool clsExportExcel::BuildExcel(std::string_view sXFullPath, std::string_view sE
         // A workbook that could not be saved is no workbook, whatever was
         // filled in memory.
         const bool bSaved = Save();
+        if (bFilled && bSaved) ThisRun().context.g_sWorkbookFile = sPath;
         return bFilled && bSaved;
     });
 }

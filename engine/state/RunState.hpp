@@ -27,6 +27,7 @@ class clsXMLIniData;
 // and space type the setup string decided.
 struct RunContext {
     std::string g_sLogFile;
+    std::string g_sWorkbookFile;  // the workbook the last run built; "" when it built none
     std::unique_ptr<clsXMLIniData> g_oIniData;  // only during a run
     std::string g_sSpaceType;
     std::string g_sObjectType;

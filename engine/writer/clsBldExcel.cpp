@@ -4,14 +4,30 @@
 #include "clsBldExcel.hpp"
 
 #include "RuntimeError.hpp"
+#include "SheetModel.hpp"
 #include "modGlobals.hpp"
 #include "modLog.hpp"
+#include "modProgress.hpp"
 #include "modTrap.hpp"
 #include "sheetforge.hpp"
 
 #include <algorithm>
 
 namespace sheetforge {
+
+namespace {
+
+// The final save, its rows reported as the run's last phase.
+xl::SaveReport SaveWatched(xl::Workbook& oWorkbook) {
+    ReportProgress(RunPhase::Saving, 0, 1);
+    oWorkbook.Model().onRowsSaved = [](long lSaved, long lTotal) { ReportProgress(RunPhase::Saving, lSaved, lTotal); };
+    const xl::SaveReport report = oWorkbook.Save();
+    oWorkbook.Model().onRowsSaved = nullptr;
+    ReportProgress(RunPhase::Saving, 1, 1);
+    return report;
+}
+
+}  // namespace
 
 clsBldExcel::clsBldExcel() = default;
 
@@ -31,6 +47,7 @@ bool clsBldExcel::InitExl(std::string_view sPath) {
 
 bool clsBldExcel::FillExlFile() {
     return Trap(kModule, "FillExlFile", false, [&] {
+        ReportProgress(RunPhase::Building, 0, 1);
         if (!m_oWorkbook) automation::Raise(automation::kObjectRequired);
         m_oSheet = &m_oWorkbook->Worksheets(1);
         xl::Worksheet& sheet = *m_oSheet;
@@ -105,6 +122,7 @@ bool clsBldExcel::FillExlFile() {
         setup.SetPrintArea(
             sheet.RangeOf(sheet.Cells(1, 1), sheet.Cells(lLastPrintRow, lLastPrintCol)).Address());
         setup.SetFitToPages(1, 0);
+        ReportProgress(RunPhase::Building, 1, 1);
         return true;
     });
 }
@@ -115,7 +133,7 @@ bool clsBldExcel::ExitExl() {
         if (m_oWorkbook) {
             // A sheet past the legacy limits is saved as Office Open XML under
             // its .xls name rather than cut off; the user learns why here.
-            const xl::SaveReport report = m_oWorkbook->Save();
+            const xl::SaveReport report = SaveWatched(*m_oWorkbook);
             if (!report.whyNotLegacy.empty())
                 LogError("The workbook is saved as Office Open XML under its .xls name: " + report.whyNotLegacy,
                          "", false);

@@ -4,6 +4,7 @@
 #include "clsBldExcel.hpp"
 
 #include "modGlobals.hpp"
+#include "modProgress.hpp"
 #include "modTrap.hpp"
 #include "sheetforge.hpp"
 
@@ -27,16 +28,22 @@ std::string Joined(std::string_view sPath, std::string_view sNode) {
 void clsBldExcel::FillDocsDetail(long& lRow) {
     Trap(kModule, "FillDocsDetail", [&] {
         const bool bStructure = ThisRun().context.g_iSpaceType == kSpaceStructure;
-        for (long i = 0; i <= ThisRun().context.g_lMainUBound; ++i)
+        const long lCount = ThisRun().context.g_lMainUBound + 1;
+        for (long i = 0; i < lCount; ++i) {
             if (bStructure || At(ThisRun().records.g_arrDocs, i).lLevel == 0) FillDocDetail(i, lRow);
+            ReportProgress(RunPhase::Building, i + 1, lCount);
+        }
     });
 }
 
 void clsBldExcel::FillFoldersDetail(long& lRow) {
     Trap(kModule, "FillFoldersDetail", [&] {
         const bool bStructure = ThisRun().context.g_iSpaceType == kSpaceStructure;
-        for (long i = 0; i <= ThisRun().context.g_lMainUBound; ++i)
+        const long lCount = ThisRun().context.g_lMainUBound + 1;
+        for (long i = 0; i < lCount; ++i) {
             if (bStructure || At(ThisRun().records.g_arrFolders, i).lLevel == 0) FillFolderDetail(i, lRow);
+            ReportProgress(RunPhase::Building, i + 1, lCount);
+        }
     });
 }
 

@@ -3,6 +3,7 @@
 #include "clsBldExcel.hpp"
 
 #include "modGlobals.hpp"
+#include "modProgress.hpp"
 #include "modTrap.hpp"
 
 namespace sheetforge {
@@ -10,8 +11,11 @@ namespace sheetforge {
 void clsBldExcel::FillItemsDetail(long& lRow) {
     Trap(kModule, "FillItemsDetail", [&] {
         const bool bStructure = ThisRun().context.g_iSpaceType == kSpaceStructure;
-        for (long i = 0; i <= ThisRun().context.g_lMainUBound; ++i)
+        const long lCount = ThisRun().context.g_lMainUBound + 1;
+        for (long i = 0; i < lCount; ++i) {
             if (bStructure || At(ThisRun().records.g_arrItems, i).lLevel == 0) FillItemDetail(i, lRow);
+            ReportProgress(RunPhase::Building, i + 1, lCount);
+        }
     });
 }
 

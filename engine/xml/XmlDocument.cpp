@@ -108,6 +108,7 @@ bool XmlDocument::LoadXml(std::string_view text) { return Parse(text, kStringOpt
 bool XmlDocument::Parse(std::string_view text, unsigned options) {
     m_doc.reset();
     m_parseError = {};
+    m_sourceSize = text.size();
     pugi::xml_parse_result result = m_doc.load_buffer(text.data(), text.size(), options, pugi::encoding_auto);
     const auto fail = [&](long code, std::string reason, std::ptrdiff_t offset) {
         // A failed parse leaves no partial tree behind.

@@ -37,11 +37,15 @@ public:
     // The document element, or nothing when the document has none.
     XmlNode DocumentElement() const;
 
+    // Bytes of the text the document was parsed from.
+    std::size_t SourceSize() const { return m_sourceSize; }
+
 private:
     bool Parse(std::string_view text, unsigned options);
 
     pugi::xml_document m_doc;
     XmlParseError m_parseError;
+    std::size_t m_sourceSize = 0;
 };
 
 }  // namespace sheetforge

@@ -102,6 +102,8 @@ pugi::xml_node NextElementNamed(pugi::xml_node node, std::string_view name) {
 
 }  // namespace
 
+long long XmlNode::SourceOffset() const { return Node().offset_debug(); }
+
 XmlNode XmlNode::FirstChildElement(std::string_view name) const {
     RequireNode();
     if (m_attribute) return XmlNode();

@@ -27,11 +27,15 @@
 #include <string_view>
 #include <vector>
 
+// Marks the library's public classes and functions; everything else in it
+// is hidden.
+#define QUILLON_API __attribute__((visibility("default")))
+
 namespace quillon {
 
 class clsGroup;
 
-class IclsGroup {
+class QUILLON_API IclsGroup {
 public:
     IclsGroup();
     ~IclsGroup();
@@ -75,13 +79,13 @@ struct quillon_list {
     size_t count;
 };
 
-long quillon_group(const char* const* items, size_t count, quillon_list* result);
-long quillon_ungroup(const char* const* items, size_t count, quillon_list* result);
-long quillon_ungroup_item(const char* item, quillon_list* result);
+QUILLON_API long quillon_group(const char* const* items, size_t count, quillon_list* result);
+QUILLON_API long quillon_ungroup(const char* const* items, size_t count, quillon_list* result);
+QUILLON_API long quillon_ungroup_item(const char* item, quillon_list* result);
 // 1 when the text is a valid designator or range, else 0.
-int quillon_is_valid_range(const char* range);
+QUILLON_API int quillon_is_valid_range(const char* range);
 // Releases a list filled by the functions above; an empty list is fine.
-void quillon_free_list(quillon_list* list);
-const char* quillon_last_error(void);
+QUILLON_API void quillon_free_list(quillon_list* list);
+QUILLON_API const char* quillon_last_error(void);
 
 }  // extern "C"

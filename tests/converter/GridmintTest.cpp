@@ -38,9 +38,8 @@ protected:
     // Runs against the recording stand-in; returns ParseMain's arguments.
     Outcome Recorded(const std::vector<std::string>& args, std::vector<std::string>& recorded,
                      const char* result = "False") {
-        Outcome outcome = Run(args, {{"LD_LIBRARY_PATH", RECORDING_ENGINE_DIR},
-                                     {"GRIDMINT_RECORD", m_record.string()},
-                                     {"GRIDMINT_RESULT", result}});
+        Outcome outcome = Run(args, {{"GRIDMINT_RECORD", m_record.string()}, {"GRIDMINT_RESULT", result}},
+                              RECORDING_GRIDMINT);
         recorded.clear();
         if (fs::exists(m_record)) {
             std::string text = ReadFile(m_record);
@@ -91,22 +90,76 @@ TEST_F(Gridmint, CommandLineBecomesTheParseMainCall) {
     }
 }
 
-TEST_F(Gridmint, ExitStatusFollowsTheExportResult) {
-    std::vector<std::string> recorded;
-    Outcome built = Recorded({"a;b;c;d;e;f;g;h"}, recorded, "True");
-    EXPECT_EQ(built.status, 0);
-    EXPECT_EQ(built.out + built.err, "");
+constexpr const char* kUsage =
+    "Usage: gridmint 'EXPORT;CONFIG;USER;PACKAGE;PROJECT;SPACE;TYPE;SETUP'\n"
+    "       gridmint --help | --version\n";
 
-    Outcome failed = Recorded({"a;b;c;d;e;f;g;h"}, recorded, "False");
-    EXPECT_EQ(failed.status, 1);
-    EXPECT_EQ(failed.err, "gridmint: the export failed; see the log /recorded/ExportExcel.log\n");
+// What gridmint prints and returns, against the stand-in and the engine.
+TEST_F(Gridmint, OutputAndExitStatus) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+        std::string program;
+        int status;
+        std::string out, err;
+    };
+    const std::string kGridmintVersion = std::string("gridmint ") + GRIDMINT_VERSION + "\n";
+    const std::map<std::string, std::string> built{{"GRIDMINT_RESULT", "True"}};
+    const Case cases[] = {
+        {"no arguments: usage", {}, {}, RECORDING_GRIDMINT, 2, "", kUsage},
+        {"version of gridmint and the stand-in", {"--version"}, {}, RECORDING_GRIDMINT, 0,
+         kGridmintVersion + "libsheetforge 0.9.9-recording\n", ""},
+        {"version of gridmint and the engine", {"--version"}, {}, GRIDMINT, 0,
+         kGridmintVersion + "libsheetforge " + GRIDMINT_VERSION + "\n", ""},
+        {"a built workbook: its path alone on stdout", {"a;b;c;d;e;f;g;h"}, built, RECORDING_GRIDMINT, 0,
+         "/recorded/PK1.xls\n", ""},
+        {"a failed export: the log on stderr", {"a;b;c;d;e;f;g;h"}, {{"GRIDMINT_RESULT", "False"}},
+         RECORDING_GRIDMINT, 1, "", "gridmint: the export failed; see the log /recorded/ExportExcel.log\n"},
+        {"a slow run off a terminal shows no progress", {"a;b;c;d;e;f;g;h"},
+         {{"GRIDMINT_RESULT", "True"}, {"GRIDMINT_PROGRESS_MS", "1200"}}, RECORDING_GRIDMINT, 0,
+         "/recorded/PK1.xls\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome outcome = Run(c.args, c.env, c.program);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.out, c.out);
+        EXPECT_EQ(outcome.err, c.err);
+    }
+}
+
+// On a terminal (a pseudo-terminal made by script(1), which merges stdout
+// and stderr) a run past one second shows its phases and percentages on one
+// line, cleared before the workbook's path; a quick run shows nothing.
+TEST_F(Gridmint, ProgressShowsOnATerminalWhenARunIsSlow) {
+    const auto onTerminal = [&](const char* pauseMs) {
+        const std::string command = std::string("'") + RECORDING_GRIDMINT + "' 'a;b;c;d;e;f;g;h'";
+        return Run({"-qefc", command, "/dev/null"},
+                   {{"GRIDMINT_RESULT", "True"}, {"GRIDMINT_PROGRESS_MS", pauseMs}}, "/usr/bin/script");
+    };
+    Outcome slow = onTerminal("1200");
+    EXPECT_EQ(slow.status, 0) << slow.err;
+    EXPECT_EQ(slow.out.find("reading the export 0%"), std::string::npos) << slow.out;
+    std::size_t at = 0;
+    for (const char* shown : {"\rgridmint: reading the export 50%\x1b[K", "\rgridmint: building the sheet 0%\x1b[K",
+                              "\rgridmint: saving the workbook 100%\x1b[K"}) {
+        at = slow.out.find(shown, at);
+        EXPECT_NE(at, std::string::npos) << shown << " in " << slow.out;
+    }
+    const std::string end = "\r\x1b[K/recorded/PK1.xls\r\n";
+    EXPECT_TRUE(slow.out.size() >= end.size() && slow.out.compare(slow.out.size() - end.size(), end.size(), end) == 0)
+        << slow.out;
+
+    Outcome quick = onTerminal("0");
+    EXPECT_EQ(quick.status, 0);
+    EXPECT_EQ(quick.out, "/recorded/PK1.xls\r\n");
 }
 
 TEST_F(Gridmint, ACommandLineItCannotUseStopsBeforeTheEngineIsCalled) {
     const std::vector<std::vector<std::string>> cases = {
         {"a;b;c;d;e;f;g"},  // seven fields
         {""},               // an empty command line
-        {},                 // no arguments at all
         {"/x/data.xml"},
     };
     for (const auto& args : cases) {
@@ -125,7 +178,7 @@ TEST_F(Gridmint, AMissingEngineIsReported) {
     Outcome outcome = Run({"a;b;c;d;e;f;g;h"}, {}, lonely.string());
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.err.rfind("Error in Gridmint\n", 0), 0u) << outcome.err;
-    EXPECT_NE(outcome.err.find("libsheetforge.so"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("libsheetforge.so.1"), std::string::npos) << outcome.err;
 }
 
 TEST_F(Gridmint, HelpExplainsTheEightFields) {

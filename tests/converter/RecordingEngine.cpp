@@ -1,28 +1,64 @@
 // Stands in for the engine library in gridmint's tests: it records the
 // arguments of ParseMain in the file $GRIDMINT_RECORD (each followed by a NUL)
-// and returns $GRIDMINT_RESULT == "True".
+// and returns $GRIDMINT_RESULT == "True". A built workbook is named
+// /recorded/<package>.xls. With $GRIDMINT_PROGRESS_MS set, ParseMain reports
+// each phase at 0, 50 and 100 percent to the observer set by name, pausing
+// that many milliseconds after the first report.
 #include "DispatchObject.hpp"
+#include "MethodName.hpp"
 #include "RuntimeError.hpp"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 namespace {
 
 class RecordingExport final : public automation::DispatchObject {
 public:
     automation::Variant Invoke(std::string_view name, std::span<automation::Variant> args) override {
-        if (name == "LogFile") return automation::Variant("/recorded/ExportExcel.log");
-        if (name != "ParseMain") automation::Raise(automation::kNotSupported, name);
+        if (automation::SameMethodName(name, "LogFile")) return automation::Variant("/recorded/ExportExcel.log");
+        if (automation::SameMethodName(name, "WorkbookFile")) return automation::Variant(m_sWorkbook);
+        if (automation::SameMethodName(name, "Version")) return automation::Variant("0.9.9-recording");
+        if (automation::SameMethodName(name, "SetProgressObserver")) {
+            automation::RequireArgumentCount(args, 1);
+            m_oObserver = args[0].AsSharedObject();
+            return {};
+        }
+        if (!automation::SameMethodName(name, "ParseMain")) automation::Raise(automation::kNotSupported, name);
         if (const char* file = std::getenv("GRIDMINT_RECORD")) {
             std::ofstream out(file, std::ios::binary);
             for (const automation::Variant& arg : args) out << arg.AsString() << '\0';
         }
+        ReportProgress();
         const char* result = std::getenv("GRIDMINT_RESULT");
-        return automation::Variant(result && std::string_view(result) == "True");
+        const bool bBuilt = result && std::string_view(result) == "True";
+        m_sWorkbook = bBuilt ? "/recorded/PK1.xls" : "";
+        return automation::Variant(bBuilt);
     }
+
+private:
+    void ReportProgress() {
+        const char* pause = std::getenv("GRIDMINT_PROGRESS_MS");
+        if (!pause || !m_oObserver) return;
+        bool bFirst = true;
+        for (const char* phase : {"reading", "building", "saving"}) {
+            for (int percent : {0, 50, 100}) {
+                std::vector<automation::Variant> report{automation::Variant(phase), automation::Variant(percent)};
+                m_oObserver->Invoke("Progress", report);
+                if (bFirst) std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(pause)));
+                bFirst = false;
+            }
+        }
+    }
+
+    std::shared_ptr<automation::DispatchObject> m_oObserver;
+    std::string m_sWorkbook;
 };
 
 }  // namespace

@@ -120,10 +120,31 @@ void CallsTheExport(const std::string& sFolder) {
     sheetforge::iclsExportExcel oEngine;
     Check(!oEngine.ParseMain(sFolder + "/none.xml", sFolder + "/none.xml", "", ""), "ParseMain of a missing file");
     Check(sheetforge_parse_main(nullptr, nullptr, nullptr, nullptr) == 0, "sheetforge_parse_main of nothing");
+    Check(std::string(sheetforge_workbook_file()).empty(), "sheetforge_workbook_file after a failed run");
     std::ifstream log(sExportFolder + "/ExportExcel.log");
     std::string sFirst;
     std::getline(log, sFirst);
     Check(sFirst.rfind("INI FILE " + sFolder + "/none.xml WAS NOT FOUND", 0) == 0, "the log names the missing file");
+
+    // A run that builds its workbook, watched.
+    const std::string sExport = sFolder + "/item-structure.xml";
+    std::filesystem::copy_file(SHEETFORGE_EXAMPLES "/item-structure.xml", sExport);
+    std::string sPhases;
+    sheetforge_set_progress_observer(
+        [](void* context, const char* phase, int percent) {
+            std::string& phases = *static_cast<std::string*>(context);
+            if (percent == 100) phases += std::string(phase) + " ";
+        },
+        &sPhases);
+    const char* const kSetup =
+        "<EXCEL><USER_NAME>jdoe</USER_NAME><PACKAGE_ID>PK1</PACKAGE_ID><PROJECT_ID>PR7</PROJECT_ID>"
+        "<SPACE_TYPE>STRUCTURE</SPACE_TYPE><OBJECT_TYPE>Part</OBJECT_TYPE><SETUP_NAME>Std</SETUP_NAME></EXCEL>";
+    Check(sheetforge_parse_main(sExport.c_str(), SHEETFORGE_EXAMPLES "/config.xml", kSetup, ".xlsx") == 1,
+          "sheetforge_parse_main of the example");
+    sheetforge_set_progress_observer(nullptr, nullptr);
+    Check(std::string(sheetforge_workbook_file()) == sFolder + "/PK1.xlsx", "sheetforge_workbook_file");
+    Check(sPhases == "reading building saving ", "sheetforge_set_progress_observer");
+    Check(std::string(sheetforge_version()).find('.') != std::string::npos, "sheetforge_version");
 }
 
 }  // namespace

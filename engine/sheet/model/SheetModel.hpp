@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <cstdint>
 #include <optional>
@@ -338,6 +339,9 @@ struct BookModel {
     std::vector<std::unique_ptr<Worksheet>> sheets;  // one, "Sheet1"
     std::string path;                                // "" until SaveAs
     bool closed = false;
+    // Told by a serialiser, per batch of rows, how many rows of the sheet it
+    // has stored; empty when nobody watches the save.
+    std::function<void(long rowsSaved, long rowsTotal)> onRowsSaved;
 };
 
 template <class F>

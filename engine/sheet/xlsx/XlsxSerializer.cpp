@@ -87,8 +87,9 @@ void KeepExactTarget(lxw_worksheet* sheet, const Hyperlink& link) {
 // batches ahead of the library's writing on this one.
 class SheetWriter {
 public:
-    SheetWriter(lxw_worksheet* sheet, const SheetModel& model, LibraryFormats& formats)
-        : m_sheet(sheet), m_model(model), m_formats(formats) {}
+    SheetWriter(lxw_worksheet* sheet, const SheetModel& model, LibraryFormats& formats,
+                const std::function<void(long, long)>& onRowsSaved)
+        : m_sheet(sheet), m_model(model), m_formats(formats), m_onRowsSaved(onRowsSaved) {}
 
     // A merged block over several rows would make the library write blanks
     // past the row it streams; such a sheet is written in ordinary mode.
@@ -102,7 +103,10 @@ public:
         HandOver<RowBatch> planned(kBatchesAhead);
         std::thread planning([&] { PlanAll(planned); });
         try {
-            while (std::optional<RowBatch> batch = planned.Pop()) Write(*batch);
+            while (std::optional<RowBatch> batch = planned.Pop()) {
+                Write(*batch);
+                if (m_onRowsSaved && !batch->rows.empty()) m_onRowsSaved(batch->rows.back().row, m_model.LastRow());
+            }
         } catch (...) {
             planned.Cancel();
             planning.join();
@@ -208,6 +212,7 @@ private:
     lxw_worksheet* m_sheet;
     const SheetModel& m_model;
     LibraryFormats& m_formats;
+    const std::function<void(long, long)>& m_onRowsSaved;
     std::string m_url;
 };
 
@@ -261,7 +266,7 @@ void WriteXlsx(const BookModel& book, const std::string& fileName) {
         for (const auto& sheet : book.sheets) {
             lxw_worksheet* target = workbook_add_worksheet(workbook.get(), sheet->Name().c_str());
             if (!target) automation::Raise(automation::kSpreadsheetFailed, "cannot add worksheet " + sheet->Name());
-            SheetWriter(target, sheet->Model(), formats).Write();
+            SheetWriter(target, sheet->Model(), formats, book.onRowsSaved).Write();
         }
         // libxlsxwriter stamps the document with gmtime(), whose buffer is
         // shared by the whole process: runs on other threads wait here.
