@@ -20,8 +20,9 @@ class DispatchObject {
 public:
     virtual ~DispatchObject() = default;
 
-    // Calls the method `name`; arguments passed by reference are updated in
-    // place in `args`. Unknown methods raise 438, a wrong argument count 450.
+    // Calls the method `name`, matched by SameMethodName (MethodName.hpp);
+    // arguments passed by reference are updated in place in `args`. Unknown
+    // methods raise 438, a wrong argument count 450.
     virtual Variant Invoke(std::string_view name, std::span<Variant> args) = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "ProgressDisplay.hpp"
 
+#include "MethodName.hpp"
 #include "RuntimeError.hpp"
 
 #include <iostream>
@@ -26,7 +27,7 @@ ProgressDisplay::ProgressDisplay(bool bTerminal)
     : m_bTerminal(bTerminal), m_start(std::chrono::steady_clock::now()) {}
 
 automation::Variant ProgressDisplay::Invoke(std::string_view name, std::span<automation::Variant> args) {
-    if (name != "Progress") automation::Raise(automation::kNotSupported, name);
+    if (!automation::SameMethodName(name, "Progress")) automation::Raise(automation::kNotSupported, name);
     automation::RequireArgumentCount(args, 2);
     Show(args[0].AsString(), static_cast<long>(args[1].AsLong()));
     return {};

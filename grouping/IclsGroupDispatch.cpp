@@ -1,18 +1,13 @@
 #include "IclsGroupDispatch.hpp"
 
+#include "MethodName.hpp"
 #include "RuntimeError.hpp"
-
-#include <algorithm>
 
 namespace quillon {
 namespace {
 
+using automation::SameMethodName;
 using automation::Variant;
-
-bool SameName(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return std::ranges::equal(a, b, [&](char x, char y) { return lower(x) == lower(y); });
-}
 
 // Our arrays always have lower bound 0, so only "is it an array" is checked.
 std::vector<std::string> TextsOf(const Variant& vInput) {
@@ -39,19 +34,19 @@ bool IsValidRangeOf(const IclsGroup& oGroup, const Variant& vRange) {
 }  // namespace
 
 Variant IclsGroupDispatch::Invoke(std::string_view name, std::span<Variant> args) {
-    if (SameName(name, "Group")) {
+    if (SameMethodName(name, "Group")) {
         automation::RequireArgumentCount(args, 1);
         return ResultOf(m_oGroup.Group(TextsOf(args[0])));
     }
-    if (SameName(name, "Ungroup")) {
+    if (SameMethodName(name, "Ungroup")) {
         automation::RequireArgumentCount(args, 1);
         return ResultOf(m_oGroup.Ungroup(TextsOf(args[0])));
     }
-    if (SameName(name, "IsValidRange")) {
+    if (SameMethodName(name, "IsValidRange")) {
         automation::RequireArgumentCount(args, 1);
         return Variant(IsValidRangeOf(m_oGroup, args[0]));
     }
-    if (SameName(name, "UngroupItem")) {
+    if (SameMethodName(name, "UngroupItem")) {
         automation::RequireArgumentCount(args, 1);
         return ResultOf(m_oGroup.UngroupItem(args[0].AsString()));
     }

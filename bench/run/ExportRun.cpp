@@ -3,11 +3,8 @@
 #include "SheetModel.hpp"
 #include "clsBldExcel.hpp"
 #include "clsExportExcel.hpp"
-#include "clsXMLIniData.hpp"
-#include "clsXMLPars.hpp"
 #include "modGlobals.hpp"
 #include "modRecords.hpp"
-#include "modResources.hpp"
 
 #include <sys/resource.h>
 
@@ -61,32 +58,24 @@ ExportRun::~ExportRun() = default;
 [[gnu::noinline]] PhaseTimes ExportRun::Run(const std::string& sWorkbookPath, Ending ending) {
     PhaseTimes times;
     ThisRun().context.g_sLogFile = (std::filesystem::path(sWorkbookPath).parent_path() / "ExportExcel.log").string();
-    clsExportExcel oExport;
+    m_export = std::make_unique<clsExportExcel>();
 
     Clock::time_point start = Clock::now();
-    const bool bConfigured = oExport.GetIniXML(m_input.sConfigPath) && (InitResources(), true) &&
-                             oExport.FillExcellCap(SetupString(m_input)) && oExport.FillAttrLabels();
+    const bool bConfigured = m_export->Configure(m_input.sExportPath, m_input.sConfigPath, SetupString(m_input));
     times.configuration = SecondsSince(start);
     if (!bConfigured) return times;
 
     start = Clock::now();
-    clsXMLPars oParser;
-    std::unique_ptr<XmlDocument> oDoc;
-    if (!oParser.LoadCurrentXML(oDoc, m_input.sExportPath) || !oDoc) return times;
-    oExport.ClearMainXStruct();
-    oParser.MainXStruct(*oDoc);
-    oDoc.reset();
+    const bool bRead = m_export->Read(m_input.sExportPath);
     times.reading = SecondsSince(start);
     times.peakAfterReading = PeakResidentKb();
     times.items = RecordCount();
-    if (ThisRun().context.g_lMainUBound < 0) return times;
+    if (!bRead) return times;
 
     start = Clock::now();
     std::filesystem::remove(sWorkbookPath);
-    m_writer = std::make_unique<clsBldExcel>();
-    if (!m_writer->InitExl(sWorkbookPath)) return times;
-    m_book = m_writer->ActiveWorkbook();
-    const bool bFilled = m_writer->FillExlFile();
+    const bool bFilled = m_export->Build(sWorkbookPath);
+    m_book = m_export->Writer() ? m_export->Writer()->ActiveWorkbook() : nullptr;
     times.building = SecondsSince(start);
     times.peakAfterBuilding = PeakResidentKb();
     if (ending == kKeepWorkbook) {
@@ -95,15 +84,14 @@ ExportRun::~ExportRun() = default;
     }
 
     start = Clock::now();
-    m_writer->ExitExl();
-    m_writer.reset();
+    const bool bSaved = m_export->Save();
     m_book = nullptr;
-    oExport.ClearMainXStruct();
+    m_export->ClearMainXStruct();
     ResetRunTables();
-    ThisRun().context.g_oIniData.reset();
+    m_export->ReleaseRun();
     times.saving = SecondsSince(start);
     times.peakAfterSaving = PeakResidentKb();
-    times.built = bFilled && std::filesystem::exists(sWorkbookPath);
+    times.built = bFilled && bSaved && std::filesystem::exists(sWorkbookPath);
     return times;
 }
 
@@ -113,7 +101,7 @@ const xl::SheetModel* ExportRun::Sheet() const {
 }
 
 void ExportRun::Release() {
-    m_writer.reset();
+    m_export.reset();
     m_book = nullptr;
 }
 

@@ -1,5 +1,5 @@
-// One whole export, phase by phase, in this process: the run sequence of
-// clsExportExcel::ParseXML2Excel with a clock around each phase. Run without
+// One whole export, phase by phase, in this process: the steps of
+// clsExportExcel::ParseXML2Excel with a clock around each. Run without
 // the save, it keeps the finished workbook, so that the floor and the legacy
 // save can be measured on exactly the sheet the engine built.
 //
@@ -11,7 +11,7 @@
 #include <string>
 
 namespace sheetforge {
-class clsBldExcel;
+class clsExportExcel;
 namespace xl {
 class Workbook;
 struct SheetModel;
@@ -64,7 +64,7 @@ public:
 
 private:
     ExportInput m_input;
-    std::unique_ptr<clsBldExcel> m_writer;
+    std::unique_ptr<clsExportExcel> m_export;
     const xl::Workbook* m_book = nullptr;
 };
 

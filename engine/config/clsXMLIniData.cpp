@@ -22,7 +22,7 @@ class AnswerMemo {
 public:
     // The key of a question: the node it starts from, a kind letter and its text.
     std::string_view Key(const XmlNode& from, char kind, std::string_view question) {
-        const pugi::xml_node_struct* node = from.Raw().internal_object();
+        const pugi::xml_node_struct* node = XmlNodeAccess::Raw(from).internal_object();
         m_key.assign(reinterpret_cast<const char*>(&node), sizeof node);
         m_key += kind;
         m_key += question;

@@ -1,5 +1,6 @@
 #include "clsXMLIniDataDispatch.hpp"
 
+#include "MethodName.hpp"
 #include "RuntimeError.hpp"
 #include "clsXMLIniData.hpp"
 
@@ -14,15 +15,6 @@ using automation::Variant;
 using automation::VariantArray;
 using Args = std::span<Variant>;
 
-// Method names are matched as automation callers expect: case-insensitively.
-bool SameName(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
-
 template <class Self>
 struct Method {
     std::string_view name;
@@ -33,7 +25,7 @@ struct Method {
 template <class Self, std::size_t N>
 Variant CallByName(Self& self, const std::array<Method<Self>, N>& methods, std::string_view name, Args args) {
     for (const Method<Self>& method : methods) {
-        if (!SameName(method.name, name)) continue;
+        if (!automation::SameMethodName(name, method.name)) continue;
         if (args.size() < method.minArgs || args.size() > method.maxArgs)
             automation::Raise(automation::kWrongArguments, std::string(name));
         return method.call(self, args);

@@ -15,19 +15,128 @@
 
 #include <array>
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 // Marks the library's public classes and functions; everything else in it
 // is hidden.
 #define SHEETFORGE_API __attribute__((visibility("default")))
 
+namespace pugi {
+class xml_attribute;
+class xml_node;
+struct xml_attribute_struct;
+struct xml_node_struct;
+}  // namespace pugi
+
 namespace sheetforge {
 
-class XmlNode;
 class XmlNodeList;
+
+// One XPath variable: $name bound to a text or a number. Values from data or
+// callers enter a query only this way, never as part of its text.
+struct XPathVar {
+    std::string_view name;
+    std::variant<std::string_view, double> value;
+};
+using XPathVars = std::initializer_list<XPathVar>;
+
+// A node of a document the engine has read (an element, a text, or an
+// attribute a query selected), or nothing (default-constructed). A node is a
+// small handle, valid while the reader that handed it out keeps its document.
+//
+//     for (const XmlNode& oEntry : oIni.GetOrderedAttrList("EXL_CAPTION_LBL", lCount, arrOrder))
+//         std::cout << oEntry.NodeName() << " " << oEntry.Text() << "\n";
+//
+// Every member but IsNothing, IsElement, IsAttribute and the comparison raises
+// "Object required" (424) on nothing; the attribute members raise 438 on a
+// node that is not an element; an invalid query raises 5.
+class SHEETFORGE_API XmlNode {
+public:
+    XmlNode() = default;
+
+    bool IsNothing() const { return !m_node && !m_attribute; }
+    explicit operator bool() const { return !IsNothing(); }
+    bool IsElement() const;
+    // True for an attribute selected by a query (its Text() is the value).
+    bool IsAttribute() const { return m_attribute != nullptr; }
+
+    // Element or attribute name; "#text", "#comment", "#cdata-section",
+    // "#processing-instruction" for the other kinds.
+    std::string_view NodeName() const;
+    XmlNode ParentNode() const;
+    XmlNode FirstChild() const;
+    XmlNode NextSibling() const;
+    bool HasChildNodes() const;
+    XmlNodeList ChildNodes() const;
+    // The first child element named `name` and the next sibling element of
+    // that name, or nothing: a walk over child elements without a query.
+    XmlNode FirstChildElement(std::string_view name) const;
+    XmlNode NextSiblingElement(std::string_view name) const;
+
+    // Concatenated text of the node and its descendants.
+    std::string Text() const;
+
+    // First match in document order, or nothing.
+    XmlNode SelectSingleNode(std::string_view query, XPathVars vars = {}) const;
+    // All matches in document order; an empty list, never nothing.
+    XmlNodeList SelectNodes(std::string_view query, XPathVars vars = {}) const;
+
+    // The attribute's value, or nullopt when absent.
+    std::optional<std::string_view> GetAttribute(std::string_view name) const;
+    // The attribute as a node (named item of the attribute map), or nothing.
+    XmlNode GetAttributeNode(std::string_view name) const;
+
+    // Where the node begins in the text it was parsed from (bytes), -1 when
+    // that is not known; to tell how far a walk has got.
+    long long SourceOffset() const;
+
+    // Child elements named `name`, in document order.
+    template <class F>
+    void ForEachChildElement(std::string_view name, F&& visit) const {
+        for (XmlNode child = FirstChildElement(name); child; child = child.NextSiblingElement(name)) visit(child);
+    }
+
+    friend bool operator==(const XmlNode& a, const XmlNode& b) {
+        return a.m_node == b.m_node && a.m_attribute == b.m_attribute;
+    }
+
+private:
+    // The engine's XML layer makes nodes from its parsed documents.
+    friend struct XmlNodeAccess;
+    XmlNode(pugi::xml_node_struct* node, pugi::xml_attribute_struct* attribute)
+        : m_node(node), m_attribute(attribute) {}
+    pugi::xml_node Node() const;
+    pugi::xml_attribute Attribute() const;
+    void RequireNode() const;
+
+    pugi::xml_node_struct* m_node = nullptr;
+    pugi::xml_attribute_struct* m_attribute = nullptr;  // set when the node is an attribute
+};
+
+// A list of nodes in document order, as a selection or a child list yields it.
+class SHEETFORGE_API XmlNodeList {
+public:
+    XmlNodeList() = default;
+    explicit XmlNodeList(std::vector<XmlNode> nodes) : m_nodes(std::move(nodes)) {}
+
+    long Length() const { return static_cast<long>(m_nodes.size()); }
+    // Item by 0-based index; nothing past the end (or below 0).
+    XmlNode Item(long index) const {
+        return index >= 0 && index < Length() ? m_nodes[static_cast<std::size_t>(index)] : XmlNode();
+    }
+
+    auto begin() const { return m_nodes.begin(); }
+    auto end() const { return m_nodes.end(); }
+
+private:
+    std::vector<XmlNode> m_nodes;
+};
 
 // The export entry: one call runs one complete export.
 class SHEETFORGE_API iclsExportExcel {

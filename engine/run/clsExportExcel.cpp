@@ -102,38 +102,21 @@ void RefuseToReplaceAnInput(const std::string& sPath, std::initializer_list<std:
     }
 }
 
-// Steps 7 to 11 of the run: setup string, tables, data, workbook.
-bool ReadAndBuild(clsExportExcel& oExport, std::unique_ptr<clsXMLPars>& oParser, std::string_view sXFullPath,
-                  std::string_view sXIniFullPath, std::string_view sSetupXString, std::string_view sExt) {
-    if (!oExport.FillExcellCap(sSetupXString)) {
-        LogPlain(ThisRun().messages.g_sMsgSetupStringError);
-        return false;
-    }
-    if (!oExport.FillAttrLabels()) {
-        LogPlain(ThisRun().messages.g_sMsgIncorIniFileData);
-        return false;
-    }
-    oParser = std::make_unique<clsXMLPars>();
-    std::unique_ptr<XmlDocument> oDoc;
-    if (!oParser->LoadCurrentXML(oDoc, sXFullPath)) return false;
-    if (!oDoc) Raise(automation::kObjectRequired, "the export document was not loaded");
-
-    oExport.ClearMainXStruct();
-    oParser->MainXStruct(*oDoc);
-    // The workbook is built from the record tables alone.
-    oDoc.reset();
-
-    if (ThisRun().context.g_lMainUBound <= -1) return false;
-    bool bBuilt = oExport.BuildExcel(sXFullPath, sExt, sXIniFullPath);
-    oExport.ClearMainXStruct();
-    return bBuilt;
+// A setup string or a configuration the tables cannot be built from: the
+// tables begun so far are reset.
+bool RejectTables(std::string_view sMessage) {
+    LogPlain(sMessage);
+    ResetRunTables();
+    return false;
 }
 
 }  // namespace
 
+clsExportExcel::clsExportExcel() = default;
+clsExportExcel::~clsExportExcel() = default;
+
 bool clsExportExcel::ParseXML2Excel(std::string_view sXFullPath, std::string_view sXIniFullPath,
                                     std::string_view sSetupXString, std::string_view sExtension) {
-    std::unique_ptr<clsXMLPars> oParser;
     const bool bResult = Trap(kSource, "ParseXML2Excel", false, [&] {
         // The log path comes first: every later entry of the run goes there.
         ThisRun().context.appendedLines.clear();
@@ -142,25 +125,71 @@ bool clsExportExcel::ParseXML2Excel(std::string_view sXFullPath, std::string_vie
         ResetProgress();
         const std::string_view sExt = sExtension.empty() ? std::string_view(".xls") : sExtension;
 
-        if (!GetIniXML(sXIniFullPath)) return false;
-        InitResources();
-
-        if (sXFullPath.empty()) {
-            LogPlain(ThisRun().messages.g_sMsgFileNameEmpty);
-            return false;
+        if (!Configure(sXFullPath, sXIniFullPath, sSetupXString)) return false;
+        bool bBuilt = false;
+        if (Read(sXFullPath)) {
+            bBuilt = BuildExcel(sXFullPath, sExt, sXIniFullPath);
+            ClearMainXStruct();
         }
-        if (!IsExistingFile(sXFullPath)) {
-            LogPlain(ThisRun().messages.g_sMsgFile + std::string(sXFullPath) + ThisRun().messages.g_sMsgWasNotFound);
-            return false;
-        }
-        const bool bBuilt = ReadAndBuild(*this, oParser, sXFullPath, sXIniFullPath, sSetupXString, sExt);
         ResetRunTables();
         return bBuilt;
     });
-    oParser.reset();
-    ThisRun().context.g_oIniData.reset();
+    ReleaseRun();
     if (!bResult) ThisRun().context.g_sWorkbookFile.clear();
     return bResult;
+}
+
+bool clsExportExcel::Configure(std::string_view sXFullPath, std::string_view sXIniFullPath,
+                               std::string_view sSetupXString) {
+    if (!GetIniXML(sXIniFullPath)) return false;
+    InitResources();
+
+    if (sXFullPath.empty()) {
+        LogPlain(ThisRun().messages.g_sMsgFileNameEmpty);
+        return false;
+    }
+    if (!IsExistingFile(sXFullPath)) {
+        LogPlain(ThisRun().messages.g_sMsgFile + std::string(sXFullPath) + ThisRun().messages.g_sMsgWasNotFound);
+        return false;
+    }
+    if (!FillExcellCap(sSetupXString)) return RejectTables(ThisRun().messages.g_sMsgSetupStringError);
+    if (!FillAttrLabels()) return RejectTables(ThisRun().messages.g_sMsgIncorIniFileData);
+    return true;
+}
+
+bool clsExportExcel::Read(std::string_view sXFullPath) {
+    m_oParser = std::make_unique<clsXMLPars>();
+    std::unique_ptr<XmlDocument> oDoc;
+    if (!m_oParser->LoadCurrentXML(oDoc, sXFullPath)) return false;
+    if (!oDoc) Raise(automation::kObjectRequired, "the export document was not loaded");
+
+    ClearMainXStruct();
+    m_oParser->MainXStruct(*oDoc);
+    // The workbook is built from the record tables alone.
+    oDoc.reset();
+    return ThisRun().context.g_lMainUBound > -1;
+}
+
+bool clsExportExcel::Build(std::string_view sPath) {
+    m_oWriter = std::make_unique<clsBldExcel>();
+    if (!m_oWriter->InitExl(sPath)) {
+        m_oWriter.reset();
+        return false;
+    }
+    return m_oWriter->FillExlFile();
+}
+
+bool clsExportExcel::Save() {
+    if (!m_oWriter) return false;
+    const bool bSaved = m_oWriter->ExitExl();
+    m_oWriter.reset();
+    return bSaved;
+}
+
+void clsExportExcel::ReleaseRun() {
+    m_oWriter.reset();
+    m_oParser.reset();
+    ThisRun().context.g_oIniData.reset();
 }
 
 bool clsExportExcel::GetIniXML(std::string_view sXIniFullPath) {
@@ -205,12 +234,10 @@ bool clsExportExcel::BuildExcel(std::string_view sXFullPath, std::string_view sE
         RefuseToReplaceAnInput(sPath, {sXFullPath, sXIniFullPath});
         // The old workbook stays until the complete new one replaces it.
 
-        clsBldExcel oWriter;
-        if (!oWriter.InitExl(sPath)) return false;
-        const bool bFilled = oWriter.FillExlFile();
+        const bool bFilled = Build(sPath);
         // A workbook that could not be saved is no workbook, whatever was
         // filled in memory.
-        const bool bSaved = oWriter.ExitExl();
+        const bool bSaved = Save();
         if (bFilled && bSaved) ThisRun().context.g_sWorkbookFile = sPath;
         return bFilled && bSaved;
     });

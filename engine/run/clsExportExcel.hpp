@@ -1,33 +1,80 @@
 // One complete export: the run sequence behind iclsExportExcel::ParseMain,
 // and the tables it builds from the configuration and the setup string
-// before the export data is read. All run state is module state
-// (modGlobals, modResources); the class has no fields.
+// before the export data is read. The run's state is the thread's run state
+// (RunState); the object holds only the data reader and the writer between
+// the steps that use them.
 //
 //     clsExportExcel oExport;
 //     bool bBuilt = oExport.ParseXML2Excel("/data/export.xml", "/data/config.xml", sSetup, "");
+//
+// A host that times or inspects a run calls the steps itself, in order:
+//
+//     if (oExport.Configure(sData, sConfig, sSetup) && oExport.Read(sData) &&
+//         oExport.Build("/data/PK1.xlsx")) { inspect oExport.Writer(); }
+//     oExport.Save();
 #pragma once
 
 #include "StringTable.hpp"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace sheetforge {
 
+class clsBldExcel;
+class clsXMLPars;
+
 class clsExportExcel {
 public:
+    clsExportExcel();
+    ~clsExportExcel();
+    clsExportExcel(const clsExportExcel&) = delete;
+    clsExportExcel& operator=(const clsExportExcel&) = delete;
+
     // The run: log path, configuration, message catalogue, export file check,
     // setup string, caption and label tables, data, workbook, reset. True only
     // when the workbook was built; every failure is logged.
     bool ParseXML2Excel(std::string_view sXFullPath, std::string_view sXIniFullPath,
                         std::string_view sSetupXString, std::string_view sExtension);
 
+    // The steps of the run, in the order ParseXML2Excel takes them. Each logs
+    // its own expected failures; a runtime error it does not trap itself
+    // reaches the caller (the run traps it).
+
+    // The configuration and message catalogue, the export file check, the
+    // setup string and the caption and label tables. True when the run can
+    // read its data; tables begun for a rejected setup string or an
+    // incomplete configuration are reset.
+    bool Configure(std::string_view sXFullPath, std::string_view sXIniFullPath, std::string_view sSetupXString);
+
+    // The export data into the record table of the run's object kind; the
+    // document is released afterwards. True when there is a top object.
+    bool Read(std::string_view sXFullPath);
+
+    // Opens the workbook at sPath and writes every block of the sheet. True
+    // when the sheet was written; the workbook stays open for Save whenever
+    // it could be opened.
+    bool Build(std::string_view sPath);
+
+    // Saves and closes the workbook Build opened. False when there was none
+    // or the save failed.
+    bool Save();
+
+    // The writer between Build and Save; nothing otherwise.
+    const clsBldExcel* Writer() const { return m_oWriter.get(); }
+
+    // Releases the data reader, an unsaved workbook and g_oIniData: the end
+    // of every run, however it ended.
+    void ReleaseRun();
+
     // Checks the configuration file and loads it into g_oIniData.
     bool GetIniXML(std::string_view sXIniFullPath);
 
-    // Derives the workbook path beside the export file and drives the writer.
-    // A path that is the export or the configuration file (sXIniFullPath) is
-    // refused with error 70 before anything is written.
+    // Derives the workbook path beside the export file, then builds and
+    // saves the workbook there. A path that is the export or the
+    // configuration file (sXIniFullPath) is refused with error 70 before
+    // anything is written.
     bool BuildExcel(std::string_view sXFullPath, std::string_view sExt, std::string_view sXIniFullPath = "");
 
     // Empties the record table of g_iObjectKind; g_lMainUBound becomes -1.
@@ -54,6 +101,10 @@ public:
     // caption value ("" when there is none).
     static std::string WorkbookPath(std::string_view sXFullPath, std::string_view sExt,
                                     std::string_view sCaptionName);
+
+private:
+    std::unique_ptr<clsXMLPars> m_oParser;   // from Read to the end of the run
+    std::unique_ptr<clsBldExcel> m_oWriter;  // from Build to Save
 };
 
 }  // namespace sheetforge

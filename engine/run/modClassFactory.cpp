@@ -2,6 +2,7 @@
 // automation layer ("Sheetforge.iclsExportExcel", "Sheetforge.clsXMLIniData")
 // and the C interface of the export.
 #include "DispatchObject.hpp"
+#include "MethodName.hpp"
 #include "RuntimeError.hpp"
 #include "TemporaryFiles.hpp"
 #include "clsXMLIniDataDispatch.hpp"
@@ -59,25 +60,25 @@ private:
 class iclsExportExcelDispatch final : public automation::DispatchObject {
 public:
     Variant Invoke(std::string_view name, std::span<Variant> args) override {
-        if (name == "ParseMain") {
+        if (automation::SameMethodName(name, "ParseMain")) {
             automation::RequireArgumentCount(args, 4);
             ObserverInPlace observing(m_oObserver);
             return Variant(m_oEngine.ParseMain(args[0].AsString(), args[1].AsString(), args[2].AsString(),
                                                args[3].AsString()));
         }
-        if (name == "LogFile") {
+        if (automation::SameMethodName(name, "LogFile")) {
             automation::RequireArgumentCount(args, 0);
             return Variant(sheetforge::ThisRun().context.g_sLogFile);
         }
-        if (name == "WorkbookFile") {
+        if (automation::SameMethodName(name, "WorkbookFile")) {
             automation::RequireArgumentCount(args, 0);
             return Variant(sheetforge::ThisRun().context.g_sWorkbookFile);
         }
-        if (name == "Version") {
+        if (automation::SameMethodName(name, "Version")) {
             automation::RequireArgumentCount(args, 0);
             return Variant(kVersion);
         }
-        if (name == "SetProgressObserver") {
+        if (automation::SameMethodName(name, "SetProgressObserver")) {
             automation::RequireArgumentCount(args, 1);
             m_oObserver = args[0].IsEmpty() ? nullptr : args[0].AsSharedObject();
             return Variant();

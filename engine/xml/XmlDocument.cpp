@@ -130,7 +130,7 @@ bool XmlDocument::Parse(std::string_view text, unsigned options) {
 
 XmlNode XmlDocument::DocumentElement() const {
     pugi::xml_node root = m_doc.document_element();
-    return root ? XmlNode(root) : XmlNode();
+    return root ? XmlNodeAccess::Of(root) : XmlNode();
 }
 
 }  // namespace sheetforge

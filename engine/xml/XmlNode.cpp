@@ -11,8 +11,8 @@ namespace sheetforge {
 namespace {
 
 XmlNode FromXPath(const pugi::xpath_node& found) {
-    if (found.attribute()) return XmlNode(found.attribute(), found.parent());
-    return XmlNode(found.node());
+    if (found.attribute()) return XmlNodeAccess::Of(found.attribute(), found.parent());
+    return XmlNodeAccess::Of(found.node());
 }
 
 bool IsText(pugi::xml_node node) {
@@ -48,13 +48,13 @@ void XmlNode::RequireNode() const {
     if (IsNothing()) automation::Raise(automation::kObjectRequired, "the XML node is nothing");
 }
 
-bool XmlNode::IsElement() const { return !m_attribute && m_node.type() == pugi::node_element; }
+bool XmlNode::IsElement() const { return !m_attribute && Node().type() == pugi::node_element; }
 
 std::string_view XmlNode::NodeName() const {
     RequireNode();
-    if (m_attribute) return m_attribute.name();
-    switch (m_node.type()) {
-    case pugi::node_element: return m_node.name();
+    if (m_attribute) return Attribute().name();
+    switch (Node().type()) {
+    case pugi::node_element: return Node().name();
     case pugi::node_pcdata: return "#text";
     case pugi::node_cdata: return "#cdata-section";
     case pugi::node_comment: return "#comment";
@@ -66,47 +66,70 @@ std::string_view XmlNode::NodeName() const {
 
 XmlNode XmlNode::ParentNode() const {
     RequireNode();
-    return m_attribute ? XmlNode() : XmlNode(m_node.parent());
+    return m_attribute ? XmlNode() : XmlNodeAccess::Of(Node().parent());
 }
 
 XmlNode XmlNode::FirstChild() const {
     RequireNode();
-    return m_attribute ? XmlNode() : XmlNode(m_node.first_child());
+    return m_attribute ? XmlNode() : XmlNodeAccess::Of(Node().first_child());
 }
 
 XmlNode XmlNode::NextSibling() const {
     RequireNode();
-    return m_attribute ? XmlNode() : XmlNode(m_node.next_sibling());
+    return m_attribute ? XmlNode() : XmlNodeAccess::Of(Node().next_sibling());
 }
 
 bool XmlNode::HasChildNodes() const {
     RequireNode();
-    return !m_attribute && m_node.first_child();
+    return !m_attribute && Node().first_child();
 }
 
 XmlNodeList XmlNode::ChildNodes() const {
     RequireNode();
     std::vector<XmlNode> children;
     if (!m_attribute)
-        for (pugi::xml_node child = m_node.first_child(); child; child = child.next_sibling())
-            children.emplace_back(child);
+        for (pugi::xml_node child = Node().first_child(); child; child = child.next_sibling())
+            children.push_back(XmlNodeAccess::Of(child));
     return XmlNodeList(std::move(children));
+}
+
+namespace {
+
+pugi::xml_node NextElementNamed(pugi::xml_node node, std::string_view name) {
+    while (node && !(node.type() == pugi::node_element && name == node.name())) node = node.next_sibling();
+    return node;
+}
+
+}  // namespace
+
+long long XmlNode::SourceOffset() const { return Node().offset_debug(); }
+
+XmlNode XmlNode::FirstChildElement(std::string_view name) const {
+    RequireNode();
+    if (m_attribute) return XmlNode();
+    return XmlNodeAccess::Of(NextElementNamed(Node().first_child(), name));
+}
+
+XmlNode XmlNode::NextSiblingElement(std::string_view name) const {
+    RequireNode();
+    if (m_attribute) return XmlNode();
+    return XmlNodeAccess::Of(NextElementNamed(Node().next_sibling(), name));
 }
 
 std::string XmlNode::Text() const {
     RequireNode();
-    if (m_attribute) return m_attribute.value();
-    switch (m_node.type()) {
+    if (m_attribute) return Attribute().value();
+    switch (Node().type()) {
     case pugi::node_element:
-    case pugi::node_document: return DescendantText(m_node);
-    default: return m_node.value();
+    case pugi::node_document: return DescendantText(Node());
+    default: return Node().value();
     }
 }
 
 XmlNode XmlNode::SelectSingleNode(std::string_view query, XPathVars vars) const {
     RequireNode();
     const pugi::xpath_query& compiled = CompiledQuery(query, vars);
-    pugi::xpath_node context = m_attribute ? pugi::xpath_node(m_attribute, m_node) : pugi::xpath_node(m_node);
+    pugi::xpath_node context = m_attribute ? pugi::xpath_node(Attribute(), Node()) : pugi::xpath_node(Node());
     try {
         return FromXPath(compiled.evaluate_node(context));
     } catch (const pugi::xpath_exception& e) {
@@ -117,7 +140,7 @@ XmlNode XmlNode::SelectSingleNode(std::string_view query, XPathVars vars) const 
 XmlNodeList XmlNode::SelectNodes(std::string_view query, XPathVars vars) const {
     RequireNode();
     const pugi::xpath_query& compiled = CompiledQuery(query, vars);
-    pugi::xpath_node context = m_attribute ? pugi::xpath_node(m_attribute, m_node) : pugi::xpath_node(m_node);
+    pugi::xpath_node context = m_attribute ? pugi::xpath_node(Attribute(), Node()) : pugi::xpath_node(Node());
     pugi::xpath_node_set found;
     try {
         found = compiled.evaluate_node_set(context);
@@ -135,16 +158,16 @@ XmlNode XmlNode::GetAttributeNode(std::string_view name) const {
     RequireNode();
     if (!IsElement())
         automation::Raise(automation::kNotSupported, "attributes of a node that is not an element");
-    for (pugi::xml_attribute attribute = m_node.first_attribute(); attribute;
+    for (pugi::xml_attribute attribute = Node().first_attribute(); attribute;
          attribute = attribute.next_attribute())
-        if (name == attribute.name()) return XmlNode(attribute, m_node);
+        if (name == attribute.name()) return XmlNodeAccess::Of(attribute, Node());
     return XmlNode();
 }
 
 std::optional<std::string_view> XmlNode::GetAttribute(std::string_view name) const {
     XmlNode attribute = GetAttributeNode(name);
     if (!attribute) return std::nullopt;
-    return std::string_view(attribute.m_attribute.value());
+    return std::string_view(attribute.Attribute().value());
 }
 
 }  // namespace sheetforge

@@ -2,12 +2,12 @@
 // libprobe.so.1 before the development name libprobe.so, each beside the
 // loading program (its real folder, also when started through a link)
 // before the loader's search (here LD_LIBRARY_PATH).
+#include "ChildProcess.hpp"
+#include "TempFolder.hpp"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,13 +20,6 @@ constexpr const char* kDevelopment = "libprobe.so";
 
 class Loader : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "sheetforge-loader-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_tmp = pattern;
-    }
-    void TearDown() override { fs::remove_all(m_tmp); }
-
     // A fresh layout: the program in program/, the library copies named.
     void Place(const fs::path& folder, const std::vector<const char*>& names) {
         fs::create_directories(folder);
@@ -35,16 +28,13 @@ protected:
 
     // Runs the program (or a link to it) with LD_LIBRARY_PATH = search.
     std::string Load(const fs::path& program, const fs::path& search) {
-        const std::string command = "env LD_LIBRARY_PATH='" + search.string() + "' '" + program.string() + "'";
-        std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-        std::string out;
-        char buffer[512];
-        while (pipe && std::fgets(buffer, sizeof buffer, pipe.get())) out += buffer;
+        std::string out = testsupport::RunProgram({program.string()}, {{"LD_LIBRARY_PATH", search.string()}}).out;
         if (!out.empty() && out.back() == '\n') out.pop_back();
         return out;
     }
 
-    fs::path m_tmp;
+    testsupport::TempFolder m_folder;
+    const fs::path m_tmp = m_folder.Path();
 };
 
 TEST_F(Loader, RuntimeNameFirstThenDevelopmentNameEachBesideThenSearched) {

@@ -1,6 +1,7 @@
 // A library creatable as "<Lib>.Where": its Path is the file it was loaded
 // from, so a test sees which of several copies the loader chose.
 #include "DispatchObject.hpp"
+#include "MethodName.hpp"
 #include "RuntimeError.hpp"
 
 #include <dlfcn.h>
@@ -13,7 +14,7 @@ namespace {
 class Where final : public automation::DispatchObject {
 public:
     automation::Variant Invoke(std::string_view name, std::span<automation::Variant>) override {
-        if (name != "Path") automation::Raise(automation::kNotSupported, name);
+        if (!automation::SameMethodName(name, "Path")) automation::Raise(automation::kNotSupported, name);
         Dl_info info{};
         dladdr(reinterpret_cast<void*>(&automation_create_object), &info);
         return automation::Variant(info.dli_fname ? info.dli_fname : "");

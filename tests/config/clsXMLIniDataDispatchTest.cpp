@@ -1,4 +1,4 @@
-#include "XmlTestSupport.hpp"
+#include "ErrorNumber.hpp"
 #include "clsXMLIniDataDispatch.hpp"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@ namespace {
 
 using automation::Variant;
 using automation::VariantArray;
-using testing::ErrorNumberOf;
+using testsupport::ErrorNumberOf;
 
 const std::string kIniPath = CONFIG_FIXTURES "/ini.xml";
 

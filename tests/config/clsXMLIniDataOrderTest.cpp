@@ -1,4 +1,4 @@
-#include "XmlTestSupport.hpp"
+#include "ErrorNumber.hpp"
 #include "clsXMLIniData.hpp"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 namespace sheetforge {
 namespace {
 
-using testing::ErrorNumberOf;
+using testsupport::ErrorNumberOf;
 
 // A section ATTR whose entries carry these ORDER values (nullopt: no ORDER);
 // each entry's text is its document position.

@@ -1,4 +1,5 @@
-#include "XmlTestSupport.hpp"
+#include "ErrorNumber.hpp"
+#include "TempFolder.hpp"
 #include "clsXMLIniData.hpp"
 #include "DateTimeText.hpp"
 
@@ -7,8 +8,8 @@
 namespace sheetforge {
 namespace {
 
-using testing::ErrorNumberOf;
-using testing::TempFolder;
+using testsupport::ErrorNumberOf;
+using testsupport::TempFolder;
 
 const std::string kIniPath = CONFIG_FIXTURES "/ini.xml";
 

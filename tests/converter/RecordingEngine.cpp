@@ -5,6 +5,7 @@
 // each phase at 0, 50 and 100 percent to the observer set by name, pausing
 // that many milliseconds after the first report.
 #include "DispatchObject.hpp"
+#include "MethodName.hpp"
 #include "RuntimeError.hpp"
 
 #include <chrono>
@@ -21,15 +22,15 @@ namespace {
 class RecordingExport final : public automation::DispatchObject {
 public:
     automation::Variant Invoke(std::string_view name, std::span<automation::Variant> args) override {
-        if (name == "LogFile") return automation::Variant("/recorded/ExportExcel.log");
-        if (name == "WorkbookFile") return automation::Variant(m_sWorkbook);
-        if (name == "Version") return automation::Variant("0.9.9-recording");
-        if (name == "SetProgressObserver") {
+        if (automation::SameMethodName(name, "LogFile")) return automation::Variant("/recorded/ExportExcel.log");
+        if (automation::SameMethodName(name, "WorkbookFile")) return automation::Variant(m_sWorkbook);
+        if (automation::SameMethodName(name, "Version")) return automation::Variant("0.9.9-recording");
+        if (automation::SameMethodName(name, "SetProgressObserver")) {
             automation::RequireArgumentCount(args, 1);
             m_oObserver = args[0].AsSharedObject();
             return {};
         }
-        if (name != "ParseMain") automation::Raise(automation::kNotSupported, name);
+        if (!automation::SameMethodName(name, "ParseMain")) automation::Raise(automation::kNotSupported, name);
         if (const char* file = std::getenv("GRIDMINT_RECORD")) {
             std::ofstream out(file, std::ios::binary);
             for (const automation::Variant& arg : args) out << arg.AsString() << '\0';

@@ -23,8 +23,8 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 GENERATOR = HERE.parent.parent / "bench" / "generator" / "generate_export.py"
 REFERENCES = HERE / "reference"
-sys.path.insert(0, str(HERE))
-import dump_workbook  # noqa: E402
+sys.path.insert(0, str(HERE.parent / "support"))
+import workbook_reader  # noqa: E402
 
 PARSE_MAIN = None  # the engine's C entry as a program (tests/e2e/parse_main.cpp)
 
@@ -51,7 +51,7 @@ def export_and_dump(kind, items, space, object_type, folder):
                             setup_string(kind, space, object_type), ".xlsx"]).returncode == 0
     if not built:
         raise AssertionError("the export of %s failed; see the log in %s" % (kind, os.environ["XDG_DATA_HOME"]))
-    return dump_workbook.dump(folder / (kind + ".xlsx"))
+    return workbook_reader.dump(folder / (kind + ".xlsx"))
 
 
 def differences(expected, actual, limit=12):
@@ -105,7 +105,7 @@ def update():
     REFERENCES.mkdir(exist_ok=True)
     for kind, items, space, object_type in CASES:
         with tempfile.TemporaryDirectory() as tmp:
-            dump_workbook.write(export_and_dump(kind, items, space, object_type, Path(tmp)),
+            workbook_reader.write(export_and_dump(kind, items, space, object_type, Path(tmp)),
                                 REFERENCES / (kind + ".json"))
         print("wrote", REFERENCES / (kind + ".json"))
 

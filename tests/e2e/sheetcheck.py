@@ -1,29 +1,28 @@
 """Runs gridmint as a real process and reads the saved workbook back with
-openpyxl, an independent reader (a legacy .xls through LibreOffice first), so
-that the end-to-end tests check what a user opening the file would see.
+the shared independent reader (tests/support/workbook_reader.py: openpyxl, a
+legacy .xls through LibreOffice first), so that the end-to-end tests check
+what a user opening the file would see.
 
 Every test module is started as `python3 test_x.py <path to gridmint>
 [unittest arguments]`; main() takes the path from the command line.
 """
 
-import io
 import os
-import re
 import shutil
 import subprocess
 import sys
 import tempfile
 import unittest
-import urllib.parse
 import xml.etree.ElementTree as ET
 from dataclasses import dataclass, field
 from pathlib import Path
 
-import openpyxl
-import xlrd
-from openpyxl.styles.colors import COLOR_INDEX
-
 HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE.parent / "support"))
+import workbook_reader  # noqa: E402
+from workbook_reader import (OLE2_SIGNATURE, column_width, defined_names, fill_rgb, has_top_bottom,  # noqa: E402,F401
+                             merged, print_area, referred_row, rgb, style, text)
+
 FIXTURES = HERE / "fixtures"
 EXAMPLES = HERE.parent.parent / "examples"
 GRIDMINT = None  # set by main()
@@ -87,152 +86,32 @@ def run_export(test, export, config, space, object_type, user="jdoe", package="P
     return run
 
 
-OLE2_SIGNATURE = b"\xD0\xCF\x11\xE0"  # a compound file: a legacy .xls workbook
-LIBREOFFICE_NOISE = ("javaldx",)  # stderr lines of every headless run, harmless
+def temporary_folder(test, prefix):
+    folder = Path(tempfile.mkdtemp(prefix=prefix))
+    test.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+    return folder
 
 
 def load_workbook(test, path):
-    """The workbook as openpyxl sees it. gridmint always asks for ".xls": a
-    legacy workbook is first saved again as Office Open XML by LibreOffice,
-    which also shows that a spreadsheet program opens it; Office Open XML
-    content (a sheet past the legacy limits) is handed over as a file object,
-    since openpyxl refuses the .xls extension."""
-    test.assertTrue(Path(path).is_file(), "no workbook at %s" % path)
-    content = Path(path).read_bytes()
-    if content[:4] == OLE2_SIGNATURE:
-        wb = openpyxl.load_workbook(libreoffice_convert(test, path, "xlsx"))
-        take_legacy_links(test, path, wb.worksheets[0])
-        return wb
-    if content[:2] != b"PK":
-        test.fail("%s is neither a legacy nor an Office Open XML workbook" % path)
-    if Path(path).suffix.lower() in (".xlsx", ".xlsm"):
-        return openpyxl.load_workbook(path)
-    return openpyxl.load_workbook(io.BytesIO(content))
-
-
-def take_legacy_links(test, path, ws):
-    """LibreOffice saves a file link percent-encoded ("A-100%20rev%20C.pdf",
-    whatever it read), so the link targets are taken from the legacy file
-    itself, read with xlrd; LibreOffice must have kept every link on its
-    cell, to the same target once decoded."""
-    with open(os.devnull, "w") as quiet:
-        sheet = xlrd.open_workbook(str(path), formatting_info=True, logfile=quiet).sheet_by_index(0)
-    legacy = {(link.frowx + 1, link.fcolx + 1): link for link in sheet.hyperlink_list}
-    converted = {(c.row, c.column): c for row in ws.iter_rows() for c in row if c.hyperlink is not None}
-    test.assertEqual(sorted(converted), sorted(legacy), "the cells with a hyperlink after LibreOffice")
-    for key, link in legacy.items():
-        hyperlink = converted[key].hyperlink
-        if link.type == "workbook":
-            test.assertEqual(hyperlink.location, link.textmark, "link location at %s" % (key,))
-        else:
-            test.assertEqual(urllib.parse.unquote(hyperlink.target or ""), link.url_or_path,
-                             "link target at %s" % (key,))
-            hyperlink.target = link.url_or_path
+    """The workbook as openpyxl sees it (gridmint always asks for ".xls": a
+    legacy workbook is opened by LibreOffice first); fails the test when it
+    cannot be read as a user would open it."""
+    try:
+        return workbook_reader.open_workbook(path, temporary_folder(test, "sheetforge-lo-"))
+    except workbook_reader.ReaderError as error:
+        test.fail(str(error))
 
 
 def libreoffice_convert(test, path, target):
     """Path of the workbook converted by headless LibreOffice to `target`
-    ("xlsx", "pdf"); fails the test when LibreOffice reports any problem
-    opening it. The copy is converted in a folder of its own, so that
-    relative file links keep their targets (LibreOffice writes them relative
-    to the output folder), with a private profile so that parallel tests
-    never share one."""
-    if shutil.which("libreoffice") is None:
-        test.fail("libreoffice not found (apt-get install libreoffice-calc)")
-    folder = Path(tempfile.mkdtemp(prefix="sheetforge-lo-"))
-    test.addCleanup(shutil.rmtree, folder, ignore_errors=True)
-    source = folder / Path(path).name
-    shutil.copyfile(path, source)
-    proc = subprocess.run(["libreoffice", "--headless", "-env:UserInstallation=" + (folder / "profile").as_uri(),
-                           "--convert-to", target, "--outdir", str(folder), str(source)],
-                          capture_output=True, text=True, timeout=180)
-    problems = [line for line in proc.stderr.splitlines()
-                if line.strip() and not any(noise in line for noise in LIBREOFFICE_NOISE)]
-    converted = folder / (source.stem + "." + target)
-    test.assertEqual((proc.returncode, problems), (0, []), "LibreOffice on %s:\n%s" % (path, proc.stderr))
-    test.assertTrue(converted.is_file(), "LibreOffice made no %s of %s:\n%s" % (target, path, proc.stdout))
-    return converted
+    ("xlsx", "pdf"); fails the test when LibreOffice reports any problem."""
+    try:
+        return workbook_reader.libreoffice_convert(path, target, temporary_folder(test, "sheetforge-lo-"))
+    except workbook_reader.ReaderError as error:
+        test.fail(str(error))
 
 
-# --- reading cells -----------------------------------------------------------
-
-def text(cell):
-    """A cell's value as text, "" for an empty cell; numbers as written."""
-    v = cell.value
-    return "" if v is None else str(v)
-
-
-def rgb(color):
-    """A colour as six hex digits, from an RGB or a palette-indexed colour."""
-    if color is None:
-        return None
-    if color.type == "rgb" and isinstance(color.rgb, str):
-        return color.rgb[-6:].upper()
-    if color.type == "indexed" and color.indexed is not None and color.indexed < len(COLOR_INDEX):
-        return COLOR_INDEX[color.indexed][-6:].upper()
-    return None
-
-
-def fill_rgb(cell):
-    f = cell.fill
-    if f is None or f.fill_type != "solid":
-        return None
-    return rgb(f.fgColor)
-
-
-def style(cell):
-    """"Bold", "Bold Italic", "Italic" or "" as the spreadsheet names them."""
-    b, i = bool(cell.font.b), bool(cell.font.i)
-    return {(True, True): "Bold Italic", (True, False): "Bold", (False, True): "Italic"}.get((b, i), "")
-
-
-def has_top_bottom(cell):
-    return cell.border.top.style is not None and cell.border.bottom.style is not None
-
-
-def column_width(ws, letter):
-    """The width of a column; openpyxl files a run of equal columns under its
-    first letter with min and max."""
-    index = ord(letter) - ord("A") + 1
-    for dim in ws.column_dimensions.values():
-        if dim.min is not None and dim.max is not None and dim.min <= index <= dim.max:
-            return dim.width
-    return None
-
-
-def print_area(ws):
-    """The print area as one address text (openpyxl 3.0 gives a list)."""
-    area = ws.print_area
-    return ",".join(area) if isinstance(area, (list, tuple)) else (area or "")
-
-
-def merged(ws):
-    return {str(r) for r in ws.merged_cells.ranges}
-
-
-def defined_names(wb, ws):
-    """Names visible on the sheet (its own and the workbook's), name -> refers-to."""
-    names = {}
-    if hasattr(ws, "defined_names") and isinstance(getattr(ws, "defined_names"), dict):
-        for n, d in ws.defined_names.items():  # openpyxl >= 3.1
-            names[n] = d.attr_text
-        for n, d in wb.defined_names.items():
-            names.setdefault(n, d.attr_text)
-    else:
-        index = wb.worksheets.index(ws)
-        for d in wb.defined_names.definedName:
-            if d.localSheetId in (None, index):
-                names[d.name] = d.attr_text
-    return names
-
-
-def referred_row(refers_to):
-    """The row number a name refers to when it names one whole row, else None."""
-    m = re.fullmatch(r"(?:'?[^!]*'?!)?\$?(\d+):\$?(\d+)", refers_to or "")
-    if not m or m.group(1) != m.group(2):
-        return None
-    return int(m.group(1))
-
+# --- anchors -------------------------------------------------------------------
 
 def safe_anchor(text_):
     """The anchor name rule: ID_ then the caption text with every character

@@ -14,8 +14,8 @@ import xlrd
 
 import sheetcheck as sc
 
-sys.path.insert(0, str(sc.HERE.parent / "xls"))
-import xlsfacts  # noqa: E402  (beside the legacy serialiser's own tests)
+sys.path.insert(0, str(sc.HERE.parent / "support"))
+import workbook_reader  # noqa: E402
 
 CONFIG = sc.EXAMPLES / "config.xml"
 DATE_TIME = re.compile(r"\d\d/\d\d/\d{4} \d\d:\d\d:\d\d")
@@ -76,15 +76,15 @@ class LegacyWorkbook(unittest.TestCase):
                 self.assertEqual(content[:4], sc.OLE2_SIGNATURE, "a compound file")
                 book = xlrd.open_workbook(str(run.workbook), logfile=open(os.devnull, "w"))
                 self.assertEqual(book.biff_version, 80)
-                stream = xlsfacts.workbook_stream(run.workbook)
-                rtype, data, _ = next(xlsfacts.records(stream))
+                stream = workbook_reader.workbook_stream(run.workbook)
+                rtype, data, _ = next(workbook_reader.records(stream))
                 self.assertEqual((rtype, data[0] | data[1] << 8, data[2] | data[3] << 8),
                                  (BOF, BIFF8, WORKBOOK_GLOBALS))
                 xlsx = export_as_xlsx(self, run, export.name, space, object_type)
                 self.assertEqual(xlsx.read_bytes()[:2], b"PK")
-                legacy = without_export_date(xlsfacts.facts_from_xls(run.workbook))
-                xml = without_export_date(xlsfacts.facts_from_xlsx(xlsx))
-                self.assertEqual(xlsfacts.differences(legacy, xml), [])
+                legacy = without_export_date(workbook_reader.facts_from_xls(run.workbook))
+                xml = without_export_date(workbook_reader.facts_from_xlsx(xlsx))
+                self.assertEqual(workbook_reader.differences(legacy, xml), [])
                 self.assertTrue(legacy.links and legacy.names and legacy.merges)
                 self.assertEqual(legacy.fit, (True, 1, 0))
                 sc.assert_clean_log(self, run)

@@ -41,7 +41,7 @@ long NumberIn(std::string_view text) {
 void ProbesFromDocument(std::string_view xml, std::vector<Probe>& probes) {
     XmlDocument doc;
     if (!doc.LoadXml(xml)) return;
-    pugi::xml_node root = doc.DocumentElement().Raw();
+    pugi::xml_node root = XmlNodeAccess::Raw(doc.DocumentElement());
     for (pugi::xml_node node = root.first_child(); node && probes.size() < kMaxProbes;) {
         if (node.type() == pugi::node_element) {
             Probe probe;

@@ -1,4 +1,5 @@
 // IclsGroup as a plain C++ class, linked against libquillon.so.
+#include "ErrorNumber.hpp"
 #include "RuntimeError.hpp"
 #include "quillon.hpp"
 
@@ -8,15 +9,7 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-template <class F>
-long ErrorNumberOf(F&& call) {
-    try {
-        call();
-    } catch (const automation::RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using testsupport::ErrorNumberOf;
 
 TEST(IclsGroupClass, GroupsSortsAndExpands) {
     quillon::IclsGroup group;

@@ -65,7 +65,6 @@ void SetVocabulary() {
     ThisRun().labels.g_arrFolderAttrLbl = MakeTable({{"Purpose", "Purpose"}});
     ThisRun().labels.g_arrMnfAttrLbl = MakeTable({{"Country", "Country"}});
     ThisRun().labels.g_arrVndAttrLbl = MakeTable({{"Lead time", "LeadTime"}});
-    ThisRun().captions.g_arrAddTags.Clear();
 }
 
 void SetMessages() {
@@ -89,14 +88,8 @@ void SetMessages() {
 }  // namespace
 
 void ReaderTest::SetUp() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string leaf = "sheetforge-reader-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" +
-                       info->name();
-    for (char& c : leaf)
-        if (c == '/') c = '_';
-    m_dir = std::filesystem::temp_directory_path() / leaf;
-    std::filesystem::remove_all(m_dir);
-    std::filesystem::create_directories(m_dir);
+    m_dir = m_tmp.Path();
+    ResetRunState();
     ThisRun().context.g_sLogFile = (m_dir / "ExportExcel.log").string();
     SetVocabulary();
     SetMessages();
@@ -113,7 +106,6 @@ void ReaderTest::ResetRun() {
 
 void ReaderTest::TearDown() {
     m_doc.reset();
-    std::filesystem::remove_all(m_dir);
 }
 
 std::string ReaderTest::Fixture(std::string_view name) {
@@ -121,9 +113,7 @@ std::string ReaderTest::Fixture(std::string_view name) {
 }
 
 std::string ReaderTest::WriteExport(std::string_view name, std::string_view xml) const {
-    std::filesystem::path path = m_dir / std::string(name);
-    std::ofstream(path, std::ios::binary) << xml;
-    return path.string();
+    return m_tmp.Write(name, xml);
 }
 
 bool ReaderTest::Read(const std::string& path, long kind, long space) {

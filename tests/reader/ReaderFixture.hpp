@@ -3,6 +3,7 @@
 // temporary folder, and helpers to read an export and the log.
 #pragma once
 
+#include "TempFolder.hpp"
 #include "clsXMLPars.hpp"
 #include "modGlobals.hpp"
 #include "modRecords.hpp"
@@ -45,7 +46,8 @@ protected:
 
     clsXMLPars m_reader;
     std::unique_ptr<XmlDocument> m_doc;
-    std::filesystem::path m_dir;
+    testsupport::TempFolder m_tmp;
+    std::filesystem::path m_dir;  // the folder's path
 };
 
 // Element i of an Empty-or-array field, failing the test when it is Empty.

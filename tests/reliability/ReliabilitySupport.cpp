@@ -38,11 +38,6 @@ std::string Element(std::string_view name, std::string_view value) {
     return "<" + std::string(name) + ">" + Escape(value) + "</" + std::string(name) + ">";
 }
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The next code point of UTF-8 text at i, or -1 when the bytes there are no
 // valid UTF-8 (overlong forms and surrogates included).
 long NextCodePoint(std::string_view text, std::size_t& i) {
@@ -104,10 +99,10 @@ fs::path ExportFolder::LogFile() const {
     return AppData() / "Corvane" / "Addin Modules" / "Bundlery" / "Export" / "ExportExcel.log";
 }
 
-std::string ExportFolder::Log() const { return ReadText(LogFile()); }
+std::string ExportFolder::Log() const { return ReadFile(LogFile()); }
 
 std::string ExportFolder::Config(const std::map<std::string, std::string>& replace) const {
-    std::string text = ReadText(SHEETFORGE_SOURCE_DIR "/examples/config.xml");
+    std::string text = ReadFile(SHEETFORGE_SOURCE_DIR "/examples/config.xml");
     for (const auto& [from, to] : replace) {
         const std::size_t at = text.find(from);
         if (at == std::string::npos) throw std::runtime_error("not in the configuration: " + from);
@@ -234,12 +229,6 @@ WorkbookContent ReadWorkbook(const fs::path& path) {
     }
     content.complete = content.failure.empty();
     return content;
-}
-
-void WriteFile(const fs::path& path, std::string_view text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
 bool UnderSanitizer() {

@@ -4,6 +4,8 @@
 // an independent check that a saved workbook is a complete package.
 #pragma once
 
+#include "Files.hpp"
+
 #include <sys/types.h>
 
 #include <chrono>
@@ -17,6 +19,9 @@
 namespace reliability {
 
 namespace fs = std::filesystem;
+
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 // The six setup fields in gridmint's order.
 struct SetupFields {
@@ -83,9 +88,6 @@ struct WorkbookContent {
 // Opens the package, reads every part (checking its CRC) and checks that each
 // XML part is well-formed XML 1.0 in valid UTF-8.
 WorkbookContent ReadWorkbook(const fs::path& path);
-
-// Writes text to a file.
-void WriteFile(const fs::path& path, std::string_view text);
 
 // True when the sanitizers run in this build (memory limits are then larger).
 bool UnderSanitizer();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "ErrorNumber.hpp"
 #include "RuntimeError.hpp"
 #include "SheetModel.hpp"
 #include "Spreadsheet.hpp"
@@ -13,14 +14,7 @@
 namespace sheetforge::xl {
 namespace {
 
-long ErrorNumberOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const automation::RuntimeError& error) {
-        return error.Number();
-    }
-    return 0;
-}
+using testsupport::ErrorNumberOf;
 
 struct OverrideCase {
     const char* what;

@@ -17,61 +17,36 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "ErrorNumber.hpp"
 #include "RuntimeError.hpp"
 #include "SheetModel.hpp"
+#include "TempFolder.hpp"
 #include "Workbook.hpp"
+#include "WorkbookReader.hpp"
 
 namespace sheetforge::xl {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "sheet-test-XXXXXX").string();
-        m_path = mkdtemp(pattern.data());
-    }
-    ~TempFolder() { fs::remove_all(m_path); }
-    const fs::path& Path() const { return m_path; }
-    std::set<std::string> Entries() const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(m_path)) names.insert(entry.path().filename().string());
-        return names;
-    }
+using testsupport::ErrorNumberOf;
+using testsupport::TempFolder;
 
-private:
-    fs::path m_path;
-};
-
-// What the independent reader prints for the workbook and the given cells.
+// What the independent reader prints for the workbook and the cells named in
+// `cells` (separated by blanks).
 std::string ReadBack(const fs::path& file, const std::string& cells) {
-    const std::string command =
-        std::string(SYSTEM_PYTHON) + " " + READ_WORKBOOK_SCRIPT + " '" + file.string() + "' " + cells + " 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), &pclose);
-    std::string output;
-    char buffer[4096];
-    while (pipe && fgets(buffer, sizeof buffer, pipe.get())) output += buffer;
-    return output;
+    std::vector<std::string> refs;
+    std::istringstream words(cells);
+    for (std::string ref; words >> ref;) refs.push_back(ref);
+    return testsupport::ReadWorkbook("cells", file, refs);
 }
 
-long SaveError(Workbook& book) {
-    try {
-        book.Save();
-    } catch (const automation::RuntimeError& error) {
-        return error.Number();
-    }
-    return 0;
-}
+long SaveError(Workbook& book) { return ErrorNumberOf([&] { book.Save(); }); }
 
 long SaveAsError(Workbook& book, const std::string& path) {
-    try {
-        book.SaveAs(path, xlNoChange);
-    } catch (const automation::RuntimeError& error) {
-        return error.Number();
-    }
-    return 0;
+    return ErrorNumberOf([&] { book.SaveAs(path, xlNoChange); });
 }
 
 // A workbook already stored under its name in a temporary folder, as the

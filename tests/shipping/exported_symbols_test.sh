@@ -40,6 +40,22 @@ sheetforge::clsXMLIniData::~clsXMLIniData()
 sheetforge::iclsExportExcel::ParseMain(std::basic_string_view<char, std::char_traits<char> >, std::basic_string_view<char, std::char_traits<char> >, std::basic_string_view<char, std::char_traits<char> >, std::basic_string_view<char, std::char_traits<char> >)
 sheetforge::clsXMLIniData::CurNodeChildNumber() const
 sheetforge::iclsExportExcel::LoggedLines[abi:cxx11]() const
+sheetforge::XmlNode::ChildNodes() const
+sheetforge::XmlNode::FirstChild() const
+sheetforge::XmlNode::FirstChildElement(std::basic_string_view<char, std::char_traits<char> >) const
+sheetforge::XmlNode::GetAttribute(std::basic_string_view<char, std::char_traits<char> >) const
+sheetforge::XmlNode::GetAttributeNode(std::basic_string_view<char, std::char_traits<char> >) const
+sheetforge::XmlNode::HasChildNodes() const
+sheetforge::XmlNode::IsElement() const
+sheetforge::XmlNode::NextSibling() const
+sheetforge::XmlNode::NextSiblingElement(std::basic_string_view<char, std::char_traits<char> >) const
+sheetforge::XmlNode::NodeName() const
+sheetforge::XmlNode::ParentNode() const
+sheetforge::XmlNode::RequireNode() const
+sheetforge::XmlNode::SelectNodes(std::basic_string_view<char, std::char_traits<char> >, std::initializer_list<sheetforge::XPathVar>) const
+sheetforge::XmlNode::SelectSingleNode(std::basic_string_view<char, std::char_traits<char> >, std::initializer_list<sheetforge::XPathVar>) const
+sheetforge::XmlNode::SourceOffset() const
+sheetforge::XmlNode::Text[abi:cxx11]() const
 automation_create_object
 sheetforge_free_lines
 sheetforge_parse_main

@@ -2,6 +2,7 @@
 // main panel land on defined names of their blocks, file links keep their
 // file names, the page setup and merges reached the file.
 #include "WriterTestSupport.hpp"
+#include "WorkbookReader.hpp"
 
 #include "modGlobals.hpp"
 
@@ -70,7 +71,7 @@ TEST_F(SavedWorkbook, LinksNamesFilesAndPageSetupReachTheFile) {
     Build();
     const std::filesystem::path saved = Finish();
 
-    const Dump dump = Parse(ReadWorkbookWithPython(saved));
+    const Dump dump = Parse(testsupport::ReadWorkbook("content", saved));
     ASSERT_EQ(dump.sheet.size(), 3u) << "the reader could not open the workbook";
     EXPECT_EQ(dump.sheet[1], "Sheet1");
 

@@ -5,10 +5,7 @@
 #include "modResources.hpp"
 #include "sheetforge.hpp"
 
-#include <array>
-#include <cstdio>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 namespace sheetforge::test {
@@ -68,30 +65,21 @@ StringTable Labels(std::initializer_list<std::string_view> labels) {
 }
 
 void WriterTest::SetUp() {
-    std::random_device random;
-    m_dir = fs::temp_directory_path() / ("sheetforge-writer-" + std::to_string(random()));
-    fs::create_directories(m_dir);
+    m_dir = m_tmp.Path();
     m_workbook = m_dir / "PK1.xlsx";
 
+    ResetRunState();
     ThisRun().context.g_sLogFile = (m_dir / "ExportExcel.log").string();
     ThisRun().messages.g_sMsgRunError = "Run error: ";
     ThisRun().names.g_sCustItem = "Part";
     ThisRun().names.g_sCustDoc = "Document";
     ThisRun().names.g_sCustFolder = "Folder";
-    ThisRun().records.g_arrItems.clear();
-    ThisRun().records.g_arrDocs.clear();
-    ThisRun().records.g_arrFolders.clear();
-    ThisRun().context.g_lMainUBound = -1;
     ThisRun().captions.g_arrExlCaption = StringTable(2, 2);
     const char* caption[3][2] = {{"User", "jdoe"}, {"Project", "P-100"}, {"Package", "PK1"}};
     for (long i = 0; i < 3; ++i) {
         ThisRun().captions.g_arrExlCaption.At(i, 0) = caption[i][0];
         ThisRun().captions.g_arrExlCaption.At(i, 1) = caption[i][1];
     }
-    ThisRun().captions.g_arrAddTags.Clear();
-    for (StringTable* table : {&ThisRun().labels.g_arrItemAttrLbl, &ThisRun().labels.g_arrDocAttrLbl, &ThisRun().labels.g_arrFileAttrLbl, &ThisRun().labels.g_arrFolderAttrLbl,
-                               &ThisRun().labels.g_arrMnfAttrLbl, &ThisRun().labels.g_arrVndAttrLbl})
-        table->Clear();
     SetRun(kKindItem, kSpaceStructure);
     LoadConfig("config.xml");
 }
@@ -100,8 +88,6 @@ void WriterTest::TearDown() {
     m_writer.reset();
     ThisRun().context.g_oIniData.reset();
     ThisRun().context.g_sLogFile.clear();
-    std::error_code ignored;
-    fs::remove_all(m_dir, ignored);
 }
 
 void WriterTest::LoadConfig(std::string_view fileName) {
@@ -217,18 +203,6 @@ bool WriterTest::IsMerged(std::string_view a1) const {
     for (const std::string& merge : Merges())
         if (merge == a1) return true;
     return false;
-}
-
-std::string ReadWorkbookWithPython(const fs::path& workbook) {
-    const std::string command = std::string(SYSTEM_PYTHON) + " " + WRITER_FIXTURE_DIR + "/../read_workbook.py '" +
-                                workbook.string() + "'";
-    std::string output;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return output;
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-    ::pclose(pipe);
-    return output;
 }
 
 }  // namespace sheetforge::test

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "SheetModel.hpp"
+#include "TempFolder.hpp"
 #include "clsBldExcel.hpp"
 #include "modRecords.hpp"
 
@@ -76,14 +77,11 @@ public:
 
     const xl::SheetModel& Sheet() const { return *m_sheet; }
 
-    std::filesystem::path m_dir;
+    testsupport::TempFolder m_tmp;
+    std::filesystem::path m_dir;  // the folder's path
     std::filesystem::path m_workbook;
     std::unique_ptr<clsBldExcel> m_writer;
     const xl::SheetModel* m_sheet = nullptr;
 };
-
-// Runs /usr/bin/python3 with the workbook reader script on a saved file; its
-// standard output.
-std::string ReadWorkbookWithPython(const std::filesystem::path& workbook);
 
 }  // namespace sheetforge::test

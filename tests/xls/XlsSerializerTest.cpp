@@ -7,14 +7,17 @@
 #include <fstream>
 #include <functional>
 
+#include "ErrorNumber.hpp"
 #include "RuntimeError.hpp"
 #include "SheetModel.hpp"
+#include "TempFolder.hpp"
 #include "XlsFixtures.hpp"
 #include "XlsSerializer.hpp"
 
 namespace {
 
 using namespace sheetforge::xl;
+using testsupport::ErrorNumberOf;
 
 struct FitCase {
     const char* what;
@@ -87,43 +90,26 @@ TEST(IsXlsFileName, ComparesTheExtensionWithoutCase) {
 
 class XlsSaveFailures : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("xls_tests_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
-    static long ErrorOf(const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const automation::RuntimeError& error) {
-            return error.Number();
-        }
-        return 0;
-    }
-
-    std::filesystem::path m_folder;
+    testsupport::TempFolder m_folder;
 };
 
 TEST_F(XlsSaveFailures, ASheetThatDoesNotFitIsRefusedNotCut) {
     Workbook book;
     book.Worksheets(1).Cells(65537, 1).SetValue("lost?");
-    const std::string path = (m_folder / "big.xls").string();
-    EXPECT_EQ(ErrorOf([&] { SaveXlsWorkbook(book.Model(), path); }), 1004);
+    const std::string path = (m_folder.Path() / "big.xls").string();
+    EXPECT_EQ(ErrorNumberOf([&] { SaveXlsWorkbook(book.Model(), path); }), 1004);
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST_F(XlsSaveFailures, AMissingFolderIsError1004) {
     Workbook book;
     book.Worksheets(1).Cells(1, 1).SetValue("x");
-    EXPECT_EQ(ErrorOf([&] { SaveXlsWorkbook(book.Model(), (m_folder / "no" / "a.xls").string()); }), 1004);
+    EXPECT_EQ(ErrorNumberOf([&] { SaveXlsWorkbook(book.Model(), (m_folder.Path() / "no" / "a.xls").string()); }), 1004);
 }
 
 TEST_F(XlsSaveFailures, AnEmptyWorkbookIsAWholeCompoundFile) {
     Workbook book;
-    const std::string path = (m_folder / "empty.xls").string();
+    const std::string path = (m_folder.Path() / "empty.xls").string();
     SaveXlsWorkbook(book.Model(), path);
     std::ifstream file(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

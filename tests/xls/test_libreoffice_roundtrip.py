@@ -13,7 +13,8 @@ import tempfile
 import unittest
 from pathlib import Path
 
-import xlsfacts
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+import workbook_reader  # noqa: E402
 
 MAKE_FIXTURES = None
 SKIPPED = 77
@@ -33,13 +34,8 @@ def tearDownModule():
 def rendered_pages(workbook):
     """The pages as LibreOffice prints them: the size of each and its text
     in layout (one string a page)."""
-    out = FOLDER / (workbook.suffix.lstrip(".") + "-pdf")
-    out.mkdir(exist_ok=True)
-    with tempfile.TemporaryDirectory() as profile:
-        subprocess.run(["libreoffice", "-env:UserInstallation=file://" + profile, "--headless",
-                        "--convert-to", "pdf", "--outdir", str(out), str(workbook)],
-                       check=True, capture_output=True, timeout=300)
-    pdf = str(out / (workbook.stem + ".pdf"))
+    pdf = str(workbook_reader.libreoffice_convert(workbook, "pdf", FOLDER / (workbook.suffix.lstrip(".") + "-pdf"),
+                                                  beside=False))
     info = subprocess.run(["pdfinfo", "-f", "1", "-l", "99", pdf], check=True, capture_output=True, text=True).stdout
     sizes = [line.split(":", 1)[1].split("pts")[0].strip() for line in info.splitlines()
              if line.startswith("Page") and "size" in line]
@@ -51,11 +47,14 @@ class LibreOfficeReadsBothAlike(unittest.TestCase):
     def test_facts_match(self):
         for name in ("sheet", "strings"):
             with self.subTest(fixture=name):
-                legacy = xlsfacts.libreoffice_to_xlsx(FOLDER / (name + ".xls"), FOLDER)
-                xml = xlsfacts.libreoffice_to_xlsx(FOLDER / (name + ".xlsx"), FOLDER)
-                left = xlsfacts.automatic_as_black(xlsfacts.facts_from_xlsx(legacy))
-                right = xlsfacts.automatic_as_black(xlsfacts.facts_from_xlsx(xml))
-                self.assertEqual(xlsfacts.differences(left, right, width_tolerance=0.05, height_tolerance=0.5), [])
+                # Both one folder down, so that their relative links change alike.
+                legacy = workbook_reader.libreoffice_convert(FOLDER / (name + ".xls"), "xlsx", FOLDER / "xls-lo",
+                                                             beside=False)
+                xml = workbook_reader.libreoffice_convert(FOLDER / (name + ".xlsx"), "xlsx", FOLDER / "xlsx-lo",
+                                                          beside=False)
+                left = workbook_reader.automatic_as_black(workbook_reader.facts_from_xlsx(legacy))
+                right = workbook_reader.automatic_as_black(workbook_reader.facts_from_xlsx(xml))
+                self.assertEqual(workbook_reader.differences(left, right, width_tolerance=0.05, height_tolerance=0.5), [])
                 self.assertTrue(left.cells)
 
     def test_pages_render_the_same(self):

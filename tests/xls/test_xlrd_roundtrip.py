@@ -15,7 +15,8 @@ from pathlib import Path
 
 import xlrd
 
-import xlsfacts
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+import workbook_reader  # noqa: E402
 
 MAKE_FIXTURES = None
 MAX_RECORD_DATA = 8224
@@ -41,7 +42,7 @@ def read_sst(stream):
     """The texts of the SST and its CONTINUE records, each with the stream
     position of its first byte, read as the format describes them."""
     chunks, positions, in_sst = [], [], False
-    for rtype, data, offset in xlsfacts.records(stream):
+    for rtype, data, offset in workbook_reader.records(stream):
         if rtype == SST:
             in_sst = True
         elif rtype != CONTINUE:
@@ -80,9 +81,9 @@ class SameAsOfficeOpenXml(unittest.TestCase):
     def test_every_fact_matches(self):
         for name in ("sheet", "strings"):
             with self.subTest(fixture=name):
-                legacy = xlsfacts.facts_from_xls(fixture(name + ".xls"))
-                xml = xlsfacts.facts_from_xlsx(fixture(name + ".xlsx"))
-                self.assertEqual(xlsfacts.differences(legacy, xml), [])
+                legacy = workbook_reader.facts_from_xls(fixture(name + ".xls"))
+                xml = workbook_reader.facts_from_xlsx(fixture(name + ".xlsx"))
+                self.assertEqual(workbook_reader.differences(legacy, xml), [])
                 self.assertGreater(len(legacy.cells), 50)
 
 
@@ -91,7 +92,7 @@ class WhatTheSheetShows(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.facts = xlsfacts.facts_from_xls(fixture("sheet.xls"))
+        cls.facts = workbook_reader.facts_from_xls(fixture("sheet.xls"))
 
     def look(self, row, col):
         return self.facts.cells[row, col][1]
@@ -142,10 +143,10 @@ class WhatTheSheetShows(unittest.TestCase):
 class SharedStringTable(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.stream = xlsfacts.workbook_stream(fixture("strings.xls"))
+        cls.stream = workbook_reader.workbook_stream(fixture("strings.xls"))
 
     def test_no_record_is_too_long(self):
-        longest = max(len(data) for _, data, _ in xlsfacts.records(self.stream))
+        longest = max(len(data) for _, data, _ in workbook_reader.records(self.stream))
         self.assertLessEqual(longest, MAX_RECORD_DATA)
 
     def test_table_runs_over_continue_records_and_reads_back(self):
@@ -163,11 +164,11 @@ class SharedStringTable(unittest.TestCase):
 
     def test_index_points_at_text_starts(self):
         _, unique, _, positions, _ = read_sst(self.stream)
-        ext = next(data for rtype, data, _ in xlsfacts.records(self.stream) if rtype == EXTSST)
+        ext = next(data for rtype, data, _ in workbook_reader.records(self.stream) if rtype == EXTSST)
         per_bucket = struct.unpack_from("<H", ext, 0)[0]
         buckets = [struct.unpack_from("<IH", ext, 2 + 8 * i) for i in range((len(ext) - 2) // 8)]
         self.assertEqual(len(buckets), -(-unique // per_bucket))
-        record_starts = {offset for _, _, offset in xlsfacts.records(self.stream)}
+        record_starts = {offset for _, _, offset in workbook_reader.records(self.stream)}
         for i, (position, in_record) in enumerate(buckets):
             self.assertEqual(position, positions[i * per_bucket])
             self.assertIn(position - in_record, record_starts)

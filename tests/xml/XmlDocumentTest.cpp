@@ -1,13 +1,13 @@
 #include "XmlDocument.hpp"
 #include "XmlNodeList.hpp"
-#include "XmlTestSupport.hpp"
+#include "TempFolder.hpp"
 
 #include <gtest/gtest.h>
 
 namespace sheetforge {
 namespace {
 
-using testing::TempFolder;
+using testsupport::TempFolder;
 
 TEST(XmlDocument, DropsWhitespaceCommentsAndProcessingInstructionsButKeepsText) {
     TempFolder folder;

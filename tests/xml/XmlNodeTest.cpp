@@ -1,6 +1,6 @@
 #include "XmlDocument.hpp"
 #include "XmlNodeList.hpp"
-#include "XmlTestSupport.hpp"
+#include "ErrorNumber.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 namespace sheetforge {
 namespace {
 
-using testing::ErrorNumberOf;
+using testsupport::ErrorNumberOf;
 
 constexpr std::string_view kXml = "<r><e id=\"7\" empty=\"\">text<![CDATA[c]]></e><f/></r>";
 
@@ -54,6 +54,7 @@ TEST_F(XmlNodeTest, EveryCallOnNothingRaisesObjectRequired) {
         [&] { nothing.ChildNodes(); },     [&] { nothing.SelectSingleNode("a"); },
         [&] { nothing.SelectNodes("a"); },
         [&] { nothing.ForEachChildElement("a", [](const XmlNode&) {}); },
+        [&] { nothing.FirstChildElement("a"); },  [&] { nothing.NextSiblingElement("a"); },
     };
     for (const auto& call : calls) EXPECT_EQ(ErrorNumberOf(call), automation::kObjectRequired);
 }
@@ -95,6 +96,11 @@ TEST_F(XmlNodeTest, ForEachChildElementVisitsOnlyElementsOfThatName) {
     std::string seen;
     doc.DocumentElement().ForEachChildElement("a", [&](const XmlNode& a) { seen += *a.GetAttribute("n"); });
     EXPECT_EQ(seen, "12");
+    // An attribute has no children and no siblings.
+    const XmlNode n = doc.DocumentElement().FirstChildElement("a").GetAttributeNode("n");
+    EXPECT_FALSE(n.FirstChildElement("a"));
+    EXPECT_FALSE(n.NextSiblingElement("a"));
+    EXPECT_EQ(doc.DocumentElement().FirstChildElement("a").NextSiblingElement("a").NextSiblingElement("a"), XmlNode());
 }
 
 }  // namespace

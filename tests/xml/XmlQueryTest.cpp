@@ -1,7 +1,7 @@
 #include "XmlDocument.hpp"
 #include "XmlNodeList.hpp"
 #include "XmlQueryCache.hpp"
-#include "XmlTestSupport.hpp"
+#include "ErrorNumber.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 namespace sheetforge {
 namespace {
 
-using testing::ErrorNumberOf;
+using testsupport::ErrorNumberOf;
 
 class XmlQueryTest : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 #include "RunTestSupport.hpp"
 
 #include "DispatchObject.hpp"
+#include "MethodName.hpp"
 #include "RuntimeError.hpp"
 
 #include <dlfcn.h>
@@ -56,7 +57,7 @@ protected:
     std::string Export() const { return m_export.string(); }
     std::string Workbook() const { return (m_tmp.Path() / "PK1.xls").string(); }
 
-    TempDir m_tmp;
+    TempFolder m_tmp;
     fs::path m_export = m_tmp.Path() / "item-structure.xml";
 };
 
@@ -101,7 +102,7 @@ class RecordingObserver final : public automation::DispatchObject {
 public:
     explicit RecordingObserver(bool bFails) : m_bFails(bFails) {}
     Variant Invoke(std::string_view name, std::span<Variant> args) override {
-        if (name != "Progress" || m_bFails) automation::Raise(automation::kNotSupported, name);
+        if (!automation::SameMethodName(name, "Progress") || m_bFails) automation::Raise(automation::kNotSupported, name);
         reports.emplace_back(args[0].AsString(), static_cast<long>(args[1].AsLong()));
         return {};
     }

@@ -24,7 +24,7 @@ protected:
         ThisRun().context.appendedLines.clear();
     }
 
-    TempDir m_dir;
+    TempFolder m_dir;
 };
 
 TEST_F(LogTest, EntryFormsAreJoinedExactly) {

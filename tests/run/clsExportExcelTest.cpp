@@ -28,17 +28,12 @@ std::string SetupString(std::string_view sSpace, std::string_view sType, std::st
            "</OBJECT_TYPE><SETUP_NAME>Std</SETUP_NAME><EXPORTED_LINKS><PARTLIST/></EXPORTED_LINKS></EXCEL>";
 }
 
-// Runs body on a thread of its own, so each run starts from fresh module state.
-void OnFreshThread(const std::function<void()>& body) {
-    std::thread runner(body);
-    runner.join();
-}
-
 // An export folder below APPDATA in a temporary folder, a configuration and
 // an export data file beside it.
 class RunFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        ResetRunState();
         m_exportDir = m_tmp.Path() / "appdata" / "Corvane" / "Addin Modules" / "Bundlery" / "Export";
         fs::create_directories(m_exportDir);
         setenv("APPDATA", (m_tmp.Path() / "appdata").c_str(), 1);
@@ -62,7 +57,7 @@ protected:
         return lines;
     }
 
-    TempDir m_tmp;
+    TempFolder m_tmp;
     fs::path m_exportDir, m_log, m_config, m_data;
 };
 
@@ -154,16 +149,12 @@ TEST_P(Rejection, LogsItsEntryAndReturnsFalse) {
         text = ReplacedAll(text, "{data}", m_data.string());
         return ReplacedAll(text, "{tmp}", m_tmp.Str());
     };
-    bool bResult = true;
-    OnFreshThread([&] {
-        bResult = RunExport(path(c.dataPath), path(c.configPath), c.setup);
-        // The run leaves no configuration reader and no tables behind.
-        EXPECT_EQ(ThisRun().context.g_oIniData, nullptr);
-        EXPECT_TRUE(ThisRun().captions.g_arrExlCaption.IsEmpty());
-        EXPECT_TRUE(ThisRun().labels.g_arrItemAttrLbl.IsEmpty());
-        EXPECT_TRUE(ThisRun().captions.g_arrAddTags.IsEmpty());
-    });
-    EXPECT_FALSE(bResult);
+    EXPECT_FALSE(RunExport(path(c.dataPath), path(c.configPath), c.setup));
+    // The run leaves no configuration reader and no tables behind.
+    EXPECT_EQ(ThisRun().context.g_oIniData, nullptr);
+    EXPECT_TRUE(ThisRun().captions.g_arrExlCaption.IsEmpty());
+    EXPECT_TRUE(ThisRun().labels.g_arrItemAttrLbl.IsEmpty());
+    EXPECT_TRUE(ThisRun().captions.g_arrAddTags.IsEmpty());
     EXPECT_EQ(Log(), c.expected);
 }
 
@@ -172,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(RunSequence, Rejection, ::testing::ValuesIn(kRejections
 
 TEST_F(RunFixture, UnparsableConfigurationLogsTheReadersTextAsARawLine) {
     WriteFile(m_config, "<CFG><MESSAGES>\n<MSG_FILE>x</MSG_FILE>\n</CFG>");
-    OnFreshThread([&] { EXPECT_FALSE(RunExport(m_data.string(), m_config.string(), kOk)); });
+    EXPECT_FALSE(RunExport(m_data.string(), m_config.string(), kOk));
     std::vector<std::string> lines = Log();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(<DT> IniDoc Load Parse error: .+ On Line: 3 At Position: \d+)")))
@@ -182,7 +173,7 @@ TEST_F(RunFixture, UnparsableConfigurationLogsTheReadersTextAsARawLine) {
 TEST_F(RunFixture, UnreadableConfigurationIsReportedNotFatal) {
     fs::permissions(m_config, fs::perms::none);
     if (geteuid() != 0) {
-        OnFreshThread([&] { EXPECT_FALSE(RunExport(m_data.string(), m_config.string(), kOk)); });
+        EXPECT_FALSE(RunExport(m_data.string(), m_config.string(), kOk));
     } else {
         // Permissions do not bind the superuser: the run goes to a process
         // of an ordinary user, which may write the log but not read the file.
@@ -205,15 +196,14 @@ TEST_F(RunFixture, UnreadableConfigurationIsReportedNotFatal) {
 
 TEST_F(RunFixture, AdditionalTagWithoutFieldIsLoggedButTheLabelsStand) {
     WriteFile(m_config, Replaced(kBaseConfig, "<PHASE ORDER=\"1\" FIELD=\"Lifecycle\"", "<PHASE ORDER=\"1\""));
-    OnFreshThread([&] {
-        ThisRun().context.g_sLogFile = m_log.string();
-        clsExportExcel oExport;
-        ASSERT_TRUE(oExport.GetIniXML(m_config.string()));
-        InitResources();
-        ASSERT_TRUE(oExport.FillExcellCap(kOk));
-        EXPECT_TRUE(oExport.FillAttrLabels());
-        EXPECT_TRUE(ThisRun().captions.g_arrAddTags.IsEmpty());
-    });
+    ThisRun().context.g_sLogFile = m_log.string();
+    clsExportExcel oExport;
+    ASSERT_TRUE(oExport.GetIniXML(m_config.string()));
+    InitResources();
+    ASSERT_TRUE(oExport.FillExcellCap(kOk));
+    EXPECT_TRUE(oExport.FillAttrLabels());
+    EXPECT_TRUE(ThisRun().captions.g_arrAddTags.IsEmpty());
+    ThisRun().context.g_oIniData.reset();
     EXPECT_EQ(Log(), (std::vector<std::string>{
         "Run error: Object required: entry PHASE has no FIELD attribute 424 <DT> in "
         "Sheetforge:clsExportExcel[GetAdditionalTags]"}));
@@ -222,7 +212,7 @@ TEST_F(RunFixture, AdditionalTagWithoutFieldIsLoggedButTheLabelsStand) {
 // The tables of one run, read on the run's thread before the reset.
 class Tables : public RunFixture {
 protected:
-    // Loads the configuration and catalogue as steps 3 and 4 of a run do.
+    // Loads the configuration and the message catalogue, as a run does first.
     clsExportExcel& Prepared(const std::string& sConfig) {
         WriteFile(m_config, sConfig);
         ThisRun().context.g_sLogFile = m_log.string();
@@ -379,23 +369,21 @@ TEST_F(RunFixture, TwoRunsInARowUseTheirOwnLogMessagesAndTables) {
     sGerman = Replaced(sGerman, "<MSG_FILE>File ", "<MSG_FILE>Datei ");
     sGerman = Replaced(sGerman, " was not found<", " nicht gefunden<");
     WriteFile(german, sGerman);
-    OnFreshThread([&] {
-        EXPECT_FALSE(RunExport((m_tmp.Path() / "gone.xml").string(), m_config.string(), kOk));
-        EXPECT_EQ(ThisRun().context.g_sLogFile, m_log.string());
+    EXPECT_FALSE(RunExport((m_tmp.Path() / "gone.xml").string(), m_config.string(), kOk));
+    EXPECT_EQ(ThisRun().context.g_sLogFile, m_log.string());
 
-        // The second run fixes its log path anew.
-        setenv("APPDATA", otherAppData.c_str(), 1);
-        g_sUserDataRoot.clear();
-        EXPECT_FALSE(RunExport(m_data.string(), german.string(), SetupString("COLLECTION", "Document")));
-        EXPECT_EQ(ThisRun().context.g_sLogFile, (otherExport / "ExportExcel.log").string());
-        EXPECT_EQ(ThisRun().context.g_iObjectKind, kKindDoc);
-        EXPECT_EQ(ThisRun().context.g_iSpaceType, kSpaceCollection);
-        EXPECT_TRUE(ThisRun().captions.g_arrExlCaption.IsEmpty());
+    // The second run fixes its log path anew.
+    setenv("APPDATA", otherAppData.c_str(), 1);
+    g_sUserDataRoot.clear();
+    EXPECT_FALSE(RunExport(m_data.string(), german.string(), SetupString("COLLECTION", "Document")));
+    EXPECT_EQ(ThisRun().context.g_sLogFile, (otherExport / "ExportExcel.log").string());
+    EXPECT_EQ(ThisRun().context.g_iObjectKind, kKindDoc);
+    EXPECT_EQ(ThisRun().context.g_iSpaceType, kSpaceCollection);
+    EXPECT_TRUE(ThisRun().captions.g_arrExlCaption.IsEmpty());
 
-        // A configuration without MESSAGES keeps the earlier texts.
-        WriteFile(german, Without(kBaseConfig, "<MESSAGES>", "</MESSAGES>"));
-        EXPECT_FALSE(RunExport((m_tmp.Path() / "gone.xml").string(), german.string(), kOk));
-    });
+    // A configuration without MESSAGES keeps the earlier texts.
+    WriteFile(german, Without(kBaseConfig, "<MESSAGES>", "</MESSAGES>"));
+    EXPECT_FALSE(RunExport((m_tmp.Path() / "gone.xml").string(), german.string(), kOk));
     EXPECT_EQ(Log(), (std::vector<std::string>{"File {tmp}/gone.xml was not found <DT>"}));
     std::vector<std::string> second = LogLines(otherExport / "ExportExcel.log");
     for (std::string& line : second) line = ReplacedAll(line, m_tmp.Str(), "{tmp}");
@@ -480,11 +468,8 @@ TEST_F(Build, WorkbookNameAndExtension) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteFile(m_config, c.oneCaption ? sOneCaption : kBaseConfig);
-        bool bBuilt = false;
-        OnFreshThread([&] {
-            bBuilt = RunExport(m_data.string(), m_config.string(), SetupString("COLLECTION", "Part", c.package), c.ext);
-        });
-        EXPECT_TRUE(bBuilt);
+        ResetRunState();
+        EXPECT_TRUE(RunExport(m_data.string(), m_config.string(), SetupString("COLLECTION", "Part", c.package), c.ext));
         EXPECT_TRUE(fs::is_regular_file(m_tmp.Path() / c.workbook));
         EXPECT_EQ(Log(), std::vector<std::string>{});
         fs::remove(m_tmp.Path() / c.workbook);
@@ -494,8 +479,7 @@ TEST_F(Build, WorkbookNameAndExtension) {
 TEST_F(Build, RelativeExportPathWritesIntoTheCurrentFolder) {
     const fs::path before = fs::current_path();
     fs::current_path(m_tmp.Path());
-    bool bBuilt = false;
-    OnFreshThread([&] { bBuilt = RunExport("data.xml", m_config.string(), SetupString("COLLECTION", "Part", "PK1")); });
+    const bool bBuilt = RunExport("data.xml", m_config.string(), SetupString("COLLECTION", "Part", "PK1"));
     fs::current_path(before);
     EXPECT_TRUE(bBuilt);
     EXPECT_TRUE(fs::is_regular_file(m_tmp.Path() / "PK1.xls"));
@@ -506,10 +490,11 @@ TEST_F(Build, AnOldWorkbookIsReplacedOnlyWhenThereIsSomethingToBuild) {
     WriteFile(workbook, "old workbook");
     const fs::path empty = m_tmp.Path() / "empty.xml";
     WriteFile(empty, R"(<Root_Element><Document Number="D1"/></Root_Element>)");  // no Part at the top
-    OnFreshThread([&] { EXPECT_FALSE(RunExport(empty.string(), m_config.string(), SetupString("COLLECTION", "Part"))); });
+    EXPECT_FALSE(RunExport(empty.string(), m_config.string(), SetupString("COLLECTION", "Part")));
     EXPECT_EQ(ReadFile(workbook), "old workbook");
 
-    OnFreshThread([&] { EXPECT_TRUE(RunExport(m_data.string(), m_config.string(), SetupString("COLLECTION", "Part"))); });
+    ResetRunState();
+    EXPECT_TRUE(RunExport(m_data.string(), m_config.string(), SetupString("COLLECTION", "Part")));
     EXPECT_NE(ReadFile(workbook), "old workbook");
 }
 
@@ -534,10 +519,9 @@ TEST_F(Build, AWorkbookNeverReplacesAnInputFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(m_log);
-        OnFreshThread([&] {
-            EXPECT_FALSE(RunExport(m_data.string(), m_config.string(), SetupString("COLLECTION", "Part", c.package),
-                                   ".xml"));
-        });
+        ResetRunState();
+        EXPECT_FALSE(RunExport(m_data.string(), m_config.string(), SetupString("COLLECTION", "Part", c.package),
+                               ".xml"));
         EXPECT_EQ(ReadFile(m_data), sData);
         EXPECT_EQ(ReadFile(m_config), sConfig);
         const std::string sWorkbook = std::string("{tmp}/") + (*c.package ? c.package : "data") + ".xml";

@@ -3,6 +3,7 @@
 #include "RunTestSupport.hpp"
 
 #include "DispatchObject.hpp"
+#include "ErrorNumber.hpp"
 #include "RuntimeError.hpp"
 #include "sheetforge.hpp"
 
@@ -30,18 +31,11 @@ protected:
         std::thread(std::forward<F>(body)).join();
     }
 
-    TempDir m_tmp;
+    TempFolder m_tmp;
     fs::path m_exportDir;
 };
 
-long ErrorNumberOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const automation::RuntimeError& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using testsupport::ErrorNumberOf;
 
 TEST_F(EngineEntry, ParseMainByNameReturnsTheResultAndNamesTheLog) {
     OnFreshThread([&] {
@@ -49,6 +43,8 @@ TEST_F(EngineEntry, ParseMainByNameReturnsTheResultAndNamesTheLog) {
         std::vector<Variant> args{Variant("/x/data.xml"), Variant(""), Variant("<EXCEL/>"), Variant("")};
         EXPECT_EQ(oEngine->Invoke("ParseMain", args), Variant(false));
         EXPECT_EQ(oEngine->Invoke("LogFile", {}), Variant((m_exportDir / "ExportExcel.log").string()));
+        // Names match as in every dispatcher: without regard to ASCII case.
+        EXPECT_EQ(oEngine->Invoke("logfile", {}), Variant((m_exportDir / "ExportExcel.log").string()));
 
         std::vector<Variant> three{Variant(""), Variant(""), Variant("")};
         EXPECT_EQ(ErrorNumberOf([&] { oEngine->Invoke("ParseMain", three); }), automation::kWrongArguments);

@@ -1,5 +1,9 @@
 // Gridmint as a real process: how its command line becomes the ParseMain
 // call, its exit status, and its messages.
+#include "ChildProcess.hpp"
+#include "Files.hpp"
+#include "TempFolder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -11,70 +15,31 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
+using testsupport::ReadFile;
+using Outcome = testsupport::ProgramOutcome;
 
 class Gridmint : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "sheetforge-gridmint-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_tmp = pattern;
-        m_record = m_tmp / "record";
-        m_exportDir = m_tmp / "appdata" / "Corvane" / "Addin Modules" / "Bundlery" / "Export";
+        m_record = m_tmp.Path() / "record";
+        m_exportDir = m_tmp.Path() / "appdata" / "Corvane" / "Addin Modules" / "Bundlery" / "Export";
         fs::create_directories(m_exportDir);
     }
-    void TearDown() override { fs::remove_all(m_tmp); }
 
     // Runs the program with the given arguments and extra environment.
     Outcome Run(const std::vector<std::string>& args, std::map<std::string, std::string> env = {},
                 const std::string& program = GRIDMINT) {
-        env.emplace("APPDATA", (m_tmp / "appdata").string());
-        std::vector<std::string> envText;
-        for (char** e = environ; *e; ++e) {
-            std::string entry(*e);
-            if (!env.count(entry.substr(0, entry.find('=')))) envText.push_back(entry);
-        }
-        for (const auto& [name, value] : env) envText.push_back(name + "=" + value);
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (std::string& entry : envText) envp.push_back(entry.data());
-        envp.push_back(nullptr);
-
-        const fs::path out = m_tmp / "stdout", err = m_tmp / "stderr";
-        pid_t pid = fork();
-        if (pid == 0) {
-            int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(o, 1);
-            dup2(e, 2);
-            execve(argv[0], argv.data(), envp.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+        env.emplace("APPDATA", (m_tmp.Path() / "appdata").string());
+        std::vector<std::string> argv{program};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return testsupport::RunProgram(argv, env);
     }
 
     // Runs against the recording stand-in; returns ParseMain's arguments.
@@ -91,7 +56,8 @@ protected:
         return outcome;
     }
 
-    fs::path m_tmp, m_record, m_exportDir;
+    testsupport::TempFolder m_tmp;
+    fs::path m_record, m_exportDir;
 };
 
 std::string SetupOf(const std::vector<std::string>& f) {
@@ -214,7 +180,7 @@ TEST_F(Gridmint, ACommandLineItCannotUseStopsBeforeTheEngineIsCalled) {
 }
 
 TEST_F(Gridmint, AMissingEngineIsReported) {
-    const fs::path lonely = m_tmp / "gridmint";
+    const fs::path lonely = m_tmp.Path() / "gridmint";
     fs::copy_file(GRIDMINT, lonely);
     Outcome outcome = Run({"a;b;c;d;e;f;g;h"}, {}, lonely.string());
     EXPECT_EQ(outcome.status, 2);
@@ -231,7 +197,7 @@ TEST_F(Gridmint, HelpExplainsTheEightFields) {
 }
 
 TEST_F(Gridmint, TheEngineLogsAFailedExportAndGridmintNamesTheLog) {
-    const std::string missing = (m_tmp / "missing.xml").string();
+    const std::string missing = (m_tmp.Path() / "missing.xml").string();
     Outcome outcome = Run({missing + ";" + TEST_FIXTURES + "/config.xml;jdoe;PK1;PR7;STRUCTURE;Part;Std"});
     const fs::path log = m_exportDir / "ExportExcel.log";
     EXPECT_EQ(outcome.status, 1);
@@ -243,8 +209,8 @@ TEST_F(Gridmint, TheEngineLogsAFailedExportAndGridmintNamesTheLog) {
 }
 
 TEST_F(Gridmint, AnyTextReachesTheEngineUnchanged) {
-    const fs::path data = m_tmp / "data.xml";
-    std::ofstream(data) << "<Root_Element/>";
+    const fs::path data = m_tmp.Path() / "data.xml";
+    testsupport::WriteFile(data, "<Root_Element/>");
     Outcome outcome = Run({data.string() + ";" + TEST_FIXTURES +
                            "/config.xml;jdoe;PK1;PR7;STRUCTURE;A&B<C>\"D\"'E';Std"});
     EXPECT_EQ(outcome.status, 1);
@@ -271,7 +237,7 @@ TEST_F(Gridmint, ASuccessfulRunNamesHowManyEntriesItLogged) {
     const fs::path log = m_exportDir / "ExportExcel.log";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path data = m_tmp / "data.xml";
+        const fs::path data = m_tmp.Path() / "data.xml";
         std::ofstream(data) << c.xml;
         std::ofstream(log, std::ios::app) << "an entry of an earlier run\r\n";
         Outcome outcome = Run({data.string() + ";" + EXAMPLES_DIR + "/config.xml;jdoe;PK1;PR7;STRUCTURE;Part;Std"});
@@ -280,7 +246,7 @@ TEST_F(Gridmint, ASuccessfulRunNamesHowManyEntriesItLogged) {
         if (const std::size_t at = expected.find("{log}"); at != std::string::npos)
             expected.replace(at, 5, log.string());
         EXPECT_EQ(outcome.err, expected);
-        EXPECT_TRUE(fs::is_regular_file(m_tmp / "PK1.xls"));
+        EXPECT_TRUE(fs::is_regular_file(m_tmp.Path() / "PK1.xls"));
     }
 }
 
@@ -290,7 +256,7 @@ TEST_F(Gridmint, ASuccessfulRunNamesHowManyEntriesItLogged) {
 TEST_F(Gridmint, ASignalDuringTheSaveLeavesTheOldWorkbookAndNoTemporaryFile) {
     // The temporary folder of a save, once something is being written in it.
     const auto Temporary = [&] {
-        for (const auto& entry : fs::directory_iterator(m_tmp))
+        for (const auto& entry : fs::directory_iterator(m_tmp.Path()))
             if (entry.path().filename().string().starts_with(".sheetforge-")) return entry.path();
         return fs::path();
     };
@@ -298,11 +264,11 @@ TEST_F(Gridmint, ASignalDuringTheSaveLeavesTheOldWorkbookAndNoTemporaryFile) {
         std::error_code ec;
         return !temporary.empty() && fs::is_directory(temporary, ec) && !fs::is_empty(temporary, ec) && !ec;
     };
-    const fs::path book = m_tmp / "PK1.xls";
+    const fs::path book = m_tmp.Path() / "PK1.xls";
     // 6,000 parts fit the legacy format; 20,000 are saved as Office Open
     // XML, whose writer adds a scratch file of its own in the folder.
     for (int parts : {6000, 20000}) {
-        const fs::path data = m_tmp / "data.xml";
+        const fs::path data = m_tmp.Path() / "data.xml";
         {
             std::ofstream out(data);
             out << "<Root_Element>";
@@ -318,7 +284,7 @@ TEST_F(Gridmint, ASignalDuringTheSaveLeavesTheOldWorkbookAndNoTemporaryFile) {
             const pid_t pid = fork();
             ASSERT_GE(pid, 0);
             if (pid == 0) {
-                setenv("APPDATA", (m_tmp / "appdata").c_str(), 1);
+                setenv("APPDATA", (m_tmp.Path() / "appdata").c_str(), 1);
                 execl(GRIDMINT, GRIDMINT, line.c_str(), static_cast<char*>(nullptr));
                 _exit(127);
             }

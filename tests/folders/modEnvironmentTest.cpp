@@ -1,14 +1,14 @@
 // The folder lookup against temporary folders: APPDATA, XDG_DATA_HOME, HOME,
 // ALLUSERSPROFILE and XDG_DATA_DIRS are set per test.
+#include "Files.hpp"
 #include "RuntimeError.hpp"
+#include "TempFolder.hpp"
 #include "modEnvironment.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace sheetforge::test {
@@ -16,17 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path) << text;
-}
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 // This test program stands in for the engine library: the code is linked in.
 std::string LibraryFolder() { return fs::canonical("/proc/self/exe").parent_path().string(); }
@@ -34,25 +25,21 @@ std::string LibraryFolder() { return fs::canonical("/proc/self/exe").parent_path
 class Folders : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "sheetforge-folders-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_tmp = pattern;
+        m_tmp = m_folder.Path();
         for (const char* name : {"APPDATA", "XDG_DATA_HOME", "ALLUSERSPROFILE"}) unsetenv(name);
         Set("HOME", m_tmp / "home");
         Set("XDG_DATA_DIRS", m_tmp / "no-system-data");
         g_sUserDataRoot.clear();
     }
-    void TearDown() override {
-        g_sUserDataRoot.clear();
-        fs::remove_all(m_tmp);
-    }
+    void TearDown() override { g_sUserDataRoot.clear(); }
     static void Set(const char* name, const fs::path& value) { setenv(name, value.c_str(), 1); }
     fs::path UserFolder(const char* base) {
         fs::create_directories(m_tmp / base / "Corvane");
         return m_tmp / base / "Corvane";
     }
 
-    fs::path m_tmp;
+    testsupport::TempFolder m_folder;
+    fs::path m_tmp;  // the folder's path
 };
 
 TEST_F(Folders, KeysBelowAnExistingUserFolder) {
