@@ -1,14 +1,13 @@
 // GetOrderedAttrList over a section of n entries whose ORDER numbers repeat
 // (n / 10 distinct values, shuffled): the load is done once, the sort each
 // time.
-#include "clsXMLIniData.hpp"
+#include "ScalingCheck.hpp"
 #include "XmlNodeList.hpp"
+#include "clsXMLIniData.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 
@@ -35,31 +34,8 @@ void BM_GetOrderedAttrList(benchmark::State& state) {
 }
 BENCHMARK(BM_GetOrderedAttrList)->Arg(30'000)->Arg(300'000)->Unit(benchmark::kMillisecond);
 
-// Console output as usual, plus the real time per iteration of every run.
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    constexpr double kLimit = 20.0;
-    auto small = reporter.times.find("BM_GetOrderedAttrList/30000");
-    auto large = reporter.times.find("BM_GetOrderedAttrList/300000");
-    if (small == reporter.times.end() || large == reporter.times.end()) return 0;
-    const double ratio = large->second / small->second;
-    std::printf("BM_GetOrderedAttrList: time(300k)/time(30k) = %.2f (limit %.0f)\n", ratio, kLimit);
-    return ratio <= kLimit ? 0 : 1;
+    return benchsupport::RunWithScalingCheck(argc, argv, {"BM_GetOrderedAttrList"}, 30'000, 300'000, 20.0);
 }

@@ -2,13 +2,12 @@
 // consecutive numbers with gaps and duplicates, in shuffled order. Measured
 // both by name (as the engine calls it) and through the C++ class.
 #include "DispatchObject.hpp"
+#include "ScalingCheck.hpp"
 #include "quillon.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -60,35 +59,9 @@ void BM_GroupClass(benchmark::State& state) {
 }
 BENCHMARK(BM_GroupClass)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
-// Console output as usual, plus the real time per iteration of every run.
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    constexpr double kLimit = 15.0;
-    bool within = true;
-    for (const char* name : {"BM_GroupByName", "BM_GroupClass"}) {
-        auto small = reporter.times.find(std::string(name) + "/10000");
-        auto large = reporter.times.find(std::string(name) + "/100000");
-        if (small == reporter.times.end() || large == reporter.times.end()) continue;
-        double ratio = large->second / small->second;
-        std::printf("%s: time(100k)/time(10k) = %.2f (limit %.0f)\n", name, ratio, kLimit);
-        within = within && ratio <= kLimit;
-    }
-    return within ? 0 : 1;
+    return benchsupport::RunWithScalingCheck(argc, argv, {"BM_GroupByName", "BM_GroupClass"}, 10'000, 100'000,
+                                             15.0);
 }
