@@ -1,116 +1,94 @@
-// What the .xlsx serialiser tells the file library about a sheet, worked out
-// from the model a batch of rows at a time: each row's height and look, the
-// blanks of formatted columns crossing it, its merged blocks and links, its
-// cells with their texts ready to hand over; after the last row, the columns.
+// What the worksheet part says about a sheet, worked out from the model: the
+// outline before the rows (used range, default row height, columns), then
+// the rows a batch at a time, each row with its height and look and its
+// cells in column order, every look numbered in the workbook's StyleTable.
 //
-// The planner is the only reader of the model while a sheet is saved (the
-// model's resolved-format cache is not shared between threads), so it can
-// run on a thread of its own while the library writes the batch planned
-// before: the two halves of the save then take the time of the slower one.
+// The planner is the only reader of the model's formats while a sheet is
+// saved (the model's resolved-format cache is not shared between threads),
+// so it runs on the saving thread; the batches it hands out hold no
+// reference into the planner and can be rendered on any thread. Their texts
+// point into the model, which stays unchanged until the save is done.
+//
+//     XlsxRowPlanner planner(model, styles);
+//     AppendSheetHead(xml, planner.Outline(), ...);
+//     while (!planner.Done()) pieces.Add(Render(planner.PlanNext()));
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "SheetModel.hpp"
+#include "StyleTable.hpp"
 
 namespace sheetforge::xl {
 
-// The plan numbers the effective formats it meets: 0 is "none" (a row or
-// column of the default look), any other number one distinct format.
-using FormatId = std::uint32_t;
-
 struct PlannedCell {
-    std::int64_t value = 0;  // Number: the number; Text: offset of its NUL-terminated text in RowBatch::texts
-    FormatId format = 0;
+    const char* text = nullptr;  // Text: its bytes (in the model)
+    std::int64_t value = 0;      // Number: the number; Text: the text's length in bytes
+    StyleId style = 0;
     std::uint16_t col = 0;
-    CellValue::Kind kind = CellValue::Kind::Empty;
+    CellValue::Kind kind = CellValue::Kind::Empty;  // Empty: a cell with a look only
 };
 
-struct PlannedMerge {
-    Area area;
-    FormatId format = 0;  // the look of its top-left cell
-};
-
-struct PlannedColumns {
-    long first = 0, last = 0;
-    double width = kDefaultColumnWidth;
-    FormatId format = 0;
-};
-
-// One row's share of a batch's lists: blanks [cellBegin, blankEnd), cells
-// [blankEnd, cellEnd), merges [mergeBegin, mergeEnd), links [linkBegin, linkEnd).
+// One row and its share [cellBegin, cellEnd) of the batch's cells.
 struct PlannedRow {
-    long row = 0;          // 0: the blocks and links lying past the last row
-    bool setRow = false;   // the library is given the row's height and format
-    double height = kDefaultRowHeight;
-    FormatId format = 0;
-    std::uint32_t cellBegin = 0, blankEnd = 0, cellEnd = 0;
-    std::uint32_t mergeBegin = 0, mergeEnd = 0;
-    std::uint32_t linkBegin = 0, linkEnd = 0;
+    long row = 0;
+    bool customFormat = false;  // the row was formatted as a whole ...
+    StyleId style = 0;          // ... with this look for its cells that are not written
+    double height = 0;
+    bool customHeight = false;  // the height differs from the sheet's default
+    std::uint32_t cellBegin = 0, cellEnd = 0;
 };
 
 struct RowBatch {
-    // Formats first met in this batch; they take the numbers following the
-    // ones of the batches before.
-    std::vector<CellFormat> newFormats;
     std::vector<PlannedRow> rows;
     std::vector<PlannedCell> cells;
-    std::vector<PlannedMerge> merges;
-    std::vector<const Hyperlink*> links;  // the model's, unchanged while it is saved
-    std::string texts;
-    std::vector<PlannedColumns> columns;  // the last batch only
-    bool last = false;
+};
+
+// A run of neighbouring columns alike.
+struct PlannedColumns {
+    long first = 0, last = 0;
+    double width = kDefaultColumnWidth;  // characters, as the model keeps it
+    bool customWidth = false;
+    StyleId style = 0;
+};
+
+struct SheetOutline {
+    Area used;  // from A1 to the last row and column holding anything
+    double defaultRowHeight = kDefaultRowHeight;
+    bool customDefaultHeight = false;  // all rows were given a height
+    std::vector<PlannedColumns> columns;
 };
 
 class XlsxRowPlanner {
 public:
-    static constexpr long kRowsPerBatch = 512;
-    static constexpr std::size_t kCellsPerBatch = 16384;
-    static constexpr std::size_t kTextBytesPerBatch = 1 << 20;
+    static constexpr long kRowsPerBatch = 4096;
+    // A batch is rendered and compressed as one piece: large enough that
+    // priming its compression costs little, small enough that the pieces in
+    // flight stay small whatever the sheet holds.
+    static constexpr std::size_t kCellsPerBatch = 8192;
+    static constexpr std::size_t kTextBytesPerBatch = 256 * 1024;
 
-    explicit XlsxRowPlanner(const SheetModel& model);
+    XlsxRowPlanner(const SheetModel& model, StyleTable& styles);
 
-    // The next rows; after the last one the batch also holds the columns and
-    // says it is the last.
+    const SheetOutline& Outline() const { return m_outline; }
+    bool Done() const { return m_nextRow > m_model.LastRow(); }
     RowBatch PlanNext();
 
 private:
+    void PlanColumns();
+    PlannedColumns ColumnSpecOf(long col);
+    void PlanUsedRange();
     void PlanRow(long row, RowBatch& batch);
-    void PlanColumnsCrossingRow(long row, RowBatch& batch);
-    void PlanMergesAndLinks(long row, PlannedRow& planned, RowBatch& batch);
-    void PlanCells(long row, RowBatch& batch);
-    void PlanRest(RowBatch& batch);
-    void PlanColumns(RowBatch& batch);
-    PlannedColumns ColumnSpecOf(long col, RowBatch& batch);
-
-    // A written cell always has a format, so that a cell of the default look
-    // does not show its column's or row's look instead; a row or column of
-    // the default look has none.
-    FormatId ForCell(const CellFormat& format, RowBatch& batch);
-    FormatId ForScope(const CellFormat& format, RowBatch& batch) {
-        return format.IsDefault() ? 0 : ForCell(format, batch);
-    }
-
-    struct Recent {
-        CellFormat format;
-        FormatId id = 0;
-    };
+    void PlanCells(long row, const PlannedRow& planned, RowBatch& batch);
 
     const SheetModel& m_model;
+    StyleTable& m_styles;
+    SheetOutline m_outline;
+    std::vector<long> m_formattedColumns;  // ascending
     long m_nextRow = 1;
-    std::vector<const Area*> m_merges;      // by first row
-    std::vector<const Hyperlink*> m_links;  // by row
-    std::size_t m_nextMerge = 0, m_nextLink = 0;
-    std::size_t m_lastCells = 0, m_lastTexts = 0;  // the sizes the batch before reached
-    std::unordered_map<CellFormat, FormatId, CellFormatHash> m_formatIds;
-    // Neighbouring cells mostly cycle through a few looks (label, value,
-    // header): those are compared before the table is searched.
-    std::array<Recent, 4> m_recent{};
-    std::size_t m_nextRecent = 0;
+    std::size_t m_lastCells = 0;  // the size the batch before reached
 };
 
 }  // namespace sheetforge::xl

@@ -1,6 +1,10 @@
-// Stores a workbook model as an Office Open XML workbook through
-// libxlsxwriter. It reads the model only; the legacy format gets a serialiser
-// of its own beside this one.
+// Stores a workbook model as an Office Open XML workbook, written by our own
+// code: the XML of every part is rendered into buffers, deflated by zlib on
+// several threads (SaveThreads) and put into the zip container by minizip.
+// It reads the model only; the legacy format has a serialiser of its own
+// beside this one.
+//
+//     WriteXlsx(workbook.Model(), "/tmp/.PK1.xlsx.a1b2c3");
 #pragma once
 
 #include <string>
@@ -10,7 +14,8 @@ namespace sheetforge::xl {
 struct BookModel;
 
 // Writes the whole workbook to fileName (created or truncated). Raises 1004
-// when the library refuses something or the file cannot be written completely.
+// when the file cannot be written completely (a full disk, a failed write),
+// naming the part and the reason; the caller removes what was written.
 void WriteXlsx(const BookModel& book, const std::string& fileName);
 
 }  // namespace sheetforge::xl

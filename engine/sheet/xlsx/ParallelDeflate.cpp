@@ -1,0 +1,230 @@
+#include "ParallelDeflate.hpp"
+
+#include <sched.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <utility>
+
+#include "RuntimeError.hpp"
+
+namespace sheetforge::xl {
+namespace {
+
+// Deflate looks back at most this far: the text a piece is primed with.
+constexpr std::size_t kWindowBytes = 32 * 1024;
+// Pieces in flight per worker: one being compressed, one waiting for it.
+constexpr std::size_t kPiecesPerWorker = 2;
+
+unsigned ThreadCap() {
+    const char* setting = std::getenv("SHEETFORGE_SAVE_THREADS");
+    if (!setting) return 0;
+    char* end = nullptr;
+    const long cap = std::strtol(setting, &end, 10);
+    return end != setting && *end == '\0' && cap > 0 ? static_cast<unsigned>(std::min(cap, 1024L)) : 0;
+}
+
+[[noreturn]] void ZlibFailed(int code) {
+    if (code == Z_MEM_ERROR) throw std::bad_alloc();
+    automation::Raise(automation::kSpreadsheetFailed, std::string("compressing the workbook failed: ") + zError(code));
+}
+
+}  // namespace
+
+unsigned SaveThreads() {
+    // hardware_concurrency counts every processor of the machine, also those
+    // a CPU affinity (taskset, a container) keeps this process off.
+    unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        threads = std::min(threads, static_cast<unsigned>(std::max(1, CPU_COUNT(&allowed))));
+    }
+    if (const unsigned cap = ThreadCap()) threads = std::min(threads, cap);
+    return threads;
+}
+
+// One worker's zlib stream, reset for every piece.
+class ParallelDeflate::Deflater {
+public:
+    explicit Deflater(int level) {
+        const int code = deflateInit2(&m_stream, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+        if (code != Z_OK) ZlibFailed(code);
+    }
+    ~Deflater() { deflateEnd(&m_stream); }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    void Compress(std::string_view input, std::string_view before, bool last, std::string& out) {
+        if (input.size() > UINT32_MAX / 2) automation::Raise(automation::kSpreadsheetFailed, "a piece of the workbook is too large");
+        Check(deflateReset(&m_stream));
+        if (!input.empty() && !before.empty()) {
+            const std::string_view window = before.substr(before.size() - std::min(before.size(), kWindowBytes));
+            Check(deflateSetDictionary(&m_stream, Bytes(window.data()), static_cast<uInt>(window.size())));
+        }
+        m_stream.next_in = Bytes(input.data());
+        m_stream.avail_in = static_cast<uInt>(input.size());
+        // A sync flush adds a few bytes to the bound of a finished stream.
+        out.resize(deflateBound(&m_stream, static_cast<uLong>(input.size())) + 16);
+        std::size_t used = 0;
+        for (;;) {
+            m_stream.next_out = reinterpret_cast<Bytef*>(out.data() + used);
+            m_stream.avail_out = static_cast<uInt>(out.size() - used);
+            const int code = deflate(&m_stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+            used = out.size() - m_stream.avail_out;
+            if (code == Z_STREAM_END) break;
+            if (code != Z_OK && code != Z_BUF_ERROR) ZlibFailed(code);
+            // A flush is complete once it leaves room in the buffer.
+            if (!last && m_stream.avail_out > 0) break;
+            if (m_stream.avail_out > 0) ZlibFailed(Z_BUF_ERROR);
+            out.resize(out.size() * 2);
+        }
+        out.resize(used);
+    }
+
+private:
+    static Bytef* Bytes(const char* data) { return reinterpret_cast<Bytef*>(const_cast<char*>(data)); }
+    static void Check(int code) {
+        if (code != Z_OK) ZlibFailed(code);
+    }
+
+    z_stream m_stream{};
+};
+
+ParallelDeflate::ParallelDeflate(int level, unsigned threads, Sink sink)
+    : m_level(level), m_sink(std::move(sink)), m_window(kPiecesPerWorker * std::max(1u, threads)) {
+    const unsigned workers = std::max(1u, threads);
+    m_workers.reserve(workers);
+    try {
+        for (unsigned i = 0; i < workers; ++i) m_workers.emplace_back([this] { Work(); });
+    } catch (...) {
+        StopWorkers();
+        throw;
+    }
+}
+
+ParallelDeflate::~ParallelDeflate() { StopWorkers(); }
+
+void ParallelDeflate::StopWorkers() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_changed.notify_all();
+    for (std::thread& worker : m_workers) {
+        if (worker.joinable()) worker.join();
+    }
+}
+
+void ParallelDeflate::Add(Render render) { Submit(std::move(render), false); }
+
+ParallelDeflate::Summary ParallelDeflate::Finish() {
+    Submit([](std::string&) {}, true);
+    HandOverUntilFewerThan(1);
+    m_lastText.reset();  // the next stream starts afresh
+    return std::exchange(m_summary, {});
+}
+
+void ParallelDeflate::Submit(Render render, bool last) {
+    HandOverUntilFewerThan(m_window);
+    {
+        std::lock_guard lock(m_mutex);
+        Piece& piece = m_pieces.emplace_back();
+        piece.render = std::move(render);
+        piece.text = std::make_shared<Text>();
+        piece.before = std::exchange(m_lastText, piece.text);
+        piece.last = last;
+    }
+    m_changed.notify_all();
+}
+
+void ParallelDeflate::HandOverUntilFewerThan(std::size_t limit) {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        while (!m_pieces.empty() && m_pieces.front().done) {
+            Piece piece = std::move(m_pieces.front());
+            m_pieces.pop_front();
+            --m_taken;
+            lock.unlock();
+            Deliver(piece);
+            lock.lock();
+        }
+        if (m_pieces.size() < limit) return;
+        m_changed.wait(lock, [&] { return m_pieces.front().done; });
+    }
+}
+
+void ParallelDeflate::Deliver(Piece& piece) {
+    if (piece.failure) std::rethrow_exception(piece.failure);
+    m_summary.crc = static_cast<std::uint32_t>(
+        crc32_combine(m_summary.crc, piece.crc, static_cast<z_off_t>(piece.size)));
+    m_summary.size += piece.size;
+    m_sink(piece.compressed);
+}
+
+void ParallelDeflate::Work() {
+    std::exception_ptr startFailure;
+    std::unique_ptr<Deflater> deflater;
+    try {
+        deflater = std::make_unique<Deflater>(m_level);
+    } catch (...) {
+        startFailure = std::current_exception();
+    }
+    for (;;) {
+        Piece* piece = nullptr;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] { return m_stop || m_taken < m_pieces.size(); });
+            if (m_stop) return;
+            piece = &m_pieces[m_taken++];  // deque elements stay put while others come and go
+        }
+        if (startFailure) {
+            piece->failure = startFailure;
+            std::lock_guard lock(m_mutex);
+            piece->text->ready = piece->done = true;
+            m_changed.notify_all();
+            continue;
+        }
+        Process(*piece, *deflater);
+    }
+}
+
+// Renders the piece, waits until the piece before it is rendered (its text
+// primes this one), compresses.
+void ParallelDeflate::Process(Piece& piece, Deflater& deflater) {
+    Text& text = *piece.text;
+    try {
+        piece.render(text.bytes);
+        piece.size = text.bytes.size();
+        piece.crc = static_cast<std::uint32_t>(
+            crc32_z(0, reinterpret_cast<const Bytef*>(text.bytes.data()), text.bytes.size()));
+    } catch (...) {
+        piece.failure = std::current_exception();
+    }
+    piece.render = nullptr;  // what it captured is no longer needed
+    {
+        std::unique_lock lock(m_mutex);
+        text.ready = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [&] { return m_stop || !piece.before || piece.before->ready; });
+        if (m_stop) return;
+    }
+    if (!piece.failure) {
+        try {
+            deflater.Compress(text.bytes, piece.before ? std::string_view(piece.before->bytes) : std::string_view(),
+                              piece.last, piece.compressed);
+        } catch (...) {
+            piece.failure = std::current_exception();
+        }
+    }
+    piece.before.reset();
+    piece.text.reset();  // the piece after keeps it while it needs it
+    {
+        std::lock_guard lock(m_mutex);
+        piece.done = true;
+    }
+    m_changed.notify_all();
+}
+
+}  // namespace sheetforge::xl

@@ -1,0 +1,224 @@
+#include "XlsxSheetXml.hpp"
+
+#include <cmath>
+#include <string_view>
+
+#include "CellAddress.hpp"
+#include "XmlText.hpp"
+
+namespace sheetforge::xl {
+namespace {
+
+constexpr std::string_view kSheetHead =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
+constexpr std::string_view kRelationshipsHead =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+constexpr std::string_view kHyperlinkType =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
+// The margins the application gives a new sheet, in inches.
+constexpr std::string_view kPageMargins =
+    "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>";
+
+// "A" for 1, "XFD" for 16384.
+void AppendColumnLetters(std::string& out, long col) {
+    char letters[3];
+    int count = 0;
+    for (long c = col; c > 0 && count < 3; c = (c - 1) / 26) letters[count++] = static_cast<char>('A' + (c - 1) % 26);
+    while (count > 0) out += letters[--count];
+}
+
+// A1-style reference of a cell, without "$".
+void AppendCellReference(std::string& out, long row, long col) {
+    AppendColumnLetters(out, col);
+    AppendInteger(out, row);
+}
+
+void AppendAreaReference(std::string& out, const Area& area) {
+    AppendCellReference(out, area.row1, area.col1);
+    if (area.row1 == area.row2 && area.col1 == area.col2) return;
+    out += ':';
+    AppendCellReference(out, area.row2, area.col2);
+}
+
+void AppendNumberAttribute(std::string& out, std::string_view name, std::int64_t value) {
+    out.append(" ").append(name).append("=\"");
+    AppendInteger(out, value);
+    out += '"';
+}
+
+void AppendDecimalAttribute(std::string& out, std::string_view name, double value) {
+    out.append(" ").append(name).append("=\"");
+    AppendDecimal(out, value);
+    out += '"';
+}
+
+void AppendColumns(std::string& out, const std::vector<PlannedColumns>& columns) {
+    if (columns.empty()) return;
+    out += "<cols>";
+    for (const PlannedColumns& run : columns) {
+        out += "<col";
+        AppendNumberAttribute(out, "min", run.first);
+        AppendNumberAttribute(out, "max", run.last);
+        AppendDecimalAttribute(out, "width", FileColumnWidth(run.width));
+        if (run.style) AppendNumberAttribute(out, "style", run.style);
+        if (run.width == 0) out += " hidden=\"1\"";
+        if (run.customWidth) out += " customWidth=\"1\"";
+        out += "/>";
+    }
+    out += "</cols>";
+}
+
+void AppendCell(std::string& out, const PlannedCell& cell, std::string_view rowDigits) {
+    out += "<c r=\"";
+    AppendColumnLetters(out, cell.col);
+    out.append(rowDigits);
+    out += '"';
+    if (cell.style) AppendNumberAttribute(out, "s", cell.style);
+    switch (cell.kind) {
+    case CellValue::Kind::Empty:
+        out += "/>";
+        return;
+    case CellValue::Kind::Number:
+        out += "><v>";
+        AppendInteger(out, cell.value);
+        out += "</v></c>";
+        return;
+    case CellValue::Kind::Text:
+        break;
+    }
+    const std::string_view text(cell.text, static_cast<std::size_t>(cell.value));
+    out += NeedsSpacePreserved(text) ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">" : " t=\"inlineStr\"><is><t>";
+    AppendXmlText(out, text);
+    out += "</t></is></c>";
+}
+
+}  // namespace
+
+double FileColumnWidth(double characters) {
+    constexpr double kDigitPixels = 7;
+    constexpr double kPaddingPixels = 5;
+    if (characters <= 0) return 0;
+    const double pixels = characters < 1 ? std::floor(characters * (kDigitPixels + kPaddingPixels) + 0.5)
+                                         : std::floor(characters * kDigitPixels + 0.5) + kPaddingPixels;
+    return std::floor(pixels / kDigitPixels * 256) / 256;
+}
+
+void AppendSheetHead(std::string& out, const SheetOutline& outline, const PageSettings& page, bool selected) {
+    out += kSheetHead;
+    if (page.FitsToPages()) out += "<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>";
+    out += "<dimension ref=\"";
+    AppendAreaReference(out, outline.used);
+    out += "\"/><sheetViews><sheetView";
+    if (selected) out += " tabSelected=\"1\"";
+    out += " workbookViewId=\"0\"/></sheetViews><sheetFormatPr";
+    AppendDecimalAttribute(out, "defaultRowHeight", outline.defaultRowHeight);
+    if (outline.customDefaultHeight) out += " customHeight=\"1\"";
+    out += "/>";
+    AppendColumns(out, outline.columns);
+    out += "<sheetData>";
+}
+
+void AppendRows(std::string& out, const RowBatch& batch) {
+    std::string rowDigits;
+    for (const PlannedRow& row : batch.rows) {
+        rowDigits.clear();
+        AppendInteger(rowDigits, row.row);
+        out.append("<row r=\"").append(rowDigits).append("\"");
+        if (row.customFormat) {
+            AppendNumberAttribute(out, "s", row.style);
+            out += " customFormat=\"1\"";
+        }
+        if (row.customHeight) {
+            AppendDecimalAttribute(out, "ht", row.height);
+            if (row.height == 0) out += " hidden=\"1\"";
+            out += " customHeight=\"1\"";
+        }
+        if (row.cellBegin == row.cellEnd) {
+            out += "/>";
+            continue;
+        }
+        out += '>';
+        for (std::uint32_t i = row.cellBegin; i < row.cellEnd; ++i) AppendCell(out, batch.cells[i], rowDigits);
+        out += "</row>";
+    }
+}
+
+void AppendSheetDataEnd(std::string& out) { out += "</sheetData>"; }
+
+void AppendMerges(std::string& out, std::span<const Area> merges, std::size_t first, std::size_t total) {
+    if (first == 0) {
+        out += "<mergeCells";
+        AppendNumberAttribute(out, "count", static_cast<std::int64_t>(total));
+        out += '>';
+    }
+    for (const Area& merge : merges) {
+        out += "<mergeCell ref=\"";
+        AppendAreaReference(out, merge);
+        out += "\"/>";
+    }
+    if (first + merges.size() == total) out += "</mergeCells>";
+}
+
+void AppendHyperlinks(std::string& out, std::span<const Hyperlink> links, std::size_t first, std::size_t total,
+                      std::size_t fileLinksBefore) {
+    if (first == 0) out += "<hyperlinks>";
+    for (const Hyperlink& link : links) {
+        out += "<hyperlink ref=\"";
+        AppendCellReference(out, link.row, link.col);
+        out += '"';
+        if (!link.address.empty()) {
+            out += " r:id=\"rId";
+            AppendInteger(out, static_cast<std::int64_t>(++fileLinksBefore));
+            out += '"';
+        }
+        if (!link.subAddress.empty()) {
+            out += " location=\"";
+            AppendXmlAttribute(out, link.subAddress);
+            out += '"';
+            if (link.address.empty()) {
+                out += " display=\"";
+                AppendXmlAttribute(out, link.subAddress);
+                out += '"';
+            }
+        }
+        out += "/>";
+    }
+    if (first + links.size() == total) out += "</hyperlinks>";
+}
+
+void AppendSheetTail(std::string& out, const PageSettings& page) {
+    out += kPageMargins;
+    if (page.orientation == xlLandscape || page.FitsToPages()) {
+        out += "<pageSetup";
+        if (page.FitsToPages()) {
+            if (page.fitToPagesWide != 1) AppendNumberAttribute(out, "fitToWidth", page.fitToPagesWide);
+            if (page.fitToPagesTall != 1) AppendNumberAttribute(out, "fitToHeight", page.fitToPagesTall);
+        }
+        out += page.orientation == xlLandscape ? " orientation=\"landscape\"/>" : " orientation=\"portrait\"/>";
+    }
+    if (!page.centerFooter.empty()) {
+        out += "<headerFooter><oddFooter>&amp;C";
+        AppendXmlText(out, page.centerFooter);
+        out += "</oddFooter></headerFooter>";
+    }
+    out += "</worksheet>";
+}
+
+void AppendSheetRelationships(std::string& out, std::span<const Hyperlink> links, std::size_t first,
+                              std::size_t total, std::size_t fileLinksBefore) {
+    if (first == 0) out += kRelationshipsHead;
+    for (const Hyperlink& link : links) {
+        if (link.address.empty()) continue;
+        out += "<Relationship Id=\"rId";
+        AppendInteger(out, static_cast<std::int64_t>(++fileLinksBefore));
+        out.append("\" Type=\"").append(kHyperlinkType).append("\" Target=\"");
+        AppendUriAttribute(out, link.address);
+        out += "\" TargetMode=\"External\"/>";
+    }
+    if (first + links.size() == total) out += "</Relationships>";
+}
+
+}  // namespace sheetforge::xl

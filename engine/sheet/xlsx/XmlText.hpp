@@ -1,0 +1,44 @@
+// Texts and numbers appended to an XML part as the workbook format wants
+// them, straight into the part's buffer.
+//
+// A cell text may hold anything the model was given; XML 1.0 forbids most
+// control characters and U+FFFE/U+FFFF, and a reader turns a carriage return
+// into a line feed. The format's own escape, _xHHHH_, carries those
+// characters; an underscore that would read as the start of such an escape
+// is itself escaped (_x005F_). Bytes that are not UTF-8 become U+FFFD, as in
+// the legacy serialiser.
+//
+//     std::string xml = "<t>";
+//     AppendXmlText(xml, "a < b\r\n");   // <t>a &lt; b_x000D_\n
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace sheetforge::xl {
+
+// Element content of the format's string type.
+void AppendXmlText(std::string& out, std::string_view text);
+
+// An attribute value (between double quotes): tabs and line ends as
+// character references, so that they survive a reader's attribute
+// normalisation. Readers take underscores in attributes (names, link
+// locations) literally, so they stay as they are.
+void AppendXmlAttribute(std::string& out, std::string_view text);
+
+// A relationship target (between double quotes), kept as given; only what XML
+// cannot hold at all (control characters, bytes that are not UTF-8) is
+// percent-encoded, as a URI would carry it.
+void AppendUriAttribute(std::string& out, std::string_view target);
+
+// True when a reader would drop the text's leading or trailing white space
+// unless the element says xml:space="preserve".
+bool NeedsSpacePreserved(std::string_view text);
+
+void AppendInteger(std::string& out, std::int64_t value);
+
+// The shortest decimal of at most 16 significant digits ("15", "21.7109375").
+void AppendDecimal(std::string& out, double value);
+
+}  // namespace sheetforge::xl
