@@ -111,7 +111,8 @@ void ParallelDeflate::StopWorkers() {
         std::lock_guard lock(m_mutex);
         m_stop = true;
     }
-    m_changed.notify_all();
+    m_pieceQueued.notify_all();
+    m_textRendered.notify_all();
     for (std::thread& worker : m_workers) {
         if (worker.joinable()) worker.join();
     }
@@ -122,21 +123,46 @@ void ParallelDeflate::Add(Render render) { Submit(std::move(render), false); }
 ParallelDeflate::Summary ParallelDeflate::Finish() {
     Submit([](std::string&) {}, true);
     HandOverUntilFewerThan(1);
-    m_lastText.reset();  // the next stream starts afresh
+    // The next stream starts afresh: nothing primes its first piece.
+    Recycle(std::exchange(m_deliveredText, nullptr));
+    m_lastText = nullptr;
     return std::exchange(m_summary, {});
+}
+
+ParallelDeflate::Text* ParallelDeflate::SpareText() {
+    if (m_spareTexts.empty()) {
+        m_texts.push_back(std::make_unique<Text>());
+        return m_texts.back().get();
+    }
+    Text* text = m_spareTexts.back();
+    m_spareTexts.pop_back();
+    text->bytes.clear();
+    text->ready = false;
+    return text;
+}
+
+void ParallelDeflate::Recycle(Text* text) {
+    if (text) m_spareTexts.push_back(text);
 }
 
 void ParallelDeflate::Submit(Render render, bool last) {
     HandOverUntilFewerThan(m_window);
+    Text* text = SpareText();
+    std::string buffer;
+    if (!m_spareBuffers.empty()) {
+        buffer = std::move(m_spareBuffers.back());
+        m_spareBuffers.pop_back();
+    }
     {
         std::lock_guard lock(m_mutex);
         Piece& piece = m_pieces.emplace_back();
         piece.render = std::move(render);
-        piece.text = std::make_shared<Text>();
-        piece.before = std::exchange(m_lastText, piece.text);
+        piece.text = text;
+        piece.before = std::exchange(m_lastText, text);
         piece.last = last;
+        piece.compressed = std::move(buffer);
     }
-    m_changed.notify_all();
+    m_pieceQueued.notify_one();
 }
 
 void ParallelDeflate::HandOverUntilFewerThan(std::size_t limit) {
@@ -151,7 +177,7 @@ void ParallelDeflate::HandOverUntilFewerThan(std::size_t limit) {
             lock.lock();
         }
         if (m_pieces.size() < limit) return;
-        m_changed.wait(lock, [&] { return m_pieces.front().done; });
+        m_pieceDone.wait(lock, [&] { return m_pieces.front().done; });
     }
 }
 
@@ -161,6 +187,10 @@ void ParallelDeflate::Deliver(Piece& piece) {
         crc32_combine(m_summary.crc, piece.crc, static_cast<z_off_t>(piece.size)));
     m_summary.size += piece.size;
     m_sink(piece.compressed);
+    // This piece is done, so the text before it is no longer read.
+    Recycle(std::exchange(m_deliveredText, piece.text));
+    piece.compressed.clear();
+    m_spareBuffers.push_back(std::move(piece.compressed));
 }
 
 void ParallelDeflate::Work() {
@@ -175,15 +205,18 @@ void ParallelDeflate::Work() {
         Piece* piece = nullptr;
         {
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [&] { return m_stop || m_taken < m_pieces.size(); });
+            m_pieceQueued.wait(lock, [&] { return m_stop || m_taken < m_pieces.size(); });
             if (m_stop) return;
             piece = &m_pieces[m_taken++];  // deque elements stay put while others come and go
         }
         if (startFailure) {
             piece->failure = startFailure;
-            std::lock_guard lock(m_mutex);
-            piece->text->ready = piece->done = true;
-            m_changed.notify_all();
+            {
+                std::lock_guard lock(m_mutex);
+                piece->text->ready = piece->done = true;
+            }
+            m_textRendered.notify_all();
+            m_pieceDone.notify_one();
             continue;
         }
         Process(*piece, *deflater);
@@ -206,8 +239,8 @@ void ParallelDeflate::Process(Piece& piece, Deflater& deflater) {
     {
         std::unique_lock lock(m_mutex);
         text.ready = true;
-        m_changed.notify_all();
-        m_changed.wait(lock, [&] { return m_stop || !piece.before || piece.before->ready; });
+        m_textRendered.notify_all();
+        m_textRendered.wait(lock, [&] { return m_stop || !piece.before || piece.before->ready; });
         if (m_stop) return;
     }
     if (!piece.failure) {
@@ -218,13 +251,11 @@ void ParallelDeflate::Process(Piece& piece, Deflater& deflater) {
             piece.failure = std::current_exception();
         }
     }
-    piece.before.reset();
-    piece.text.reset();  // the piece after keeps it while it needs it
     {
         std::lock_guard lock(m_mutex);
         piece.done = true;
     }
-    m_changed.notify_all();
+    m_pieceDone.notify_one();
 }
 
 }  // namespace sheetforge::xl

@@ -59,8 +59,9 @@ public:
     Summary Finish();
 
 private:
-    // A piece's text, shared with the piece after it, whose compression it
-    // primes.
+    // A piece's text, read by the piece after it too, whose compression it
+    // primes. Texts and compressed buffers are reused from piece to piece:
+    // no large allocation per piece.
     struct Text {
         std::string bytes;
         bool ready = false;
@@ -68,8 +69,8 @@ private:
     class Deflater;
     struct Piece {
         Render render;
-        std::shared_ptr<Text> text;
-        std::shared_ptr<Text> before;  // null for the first piece
+        Text* text = nullptr;
+        Text* before = nullptr;  // null for a stream's first piece
         bool last = false;
         std::string compressed;
         std::uint32_t crc = 0;
@@ -84,6 +85,8 @@ private:
     // `limit` pieces are in flight.
     void HandOverUntilFewerThan(std::size_t limit);
     void Deliver(Piece& piece);
+    Text* SpareText();
+    void Recycle(Text* text);
     void Work();
     void Process(Piece& piece, Deflater& deflater);
 
@@ -91,11 +94,18 @@ private:
     Sink m_sink;
     std::size_t m_window;
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable m_pieceQueued;    // workers wait for a piece
+    std::condition_variable m_textRendered;  // workers wait for the text before theirs
+    std::condition_variable m_pieceDone;     // the caller waits for the oldest piece
     std::deque<Piece> m_pieces;  // in flight, oldest first
     std::size_t m_taken = 0;     // pieces at the front that a worker took
-    std::shared_ptr<Text> m_lastText;
     bool m_stop = false;
+    // Only the calling thread touches these.
+    std::vector<std::unique_ptr<Text>> m_texts;
+    std::vector<Text*> m_spareTexts;
+    std::vector<std::string> m_spareBuffers;
+    Text* m_lastText = nullptr;       // of the piece queued last
+    Text* m_deliveredText = nullptr;  // of the piece handed over last; the piece after it still reads it
     Summary m_summary;
     std::vector<std::thread> m_workers;
 };

@@ -27,17 +27,19 @@ public:
     const std::vector<CellFormat>& Formats() const { return m_formats; }
 
 private:
-    struct Recent {
+    struct Kept {
         CellFormat format;
         StyleId id = 0;
+        bool used = false;
     };
+    static std::size_t SlotOf(const CellFormat& format);
 
     std::vector<CellFormat> m_formats;
     std::unordered_map<CellFormat, StyleId, CellFormatHash> m_ids;
-    // Neighbouring cells mostly cycle through a few looks (label, value,
-    // header): those are compared before the table is searched.
-    std::array<Recent, 4> m_recent{};
-    std::size_t m_nextRecent = 0;
+    // The looks of a sheet are few, but cells cycle through more of them
+    // than a short list of recent ones holds: the looks met are kept in
+    // slots chosen by a quick hash, in front of the table.
+    std::array<Kept, 64> m_kept{};
 };
 
 }  // namespace sheetforge::xl

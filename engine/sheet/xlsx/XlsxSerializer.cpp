@@ -17,11 +17,19 @@
 namespace sheetforge::xl {
 namespace {
 
-// zlib's fastest level: the sheet's XML repeats itself so much that a
-// higher level buys little size for much time.
-constexpr int kDeflateLevel = 1;
+// On the sheet's XML zlib's level 4 is a fifth smaller than level 1 (within
+// a tenth of the default level 6) at 1.5 times its cost, and half the cost
+// of level 6; spread over the workers that costs little.
+constexpr int kDeflateLevel = 4;
 // Merged blocks, hyperlinks and names are rendered this many to a piece.
 constexpr std::size_t kEntriesPerPiece = 4096;
+
+// The saving thread plans the rows, which no other thread can do: with
+// processors to spare it keeps one of them to itself.
+unsigned CompressingThreads() {
+    const unsigned threads = SaveThreads();
+    return threads > 2 ? threads - 1 : threads;
+}
 
 // The package being written: every part is deflated on the stream's threads
 // and stored raw.
@@ -29,7 +37,8 @@ class PackageWriter {
 public:
     explicit PackageWriter(const std::string& fileName)
         : m_zip(fileName),
-          m_stream(kDeflateLevel, SaveThreads(), [this](std::string_view bytes) { m_zip.WriteDeflated(bytes); }) {}
+          m_stream(kDeflateLevel, CompressingThreads(),
+                   [this](std::string_view bytes) { m_zip.WriteDeflated(bytes); }) {}
 
     // addPieces(stream) gives the part's pieces in order.
     template <class AddPieces>
