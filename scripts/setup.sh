@@ -5,10 +5,10 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config dpkg-dev
-  libpugixml-dev libxlsxwriter-dev libminizip-dev
+  libpugixml-dev libxlsxwriter-dev libminizip-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-openpyxl python3-xlrd
-  libreoffice-calc poppler-utils fonts-crosextra-carlito
+  libreoffice-calc poppler-utils fonts-crosextra-carlito gnumeric
   clang-14 libclang-rt-14-dev llvm-14
 )
 [[ "${SHEETFORGE_EXTRA_PACKAGES:-}" ]] && read -r -a extra <<<"$SHEETFORGE_EXTRA_PACKAGES" && packages+=("${extra[@]}")

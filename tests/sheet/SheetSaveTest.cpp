@@ -160,9 +160,9 @@ TEST(SheetSave, ARoundTripShowsValuesFormatsMergesNamesLinksAndPageSetup) {
     EXPECT_EQ(stored.folder.Entries(), std::set<std::string>{"PK1.xlsx"});
 }
 
-// A block merged over several rows makes the save write the sheet in the
-// library's ordinary mode: file links keep their exact targets there too.
-TEST(SheetSave, FileLinksKeepTheirTargetsWhenTheSheetCannotStream) {
+// A block merged over several rows beside file links: the block and every
+// target come back exactly.
+TEST(SheetSave, FileLinksKeepTheirTargetsBesideABlockMergedOverRows) {
     StoredBook stored("tall.xlsx");
     Worksheet& ws = stored.Sheet();
     ws.RangeOf(ws.Cells(2, 1), ws.Cells(4, 2)).SetMergeCells(true);

@@ -14,7 +14,7 @@ enum class Context { kText, kAttribute };
 // Bytes copied as they are; every other byte goes through the slow path.
 constexpr std::array<bool, 256> PlainBytes(Context context) {
     std::array<bool, 256> plain{};
-    for (int c = 0x20; c < 0x7F; ++c) plain[c] = true;
+    for (int c = 0x20; c <= 0x7F; ++c) plain[c] = true;  // DEL is a character of XML
     plain['&'] = plain['<'] = plain['>'] = false;
     if (context == Context::kText) {
         plain['\t'] = plain['\n'] = true;
@@ -92,10 +92,7 @@ std::size_t AppendSpecial(std::string& out, std::string_view text, std::size_t i
         return i + 1;
     case '\t': out += "&#9;"; return i + 1;
     case '\n': out += "&#10;"; return i + 1;
-    case '\r':
-        if (context == Context::kAttribute) out += "&#13;";
-        else AppendFormatEscape(out, c);
-        return i + 1;
+    case '\r': out += "&#13;"; return i + 1;
     default:
         break;
     }
@@ -157,6 +154,9 @@ void AppendUriAttribute(std::string& out, std::string_view target) {
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
+        case '\t': out += "&#9;"; break;
+        case '\n': out += "&#10;"; break;
+        case '\r': out += "&#13;"; break;
         default:
             if (c < 0x20) AppendPercentEncoded(out, c);
             else out += static_cast<char>(c);

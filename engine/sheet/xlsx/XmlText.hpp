@@ -1,15 +1,16 @@
 // Texts and numbers appended to an XML part as the workbook format wants
 // them, straight into the part's buffer.
 //
-// A cell text may hold anything the model was given; XML 1.0 forbids most
-// control characters and U+FFFE/U+FFFF, and a reader turns a carriage return
-// into a line feed. The format's own escape, _xHHHH_, carries those
-// characters; an underscore that would read as the start of such an escape
-// is itself escaped (_x005F_). Bytes that are not UTF-8 become U+FFFD, as in
-// the legacy serialiser.
+// A cell text may hold anything the model was given. XML 1.0 forbids most
+// control characters and U+FFFE/U+FFFF even as character references: the
+// format's own escape, _xHHHH_, carries them, and in element text an
+// underscore that would read as the start of such an escape is itself
+// escaped (_x005F_). A carriage return, which a reader would turn into a
+// line feed, goes as a character reference. Bytes that are not UTF-8 become
+// U+FFFD, as in the legacy serialiser.
 //
 //     std::string xml = "<t>";
-//     AppendXmlText(xml, "a < b\r\n");   // <t>a &lt; b_x000D_\n
+//     AppendXmlText(xml, "a < b\r\n\x01");   // <t>a &lt; b&#13;\n_x0001_
 #pragma once
 
 #include <cstdint>
@@ -28,8 +29,9 @@ void AppendXmlText(std::string& out, std::string_view text);
 void AppendXmlAttribute(std::string& out, std::string_view text);
 
 // A relationship target (between double quotes), kept as given; only what XML
-// cannot hold at all (control characters, bytes that are not UTF-8) is
-// percent-encoded, as a URI would carry it.
+// cannot hold at all (control characters other than tab and line ends, bytes
+// that are not UTF-8, U+FFFE and U+FFFF) is percent-encoded, as a URI would
+// carry it.
 void AppendUriAttribute(std::string& out, std::string_view target);
 
 // True when a reader would drop the text's leading or trailing white space

@@ -1,0 +1,147 @@
+// Writing the package: a failed write anywhere raises 1004 with the system's
+// reason, and the file's parts do not depend on how many threads made them.
+#include <gtest/gtest.h>
+#include <unzip.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "RuntimeError.hpp"
+#include "SheetModel.hpp"
+#include "Workbook.hpp"
+#include "XlsxFixtures.hpp"
+#include "XlsxSerializer.hpp"
+
+namespace sheetforge::xl {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each test writes into a folder of its own, removed afterwards.
+class XlsxWrite : public testing::Test {
+protected:
+    void SetUp() override {
+        m_folder = fs::path(testing::TempDir()) /
+                   ("xlsx-write-" + std::to_string(::getpid()) + "-" +
+                    testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(m_folder);
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+    const fs::path& Folder() const { return m_folder; }
+
+private:
+    fs::path m_folder;
+};
+
+// Enough rows for many pieces of the sheet part.
+void BuildLongSheet(Workbook& book) {
+    Worksheet& sheet = book.Worksheets(1);
+    sheet.Cells().SetWrapText(true);
+    for (long row = 1; row <= 20000; ++row) {
+        sheet.Cells(row, 1).SetValue("item " + std::to_string(row * 7919 % 100003));
+        sheet.Cells(row, 2).SetValue(row);
+        sheet.Cells(row, 3).SetValue(row % 3 ? "a description long enough to wrap in its column" : "short");
+        if (row % 50 == 0) sheet.Names().Add("ID_" + std::to_string(row), sheet.Rows(row));
+        if (row % 40 == 0) sheet.Hyperlinks().Add(sheet.Cells(row, 4), "files/item " + std::to_string(row) + ".pdf", "");
+    }
+}
+
+std::string FailureOf(const BookModel& book, const std::string& path) {
+    try {
+        WriteXlsx(book, path);
+    } catch (const automation::RuntimeError& error) {
+        return std::to_string(error.Number()) + " " + error.Description();
+    }
+    return "no failure";
+}
+
+TEST_F(XlsxWrite, AFileThatCannotBeWrittenRaises1004WithTheReason) {
+    Workbook book;
+    BuildLongSheet(book);
+    const std::pair<std::string, std::string> cases[] = {
+        {"/dev/full", std::strerror(ENOSPC)},
+        {(fs::temp_directory_path() / "no such folder" / "a.xlsx").string(), std::strerror(ENOENT)},
+    };
+    for (const auto& [path, reason] : cases) {
+        const std::string failure = FailureOf(book.Model(), path);
+        EXPECT_EQ(failure.rfind("1004 ", 0), 0u) << failure;
+        EXPECT_NE(failure.find(reason), std::string::npos) << failure;
+    }
+}
+
+// A file-size limit stops the writes at several points of the package (the
+// first parts, the sheet, the last parts): each save reports 1004 with the
+// system's reason, in a child process (the limit is per process).
+TEST_F(XlsxWrite, AWriteCutShortAnywhereRaises1004) {
+    Workbook book;
+    BuildLongSheet(book);
+    const fs::path full = Folder() / "full.xlsx";
+    WriteXlsx(book.Model(), full.string());
+    const auto size = static_cast<rlim_t>(fs::file_size(full));
+    for (rlim_t limit : {rlim_t{100}, rlim_t{4096}, size / 2, size - 100}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit cap{limit, limit};
+            setrlimit(RLIMIT_FSIZE, &cap);
+            const std::string failure = FailureOf(book.Model(), (Folder() / "cut.xlsx").string());
+            const bool reported = failure.rfind("1004 ", 0) == 0 && failure.find(std::strerror(EFBIG)) != std::string::npos;
+            _exit(reported ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "limit " << limit << " of " << size << " bytes";
+    }
+}
+
+// Each part's CRC, size and compressed size.
+std::map<std::string, std::tuple<unsigned long, std::uint64_t, std::uint64_t>> Parts(const fs::path& file) {
+    std::map<std::string, std::tuple<unsigned long, std::uint64_t, std::uint64_t>> parts;
+    unzFile zip = unzOpen64(file.c_str());
+    EXPECT_NE(zip, nullptr) << file;
+    if (!zip) return parts;
+    for (int step = unzGoToFirstFile(zip); step == UNZ_OK; step = unzGoToNextFile(zip)) {
+        unz_file_info64 info{};
+        char name[256];
+        unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0);
+        parts[name] = {info.crc, info.uncompressed_size, info.compressed_size};
+    }
+    unzClose(zip);
+    return parts;
+}
+
+// The pieces and their compression do not depend on the threads: one thread
+// or several give the same parts, byte for byte (the document's creation
+// time aside).
+TEST_F(XlsxWrite, ThePartsDoNotDependOnTheThreads) {
+    std::vector<Workbook> books(2);
+    BuildLongSheet(books[0]);
+    xlsxfixtures::BuildScopes(books[1]);
+    for (std::size_t i = 0; i < books.size(); ++i) {
+        std::vector<std::map<std::string, std::tuple<unsigned long, std::uint64_t, std::uint64_t>>> saved;
+        for (const char* threads : {"1", "5"}) {
+            ::setenv("SHEETFORGE_SAVE_THREADS", threads, 1);
+            const fs::path file = Folder() / ("book" + std::to_string(i) + "-" + threads + ".xlsx");
+            WriteXlsx(books[i].Model(), file.string());
+            saved.push_back(Parts(file));
+            saved.back().erase("docProps/core.xml");
+        }
+        ::unsetenv("SHEETFORGE_SAVE_THREADS");
+        EXPECT_EQ(saved[0], saved[1]) << "book " << i;
+        // Book 0 has file links: a relationships part of its sheet.
+        EXPECT_EQ(saved[0].size(), i == 0 ? 8u : 7u) << "book " << i;
+    }
+}
+
+}  // namespace
+}  // namespace sheetforge::xl

@@ -1,0 +1,161 @@
+"""Independent readers on every workbook our Office Open XML writer saves
+(the fixtures, the examples, generated exports of every kind): Python's zip
+test, openpyxl with warnings as errors, Gnumeric's ssconvert and LibreOffice's
+headless conversion. None may report a fault, a warning or a repair, and
+LibreOffice must read every cell as openpyxl does. The texts fixture must
+read back as written (the format's _xHHHH_ escapes decoded; LibreOffice
+decodes them itself, openpyxl leaves that to its caller).
+
+    test_readers.py XLSX_TWIN_SAVE [unittest arguments]
+"""
+import csv
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+import warnings
+from pathlib import Path
+
+import openpyxl
+
+HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE))
+import twins  # noqa: E402
+
+TWIN_SAVE = None
+MAX_CELL = 32767
+
+# The texts of column A of the texts fixture (XlsxFixtures.cpp), as a
+# reader must show them: bytes that are not UTF-8 as U+FFFD, the long text
+# cut to the cell limit.
+TEXTS = [
+    "tab\there",
+    "line one\nline two",
+    "carriage\r\nreturn",
+    "bell\x07 unit\x1f vertical\x0b null\x00end",
+    "_x0041_ and _X00e9_ stay as written",
+    "\ufffe and \uffff are no characters",
+    "broken \ufffd\ufffd bytes",
+    "  leading and trailing  ",
+    "<b>&amp; \"double\" 'single' </b>",
+    "z" * MAX_CELL,
+    None,
+    "Ünïcødé ✓ 😀 部品",
+]
+
+
+def setUpModule():
+    global FOLDER, TEMP, BOOKS
+    TEMP = tempfile.TemporaryDirectory()
+    FOLDER = Path(TEMP.name)
+    names = twins.save_all(TWIN_SAVE, FOLDER) + [twins.TEXTS]
+    BOOKS = [FOLDER / (name + ".xlsx") for name in names]
+
+
+def tearDownModule():
+    TEMP.cleanup()
+
+
+def decoded(value):
+    """A text as the format means it: _xHHHH_ is the character HHHH."""
+    if not isinstance(value, str):
+        return value
+    return re.sub(r"_x([0-9A-Fa-f]{4})_", lambda m: chr(int(m.group(1), 16)), value)
+
+
+def openpyxl_grid(book):
+    """Every stored cell's value, by (row, column), escapes decoded."""
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        ws = openpyxl.load_workbook(book).worksheets[0]
+    grid = {}
+    for (row, col), cell in ws._cells.items():
+        value = decoded(cell.value)
+        if value is not None:
+            grid[(row, col)] = value
+    return grid
+
+
+def same_value(stored, shown):
+    """A stored value and the text LibreOffice shows for it (numbers in
+    their number format); it keeps a carriage return and line feed as one
+    line end."""
+    if isinstance(stored, (int, float)):
+        return shown is not None and float(shown) == stored
+    return stored is None and shown is None or (stored is not None and stored.replace("\r\n", "\n") == shown)
+
+
+def csv_grid(path):
+    grid = {}
+    with open(path, encoding="utf-8", newline="") as stream:
+        for row, values in enumerate(csv.reader(stream), start=1):
+            for col, value in enumerate(values, start=1):
+                if value:
+                    grid[(row, col)] = value
+    return grid
+
+
+class ReadersAcceptEveryWorkbook(unittest.TestCase):
+    def test_zip_test_passes(self):
+        for book in BOOKS:
+            with self.subTest(book=book.name):
+                run = subprocess.run([sys.executable, "-m", "zipfile", "-t", str(book)], capture_output=True, text=True)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertEqual(run.stdout.strip(), "Done testing", run.stdout)
+
+    def test_openpyxl_reads_without_a_warning(self):
+        for book in BOOKS:
+            with self.subTest(book=book.name):
+                self.assertTrue(openpyxl_grid(book))
+
+    def test_gnumeric_reads_without_a_complaint(self):
+        if not shutil.which("ssconvert"):
+            self.skipTest("Gnumeric's ssconvert is not installed (apt-get install gnumeric)")
+        out = FOLDER / "gnumeric"
+        out.mkdir(exist_ok=True)
+        for book in BOOKS:
+            with self.subTest(book=book.name):
+                target = out / (book.stem + ".csv")
+                run = subprocess.run(["ssconvert", str(book), str(target)], capture_output=True, text=True, timeout=300)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertEqual(run.stderr.strip(), "", "ssconvert complained")
+                self.assertTrue(target.exists())
+
+    def test_libreoffice_reads_every_cell_as_openpyxl_does(self):
+        if not shutil.which("libreoffice"):
+            self.skipTest("LibreOffice is not installed (apt-get install libreoffice-calc)")
+        out = FOLDER / "libreoffice"
+        with tempfile.TemporaryDirectory() as profile:
+            run = subprocess.run(["libreoffice", "-env:UserInstallation=file://" + profile, "--headless",
+                                  "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", str(out)]
+                                 + [str(book) for book in BOOKS], capture_output=True, text=True, timeout=600)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertNotIn("Error", run.stdout + run.stderr)
+        for book in BOOKS:
+            with self.subTest(book=book.name):
+                want = openpyxl_grid(book)
+                got = csv_grid(out / (book.stem + ".csv"))
+                bad = sorted(k for k in set(want) | set(got) if not same_value(want.get(k), got.get(k)))
+                self.assertFalse(bad, ["%s: openpyxl %r, LibreOffice %r" % (k, want.get(k), got.get(k))
+                                       for k in bad[:5]])
+
+
+class TextsReadBackAsWritten(unittest.TestCase):
+    def test_every_text(self):
+        book = FOLDER / (twins.TEXTS + ".xlsx")
+        with warnings.catch_warnings():
+            warnings.simplefilter("error")
+            ws = openpyxl.load_workbook(book).worksheets[0]
+        for row, text in enumerate(TEXTS, start=1):
+            with self.subTest(row=row):
+                self.assertEqual(decoded(ws.cell(row, 1).value), text)
+        self.assertEqual([ws.cell(row, 2).value for row in range(1, 5)], [0, -5, 2147483647, 1234567890123])
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit("usage: %s XLSX_TWIN_SAVE [unittest arguments]" % sys.argv[0])
+    TWIN_SAVE = sys.argv[1]
+    unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)
