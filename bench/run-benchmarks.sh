@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release, generates item-structure exports of 2,000
 # and 20,000 items (fixed seed) in a temporary folder and runs the whole-export
-# benchmark against its floor. Instruction counts (stable on a busy machine)
-# come from a 500-item export under callgrind when valgrind is installed.
+# benchmark against its two floors (libxlsxwriter; zlib level 1 on one thread),
+# then the largest export once more on two processors (taskset -c 0,1).
+# Instruction counts (stable on a busy machine) come from a 500-item export
+# under callgrind when valgrind is installed.
 #
 #     bench/run-benchmarks.sh [BUILD_DIR]       (default: build-bench)
 #     SIZES="2000 20000" KIND=item-structure bench/run-benchmarks.sh
 #     CALLGRIND=0 bench/run-benchmarks.sh       skip the instruction counts
 #     XLS_ITEMS=1000 bench/run-benchmarks.sh    size of the .xls-vs-.xlsx save run
 #     REPEAT=3 bench/run-benchmarks.sh          best of N rounds over all sizes
+#     TWO_THREADS=0 bench/run-benchmarks.sh     skip the run on two processors
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -41,6 +44,15 @@ status=0
 targets=()
 [[ "$kind" == item-structure ]] || targets=(--no-targets)
 "$build/bin/bench_export" --space "$space" --object "$object" --xls --repeat "${REPEAT:-3}" "${targets[@]}" "${dirs[@]}" || status=$?
+
+# The save compresses on every processor it may use: the largest export on
+# two of them, against its own target.
+if [[ "${TWO_THREADS:-1}" != 0 ]] && command -v taskset >/dev/null && [[ $(nproc --all) -ge 2 ]]; then
+  echo
+  echo "The largest export on two processors (taskset -c 0,1):"
+  taskset -c 0,1 "$build/bin/bench_export" --space "$space" --object "$object" --two-threads \
+    --repeat "${REPEAT:-3}" "${targets[@]}" "${dirs[-1]}" || status=$?
+fi
 
 # A legacy workbook holds 65,536 rows: the .xls save is compared with the
 # .xlsx save on an export small enough for it.

@@ -1,11 +1,14 @@
 // Whole-export benchmark: configuration, reading, sheet building and saving,
-// against the floor (pugixml load plus a constant-memory libxlsxwriter write
-// of the same finished sheet), with each input measured in a child process of
+// against two floors measured in the same run: the old one (pugixml load plus
+// a constant-memory libxlsxwriter write of the same finished sheet) and the
+// new one (pugixml load plus zlib level 1 on one thread over the sheet's XML
+// as our writer rendered it). Each input is measured in a child process of
 // its own so that every peak resident memory is that input's alone.
 //
 //     bench_export [--space STRUCTURE] [--object Part] [--xls] [--repeat N] DIR...
 //     bench_export --callgrind DIR      instruction counts under callgrind
 //     bench_export --no-targets DIR...  figures only: the targets are for the 20,000-item export
+//     taskset -c 0,1 bench_export --two-threads DIR   the run on two processors, with its target
 //
 // With --repeat N every input is measured N times, in rounds over all inputs,
 // and the fastest export and the fastest floor of each input count: on a
@@ -17,11 +20,13 @@
 // 1 a target missed, 2 a measurement failed.
 #include "ExportRun.hpp"
 #include "FloorExport.hpp"
+#include "ZlibFloor.hpp"
 
 #include "SheetModel.hpp"
 #include "Workbook.hpp"
 #include "XlsSerializer.hpp"
 
+#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,12 +53,15 @@ using sheetforge::bench::ExportInput;
 using sheetforge::bench::ExportRun;
 using sheetforge::bench::FloorExport;
 using sheetforge::bench::PeakResidentKb;
+using sheetforge::bench::ZlibFloor;
 using Clock = std::chrono::steady_clock;
 
-// The targets at the largest input.
-constexpr double kMaxFloorRatio = 1.5;
-constexpr double kMaxGrowthPerTenfold = 11.0;
-constexpr double kMaxPeakMegabytes = 400.0;
+// The targets at the largest input, against the libxlsxwriter floor.
+constexpr double kMaxFloorRatio = 0.3;
+constexpr double kMaxTwoThreadFloorRatio = 0.6;
+constexpr double kMaxFileRatio = 1.15;  // our workbook against libxlsxwriter's
+constexpr double kMaxGrowthPerTenfold = 10.5;
+constexpr double kMaxPeakMegabytes = 250.0;
 constexpr double kMaxPeakPerInput = 12.0;
 
 struct Options {
@@ -62,6 +70,7 @@ struct Options {
     bool bXls = false;
     int repeat = 1;
     bool bTargets = true;
+    bool bTwoThreads = false;
     std::string sCallgrindDir;
     std::string sMeasureDir;  // child mode
     std::vector<std::string> dirs;
@@ -79,6 +88,7 @@ Options ParseOptions(int argc, char** argv) {
         else if (arg == "--object") options.sObjectType = value();
         else if (arg == "--xls") options.bXls = true;
         else if (arg == "--no-targets") options.bTargets = false;
+        else if (arg == "--two-threads") options.bTwoThreads = true;
         else if (arg == "--repeat") options.repeat = std::max(1, std::atoi(value().c_str()));
         else if (arg == "--callgrind") options.sCallgrindDir = value();
         else if (arg == "--measure") options.sMeasureDir = value();
@@ -140,6 +150,17 @@ int Measure(const Options& options) {
     const FloorExport floor(*sheet);
     again.Release();
     fs::remove(dir / "again.xlsx");
+    const ZlibFloor zlibFloor((dir / "bench.xlsx").string());
+    const sheetforge::bench::ZlibFloorTimes zlibTimes = zlibFloor.Run(input.sExportPath);
+    if (!zlibTimes.done) {
+        std::fprintf(stderr, "the zlib floor failed on %s\n", (dir / "bench.xlsx").c_str());
+        return 2;
+    }
+    out["zlib_floor_loading"] = std::to_string(zlibTimes.loading);
+    out["zlib_floor_deflate"] = std::to_string(zlibTimes.deflate);
+    out["zlib_floor"] = std::to_string(zlibTimes.Total());
+    out["zlib_floor_bytes"] = std::to_string(zlibTimes.compressedBytes);
+    out["sheet_xml_bytes"] = std::to_string(zlibFloor.SheetXmlBytes());
 
     const sheetforge::bench::FloorTimes floorTimes = floor.Run(input.sExportPath, (dir / "floor.xlsx").string());
     if (!floorTimes.written) {
@@ -225,6 +246,9 @@ Figures Fastest(Figures best, const Figures& run) {
     if (Number(run, "floor") < Number(best, "floor")) {
         for (const char* key : {"floor", "floor_loading", "floor_writing"}) best[key] = run.at(key);
     }
+    if (Number(run, "zlib_floor") < Number(best, "zlib_floor")) {
+        for (const char* key : {"zlib_floor", "zlib_floor_loading", "zlib_floor_deflate"}) best[key] = run.at(key);
+    }
     if (run.count("xls_save") && (!best.count("xls_save") || Number(run, "xls_save") < Number(best, "xls_save"))) {
         best["xls_save"] = run.at("xls_save");
     }
@@ -242,10 +266,17 @@ void PrintFigures(const std::string& dir, const Figures& f) {
     std::printf("  configuration %7.3f s   reading %7.3f s   building %7.3f s   saving %7.3f s   total %7.3f s\n",
                 Number(f, "configuration"), Number(f, "reading"), Number(f, "building"), Number(f, "saving"),
                 Number(f, "total"));
-    std::printf("  floor %7.3f s (pugixml load %.3f s, constant-memory write %.3f s%s)   total/floor %.2f\n",
+    std::printf("  libxlsxwriter floor %7.3f s (pugixml load %.3f s, constant-memory write %.3f s%s)   total/floor %.2f\n",
                 Number(f, "floor"), Number(f, "floor_loading"), Number(f, "floor_writing"),
                 Number(f, "floor_names_refused") > 0 ? ", some names refused" : "",
                 Number(f, "total") / Number(f, "floor"));
+    std::printf("  zlib floor          %7.3f s (pugixml load %.3f s, level 1 on one thread over %.1f MB of sheet XML %.3f s)"
+                "   total/floor %.2f\n",
+                Number(f, "zlib_floor"), Number(f, "zlib_floor_loading"), Number(f, "sheet_xml_bytes") / 1e6,
+                Number(f, "zlib_floor_deflate"), Number(f, "total") / Number(f, "zlib_floor"));
+    std::printf("  files: ours %.2f MB, libxlsxwriter's %.2f MB (ours/theirs %.3f), the sheet at zlib level 1 %.2f MB\n",
+                Number(f, "xlsx_bytes") / 1e6, Number(f, "floor_bytes") / 1e6,
+                Number(f, "xlsx_bytes") / Number(f, "floor_bytes"), Number(f, "zlib_floor_bytes") / 1e6);
     std::printf("  peak resident %.1f MB = %.2fx the input (peak so far after reading %.1f, building %.1f, saving %.1f MB)\n",
                 peakMb, peakMb / inputMb, Number(f, "peak_reading_kb") / 1024.0, Number(f, "peak_building_kb") / 1024.0,
                 Number(f, "peak_saving_kb") / 1024.0);
@@ -254,17 +285,21 @@ void PrintFigures(const std::string& dir, const Figures& f) {
 }
 
 // Misses are printed, and counted.
-int CheckTargets(const Figures& first, const Figures& last) {
+int CheckTargets(const Figures& first, const Figures& last, bool twoThreads) {
     int missed = 0;
     auto verdict = [&missed](bool met) {
         missed += !met;
         return met ? "met" : "MISSED";
     };
     const double floorRatio = Number(last, "total") / Number(last, "floor");
+    const double maxRatio = twoThreads ? kMaxTwoThreadFloorRatio : kMaxFloorRatio;
+    const double fileRatio = Number(last, "xlsx_bytes") / Number(last, "floor_bytes");
     const double peakMb = Number(last, "peak_kb") / 1024.0;
     const double peakPerInput = peakMb / (Number(last, "input_bytes") / 1e6);
-    std::printf("\ntargets at the largest input:\n");
-    std::printf("  total/floor %.2f (at most %.1f): %s\n", floorRatio, kMaxFloorRatio, verdict(floorRatio <= kMaxFloorRatio));
+    std::printf("\ntargets at the largest input%s:\n", twoThreads ? ", on two processors" : "");
+    std::printf("  total/libxlsxwriter floor %.2f (at most %.1f): %s\n", floorRatio, maxRatio, verdict(floorRatio <= maxRatio));
+    std::printf("  workbook/libxlsxwriter's %.3f (at most %.2f): %s\n", fileRatio, kMaxFileRatio,
+                verdict(fileRatio <= kMaxFileRatio));
     std::printf("  peak %.1f MB (at most %.0f MB): %s\n", peakMb, kMaxPeakMegabytes, verdict(peakMb <= kMaxPeakMegabytes));
     std::printf("  peak/input %.2f (at most %.0f): %s\n", peakPerInput, kMaxPeakPerInput,
                 verdict(peakPerInput <= kMaxPeakPerInput));
@@ -287,9 +322,12 @@ int Callgrind(const Options& options) {
     const fs::path outFile = fs::path(options.sCallgrindDir) / "callgrind.out";
     std::printf("instruction counts for %s (callgrind; stable on a noisy machine)\n", options.sCallgrindDir.c_str());
     // The engine's save plans its rows on a second thread: its work counts too.
-    const std::vector<std::string> engine{"*ExportRun::Run*", "*SheetWriter::PlanAll*"};
+    // The save compresses on worker threads: their work counts too.
+    const std::vector<std::string> engine{"*ExportRun::Run*", "*ParallelDeflate::Work*"};
     const std::vector<std::string> floor{"*FloorExport::Run*"};
-    for (const auto& [label, functions] : {std::pair{"engine", engine}, std::pair{"floor", floor}}) {
+    const std::vector<std::string> zlibFloor{"*ZlibFloor::Run*"};
+    for (const auto& [label, functions] :
+         {std::pair{"engine", engine}, std::pair{"floor", floor}, std::pair{"zlib floor", zlibFloor}}) {
         std::vector<std::string> args{"valgrind", "--tool=callgrind", "--quiet",
                                       "--callgrind-out-file=" + outFile.string()};
         for (const std::string& function : functions) args.push_back("--toggle-collect=" + function);
@@ -302,14 +340,26 @@ int Callgrind(const Options& options) {
         while (std::getline(out, line)) {
             if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0) summary = line.substr(line.find(':') + 1);
         }
-        std::printf("  %-6s %15s instructions%s\n", label, summary.c_str(), functions.size() > 1 ? " (both threads)" : "");
+        std::printf("  %-10s %15s instructions%s\n", label, summary.c_str(), functions.size() > 1 ? " (all threads)" : "");
     }
     fs::remove(outFile);
     return 0;
 }
 
+// Processors this process may run on (taskset narrows them).
+int AllowedProcessors() {
+    cpu_set_t allowed;
+    return sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
+}
+
 int Compare(const Options& options) {
-    std::printf("machine: %u cores; each input in a child process of its own", std::thread::hardware_concurrency());
+    if (options.bTwoThreads && AllowedProcessors() != 2) {
+        std::fprintf(stderr, "--two-threads: run under taskset -c 0,1 (this process may use %d processors)\n",
+                     AllowedProcessors());
+        return 2;
+    }
+    std::printf("machine: %u cores, %d of them for this run; each input in a child process of its own",
+                std::thread::hardware_concurrency(), AllowedProcessors());
     if (options.repeat > 1) std::printf("; best of %d rounds over all inputs", options.repeat);
     std::printf("\n");
     std::vector<Figures> results(options.dirs.size());
@@ -321,7 +371,7 @@ int Compare(const Options& options) {
     }
     for (std::size_t i = 0; i < options.dirs.size(); ++i) PrintFigures(options.dirs[i], results[i]);
     if (!options.bTargets) return 0;
-    return CheckTargets(results.front(), results.back()) == 0 ? 0 : 1;
+    return CheckTargets(results.front(), results.back(), options.bTwoThreads) == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -332,7 +382,8 @@ int main(int argc, char** argv) {
         if (!options.sMeasureDir.empty()) return Measure(options);
         if (!options.sCallgrindDir.empty()) return Callgrind(options);
         if (options.dirs.empty()) {
-            std::fprintf(stderr, "usage: bench_export [--space S] [--object O] [--xls] [--repeat N] [--no-targets] DIR...\n"
+            std::fprintf(stderr, "usage: bench_export [--space S] [--object O] [--xls] [--repeat N] [--no-targets] "
+                                 "[--two-threads] DIR...\n"
                                  "       bench_export --callgrind DIR\n");
             return 2;
         }
