@@ -1,6 +1,7 @@
 #include "XlsxSheetXml.hpp"
 
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 #include "CellAddress.hpp"
@@ -22,18 +23,29 @@ constexpr std::string_view kHyperlinkType =
 constexpr std::string_view kPageMargins =
     "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>";
 
+char* Put(char* out, std::string_view bytes) {
+    std::memcpy(out, bytes.data(), bytes.size());
+    return out + bytes.size();
+}
+
 // "A" for 1, "XFD" for 16384.
-void AppendColumnLetters(std::string& out, long col) {
+char* PutColumnLetters(char* out, long col) {
+    if (col <= 26) {
+        *out = static_cast<char>('A' + col - 1);
+        return out + 1;
+    }
     char letters[3];
     int count = 0;
     for (long c = col; c > 0 && count < 3; c = (c - 1) / 26) letters[count++] = static_cast<char>('A' + (c - 1) % 26);
-    while (count > 0) out += letters[--count];
+    while (count > 0) *out++ = letters[--count];
+    return out;
 }
 
 // A1-style reference of a cell, without "$".
 void AppendCellReference(std::string& out, long row, long col) {
-    AppendColumnLetters(out, col);
-    AppendInteger(out, row);
+    char reference[3 + kMaxIntegerBytes];
+    char* end = WriteInteger(PutColumnLetters(reference, col), row);
+    out.append(reference, end);
 }
 
 void AppendAreaReference(std::string& out, const Area& area) {
@@ -71,28 +83,58 @@ void AppendColumns(std::string& out, const std::vector<PlannedColumns>& columns)
     out += "</cols>";
 }
 
-void AppendCell(std::string& out, const PlannedCell& cell, std::string_view rowDigits) {
-    out += "<c r=\"";
-    AppendColumnLetters(out, cell.col);
-    out.append(rowDigits);
-    out += '"';
-    if (cell.style) AppendNumberAttribute(out, "s", cell.style);
+// The rows are most of a workbook: they are written through a pointer into
+// room made for the row's worst case, not appended piece by piece.
+constexpr std::size_t kRowMarkupBytes = 160;   // <row ...> with every attribute, </row>
+constexpr std::size_t kCellMarkupBytes = 112;  // <c ...><is><t xml:space="preserve"></t></is></c>
+
+char* PutCell(char* out, const PlannedCell& cell, std::string_view rowDigits) {
+    out = Put(out, "<c r=\"");
+    out = PutColumnLetters(out, cell.col);
+    out = Put(out, rowDigits);
+    *out++ = '"';
+    if (cell.style) {
+        out = Put(out, " s=\"");
+        out = WriteInteger(out, cell.style);
+        *out++ = '"';
+    }
     switch (cell.kind) {
     case CellValue::Kind::Empty:
-        out += "/>";
-        return;
+        return Put(out, "/>");
     case CellValue::Kind::Number:
-        out += "><v>";
-        AppendInteger(out, cell.value);
-        out += "</v></c>";
-        return;
+        out = Put(out, "><v>");
+        out = WriteInteger(out, cell.value);
+        return Put(out, "</v></c>");
     case CellValue::Kind::Text:
         break;
     }
     const std::string_view text(cell.text, static_cast<std::size_t>(cell.value));
-    out += NeedsSpacePreserved(text) ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">" : " t=\"inlineStr\"><is><t>";
-    AppendXmlText(out, text);
-    out += "</t></is></c>";
+    out = Put(out, NeedsSpacePreserved(text) ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">"
+                                             : " t=\"inlineStr\"><is><t>");
+    out = WriteXmlText(out, text);
+    return Put(out, "</t></is></c>");
+}
+
+char* PutRow(char* out, const PlannedRow& row, const RowBatch& batch) {
+    char digits[kMaxIntegerBytes];
+    const std::string_view rowDigits(digits, static_cast<std::size_t>(WriteInteger(digits, row.row) - digits));
+    out = Put(out, "<row r=\"");
+    out = Put(out, rowDigits);
+    *out++ = '"';
+    if (row.customFormat) {
+        out = Put(out, " s=\"");
+        out = WriteInteger(out, row.style);
+        out = Put(out, "\" customFormat=\"1\"");
+    }
+    if (row.customHeight) {
+        out = Put(out, " ht=\"");
+        out = WriteDecimal(out, row.height);
+        out = Put(out, row.height == 0 ? "\" hidden=\"1\" customHeight=\"1\"" : "\" customHeight=\"1\"");
+    }
+    if (row.cellBegin == row.cellEnd) return Put(out, "/>");
+    *out++ = '>';
+    for (std::uint32_t i = row.cellBegin; i < row.cellEnd; ++i) out = PutCell(out, batch.cells[i], rowDigits);
+    return Put(out, "</row>");
 }
 
 }  // namespace
@@ -122,27 +164,17 @@ void AppendSheetHead(std::string& out, const SheetOutline& outline, const PageSe
 }
 
 void AppendRows(std::string& out, const RowBatch& batch) {
-    std::string rowDigits;
     for (const PlannedRow& row : batch.rows) {
-        rowDigits.clear();
-        AppendInteger(rowDigits, row.row);
-        out.append("<row r=\"").append(rowDigits).append("\"");
-        if (row.customFormat) {
-            AppendNumberAttribute(out, "s", row.style);
-            out += " customFormat=\"1\"";
+        std::size_t room = kRowMarkupBytes;
+        for (std::uint32_t i = row.cellBegin; i < row.cellEnd; ++i) {
+            const PlannedCell& cell = batch.cells[i];
+            room += kCellMarkupBytes;
+            if (cell.kind == CellValue::Kind::Text) room += kMaxEscapedBytesPerByte * static_cast<std::size_t>(cell.value);
         }
-        if (row.customHeight) {
-            AppendDecimalAttribute(out, "ht", row.height);
-            if (row.height == 0) out += " hidden=\"1\"";
-            out += " customHeight=\"1\"";
-        }
-        if (row.cellBegin == row.cellEnd) {
-            out += "/>";
-            continue;
-        }
-        out += '>';
-        for (std::uint32_t i = row.cellBegin; i < row.cellEnd; ++i) AppendCell(out, batch.cells[i], rowDigits);
-        out += "</row>";
+        const std::size_t start = out.size();
+        out.resize(start + room);
+        char* end = PutRow(out.data() + start, row, batch);
+        out.resize(static_cast<std::size_t>(end - out.data()));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstring>
 
 namespace sheetforge::xl {
 namespace {
@@ -59,10 +60,15 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& codePoint
     return length;
 }
 
-void AppendFormatEscape(std::string& out, char32_t codePoint) {
+char* Put(char* out, std::string_view bytes) {
+    std::memcpy(out, bytes.data(), bytes.size());
+    return out + bytes.size();
+}
+
+char* PutFormatEscape(char* out, char32_t codePoint) {
     const char escape[] = {'_', 'x', kHex[codePoint >> 12 & 0xF], kHex[codePoint >> 8 & 0xF],
                            kHex[codePoint >> 4 & 0xF], kHex[codePoint & 0xF], '_'};
-    out.append(escape, sizeof escape);
+    return Put(out, std::string_view(escape, sizeof escape));
 }
 
 bool IsHexDigit(char c) {
@@ -78,49 +84,47 @@ bool LooksLikeEscape(std::string_view text, std::size_t i) {
     return true;
 }
 
-// Appends text[i] and what belongs to it; returns the index after it.
-std::size_t AppendSpecial(std::string& out, std::string_view text, std::size_t i, Context context) {
-    const auto c = static_cast<unsigned char>(text[i]);
+// Writes text[i] and what belongs to it; advances i past it.
+char* PutSpecial(char* out, std::string_view text, std::size_t& i) {
+    const auto c = static_cast<unsigned char>(text[i++]);
     switch (c) {
-    case '&': out += "&amp;"; return i + 1;
-    case '<': out += "&lt;"; return i + 1;
-    case '>': out += "&gt;"; return i + 1;
-    case '"': out += "&quot;"; return i + 1;
-    case '_':
-        if (LooksLikeEscape(text, i)) AppendFormatEscape(out, '_');
-        else out += '_';
-        return i + 1;
-    case '\t': out += "&#9;"; return i + 1;
-    case '\n': out += "&#10;"; return i + 1;
-    case '\r': out += "&#13;"; return i + 1;
-    default:
-        break;
+    case '&': return Put(out, "&amp;");
+    case '<': return Put(out, "&lt;");
+    case '>': return Put(out, "&gt;");
+    case '"': return Put(out, "&quot;");
+    case '_': return LooksLikeEscape(text, i - 1) ? PutFormatEscape(out, '_') : Put(out, "_");
+    case '\t': return Put(out, "&#9;");
+    case '\n': return Put(out, "&#10;");
+    case '\r': return Put(out, "&#13;");
+    default: break;
     }
-    if (c < 0x20) {
-        AppendFormatEscape(out, c);
-        return i + 1;
-    }
+    if (c < 0x20) return PutFormatEscape(out, c);
     char32_t codePoint = 0;
-    const std::size_t length = DecodeUtf8(text, i, codePoint);
-    if (length == 0) {
-        out += kReplacement;
-        return i + 1;
-    }
-    if (codePoint == 0xFFFE || codePoint == 0xFFFF) AppendFormatEscape(out, codePoint);
-    else out.append(text.substr(i, length));
-    return i + length;
+    const std::size_t length = DecodeUtf8(text, i - 1, codePoint);
+    if (length == 0) return Put(out, kReplacement);
+    const std::string_view sequence = text.substr(i - 1, length);
+    i += length - 1;
+    return codePoint == 0xFFFE || codePoint == 0xFFFF ? PutFormatEscape(out, codePoint) : Put(out, sequence);
 }
 
-void AppendEscaped(std::string& out, std::string_view text, Context context) {
+char* PutEscaped(char* out, std::string_view text, Context context) {
     const std::array<bool, 256>& plain = context == Context::kText ? kPlainText : kPlainAttribute;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t run = i;
-        while (run < text.size() && plain[static_cast<unsigned char>(text[run])]) ++run;
-        out.append(text.data() + i, run - i);
-        if (run < text.size()) run = AppendSpecial(out, text, run, context);
-        i = run;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        while (i < text.size() && plain[static_cast<unsigned char>(text[i])]) ++i;
+        out = Put(out, text.substr(start, i - start));
+        if (i < text.size()) out = PutSpecial(out, text, i);
     }
+    return out;
+}
+
+// Appends through a writer given room for the worst case.
+template <class Write>
+void AppendWritten(std::string& out, std::size_t room, Write write) {
+    const std::size_t start = out.size();
+    out.resize(start + room);
+    char* end = write(out.data() + start);
+    out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 void AppendPercentEncoded(std::string& out, unsigned char c) {
@@ -131,9 +135,16 @@ void AppendPercentEncoded(std::string& out, unsigned char c) {
 
 }  // namespace
 
-void AppendXmlText(std::string& out, std::string_view text) { AppendEscaped(out, text, Context::kText); }
+char* WriteXmlText(char* out, std::string_view text) { return PutEscaped(out, text, Context::kText); }
 
-void AppendXmlAttribute(std::string& out, std::string_view text) { AppendEscaped(out, text, Context::kAttribute); }
+void AppendXmlText(std::string& out, std::string_view text) {
+    AppendWritten(out, kMaxEscapedBytesPerByte * text.size(), [&](char* at) { return WriteXmlText(at, text); });
+}
+
+void AppendXmlAttribute(std::string& out, std::string_view text) {
+    AppendWritten(out, kMaxEscapedBytesPerByte * text.size(),
+                  [&](char* at) { return PutEscaped(at, text, Context::kAttribute); });
+}
 
 void AppendUriAttribute(std::string& out, std::string_view target) {
     for (std::size_t i = 0; i < target.size();) {
@@ -170,16 +181,18 @@ bool NeedsSpacePreserved(std::string_view text) {
     return !text.empty() && (isSpace(text.front()) || isSpace(text.back()));
 }
 
+char* WriteInteger(char* out, std::int64_t value) { return std::to_chars(out, out + kMaxIntegerBytes, value).ptr; }
+
+char* WriteDecimal(char* out, double value) {
+    return std::to_chars(out, out + kMaxDecimalBytes, value, std::chars_format::general, 16).ptr;
+}
+
 void AppendInteger(std::string& out, std::int64_t value) {
-    char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, result.ptr);
+    AppendWritten(out, kMaxIntegerBytes, [&](char* at) { return WriteInteger(at, value); });
 }
 
 void AppendDecimal(std::string& out, double value) {
-    char digits[32];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 16);
-    out.append(digits, result.ptr);
+    AppendWritten(out, kMaxDecimalBytes, [&](char* at) { return WriteDecimal(at, value); });
 }
 
 }  // namespace sheetforge::xl

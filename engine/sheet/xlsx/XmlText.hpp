@@ -21,6 +21,10 @@ namespace sheetforge::xl {
 
 // Element content of the format's string type.
 void AppendXmlText(std::string& out, std::string_view text);
+// The same into a buffer with room for kMaxEscapedBytesPerByte bytes per
+// byte of the text; returns the end of what it wrote.
+char* WriteXmlText(char* out, std::string_view text);
+constexpr std::size_t kMaxEscapedBytesPerByte = 7;  // a byte as _xHHHH_
 
 // An attribute value (between double quotes): tabs and line ends as
 // character references, so that they survive a reader's attribute
@@ -39,8 +43,12 @@ void AppendUriAttribute(std::string& out, std::string_view target);
 bool NeedsSpacePreserved(std::string_view text);
 
 void AppendInteger(std::string& out, std::int64_t value);
+char* WriteInteger(char* out, std::int64_t value);  // room for kMaxIntegerBytes
+constexpr std::size_t kMaxIntegerBytes = 20;
 
 // The shortest decimal of at most 16 significant digits ("15", "21.7109375").
 void AppendDecimal(std::string& out, double value);
+char* WriteDecimal(char* out, double value);  // room for kMaxDecimalBytes
+constexpr std::size_t kMaxDecimalBytes = 24;
 
 }  // namespace sheetforge::xl
