@@ -15,8 +15,12 @@ namespace {
 
 // Deflate looks back at most this far: the text a piece is primed with.
 constexpr std::size_t kWindowBytes = 32 * 1024;
-// Pieces in flight per worker: one being compressed, one waiting for it.
-constexpr std::size_t kPiecesPerWorker = 2;
+// Pieces in flight beyond one per worker: enough that a worker finds the
+// next piece waiting while the caller hands over the oldest.
+constexpr std::size_t kSparePieces = 2;
+// The XML of a workbook deflates to well under a quarter: the output starts
+// that large and grows only for a piece that does not.
+constexpr std::size_t kExpectedRatio = 4;
 
 unsigned ThreadCap() {
     const char* setting = std::getenv("SHEETFORGE_SAVE_THREADS");
@@ -65,8 +69,7 @@ public:
         }
         m_stream.next_in = Bytes(input.data());
         m_stream.avail_in = static_cast<uInt>(input.size());
-        // A sync flush adds a few bytes to the bound of a finished stream.
-        out.resize(deflateBound(&m_stream, static_cast<uLong>(input.size())) + 16);
+        out.resize(input.size() / kExpectedRatio + 64);
         std::size_t used = 0;
         for (;;) {
             m_stream.next_out = reinterpret_cast<Bytef*>(out.data() + used);
@@ -78,7 +81,7 @@ public:
             // A flush is complete once it leaves room in the buffer.
             if (!last && m_stream.avail_out > 0) break;
             if (m_stream.avail_out > 0) ZlibFailed(Z_BUF_ERROR);
-            out.resize(out.size() * 2);
+            out.resize(out.size() * 2 + 64);
         }
         out.resize(used);
     }
@@ -93,7 +96,7 @@ private:
 };
 
 ParallelDeflate::ParallelDeflate(int level, unsigned threads, Sink sink)
-    : m_level(level), m_sink(std::move(sink)), m_window(kPiecesPerWorker * std::max(1u, threads)) {
+    : m_level(level), m_sink(std::move(sink)), m_window(std::max(1u, threads) + kSparePieces) {
     const unsigned workers = std::max(1u, threads);
     m_workers.reserve(workers);
     try {

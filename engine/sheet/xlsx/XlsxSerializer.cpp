@@ -97,7 +97,7 @@ void AddSheetPieces(ParallelDeflate& stream, const SheetModel& model, StyleTable
     });
     while (!planner.Done()) {
         stream.Add([batch = planner.PlanNext()](std::string& text) {
-            text.reserve(batch.cells.size() * 48 + batch.rows.size() * 24);
+            text.reserve(batch.cells.size() * 64 + batch.rows.size() * 32);
             AppendRows(text, batch);
         });
     }
