@@ -17,6 +17,7 @@
 
 #include "RuntimeError.hpp"
 #include "SheetModel.hpp"
+#include "TempFolder.hpp"
 #include "Workbook.hpp"
 #include "XlsxFixtures.hpp"
 #include "XlsxSerializer.hpp"
@@ -25,22 +26,6 @@ namespace sheetforge::xl {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Each test writes into a folder of its own, removed afterwards.
-class XlsxWrite : public testing::Test {
-protected:
-    void SetUp() override {
-        m_folder = fs::path(testing::TempDir()) /
-                   ("xlsx-write-" + std::to_string(::getpid()) + "-" +
-                    testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(m_folder);
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
-    const fs::path& Folder() const { return m_folder; }
-
-private:
-    fs::path m_folder;
-};
 
 // Enough rows for many pieces of the sheet part.
 void BuildLongSheet(Workbook& book) {
@@ -64,7 +49,7 @@ std::string FailureOf(const BookModel& book, const std::string& path) {
     return "no failure";
 }
 
-TEST_F(XlsxWrite, AFileThatCannotBeWrittenRaises1004WithTheReason) {
+TEST(XlsxWrite, AFileThatCannotBeWrittenRaises1004WithTheReason) {
     Workbook book;
     BuildLongSheet(book);
     const std::pair<std::string, std::string> cases[] = {
@@ -81,10 +66,11 @@ TEST_F(XlsxWrite, AFileThatCannotBeWrittenRaises1004WithTheReason) {
 // A file-size limit stops the writes at several points of the package (the
 // first parts, the sheet, the last parts): each save reports 1004 with the
 // system's reason, in a child process (the limit is per process).
-TEST_F(XlsxWrite, AWriteCutShortAnywhereRaises1004) {
+TEST(XlsxWrite, AWriteCutShortAnywhereRaises1004) {
     Workbook book;
     BuildLongSheet(book);
-    const fs::path full = Folder() / "full.xlsx";
+    const testsupport::TempFolder folder;
+    const fs::path full = folder.Path() / "full.xlsx";
     WriteXlsx(book.Model(), full.string());
     const auto size = static_cast<rlim_t>(fs::file_size(full));
     for (rlim_t limit : {rlim_t{100}, rlim_t{4096}, size / 2, size - 100}) {
@@ -94,7 +80,7 @@ TEST_F(XlsxWrite, AWriteCutShortAnywhereRaises1004) {
             signal(SIGXFSZ, SIG_IGN);
             const rlimit cap{limit, limit};
             setrlimit(RLIMIT_FSIZE, &cap);
-            const std::string failure = FailureOf(book.Model(), (Folder() / "cut.xlsx").string());
+            const std::string failure = FailureOf(book.Model(), (folder.Path() / "cut.xlsx").string());
             const bool reported = failure.rfind("1004 ", 0) == 0 && failure.find(std::strerror(EFBIG)) != std::string::npos;
             _exit(reported ? 0 : 1);
         }
@@ -102,6 +88,20 @@ TEST_F(XlsxWrite, AWriteCutShortAnywhereRaises1004) {
         waitpid(child, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "limit " << limit << " of " << size << " bytes";
     }
+}
+
+// The save tells its observer how far it got, batch by batch, up to the
+// sheet's last row.
+TEST(XlsxWrite, TheObserverHearsEveryBatchOfRows) {
+    Workbook book;
+    BuildLongSheet(book);
+    std::vector<std::pair<long, long>> heard;
+    book.Model().onRowsSaved = [&](long saved, long total) { heard.emplace_back(saved, total); };
+    const testsupport::TempFolder folder;
+    WriteXlsx(book.Model(), (folder.Path() / "observed.xlsx").string());
+    ASSERT_GT(heard.size(), 2u) << "one call for the whole sheet";
+    for (std::size_t i = 1; i < heard.size(); ++i) EXPECT_LT(heard[i - 1].first, heard[i].first);
+    EXPECT_EQ(heard.back(), std::make_pair(20000L, 20000L));
 }
 
 // Each part's CRC, size and compressed size.
@@ -123,7 +123,8 @@ std::map<std::string, std::tuple<unsigned long, std::uint64_t, std::uint64_t>> P
 // The pieces and their compression do not depend on the threads: one thread
 // or several give the same parts, byte for byte (the document's creation
 // time aside).
-TEST_F(XlsxWrite, ThePartsDoNotDependOnTheThreads) {
+TEST(XlsxWrite, ThePartsDoNotDependOnTheThreads) {
+    const testsupport::TempFolder folder;
     std::vector<Workbook> books(2);
     BuildLongSheet(books[0]);
     xlsxfixtures::BuildScopes(books[1]);
@@ -131,7 +132,7 @@ TEST_F(XlsxWrite, ThePartsDoNotDependOnTheThreads) {
         std::vector<std::map<std::string, std::tuple<unsigned long, std::uint64_t, std::uint64_t>>> saved;
         for (const char* threads : {"1", "5"}) {
             ::setenv("SHEETFORGE_SAVE_THREADS", threads, 1);
-            const fs::path file = Folder() / ("book" + std::to_string(i) + "-" + threads + ".xlsx");
+            const fs::path file = folder.Path() / ("book" + std::to_string(i) + "-" + threads + ".xlsx");
             WriteXlsx(books[i].Model(), file.string());
             saved.push_back(Parts(file));
             saved.back().erase("docProps/core.xml");

@@ -22,9 +22,9 @@ from xml.etree import ElementTree
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
-sys.path.insert(0, str(HERE.parent / "e2e-compare"))
-import dump_workbook  # noqa: E402
+sys.path.insert(0, str(HERE.parent / "support"))
 import twins  # noqa: E402
+import workbook_reader  # noqa: E402
 
 TWIN_SAVE = None
 
@@ -126,8 +126,8 @@ class ReadersSeeTheSame(unittest.TestCase):
         for name in NAMES:
             with self.subTest(model=name):
                 refused = twins.notes(FOLDER, name)
-                ours = normalised(dump_workbook.dump(FOLDER / (name + ".xlsx")), refused)
-                reference = normalised(dump_workbook.dump(FOLDER / (name + ".lxw.xlsx")), refused)
+                ours = normalised(workbook_reader.dump(FOLDER / (name + ".xlsx")), refused)
+                reference = normalised(workbook_reader.dump(FOLDER / (name + ".lxw.xlsx")), refused)
                 for url in refused["link"]:
                     # Ours holds what the reference refused; compare the rest.
                     address = url.split(":", 1)[1]
@@ -143,7 +143,7 @@ class ReadersSeeTheSame(unittest.TestCase):
             refused = twins.notes(FOLDER, name)
             expected = {"name": 1, "link": 1} if name == "names-links" else {"name": 0, "link": 0}
             self.assertEqual({k: len(v) for k, v in refused.items()}, expected, name)
-        ours = dump_workbook.dump(FOLDER / "names-links.xlsx")
+        ours = workbook_reader.dump(FOLDER / "names-links.xlsx")
         self.assertIn(twins.notes(FOLDER, "names-links")["name"][0], [n[0] for n in ours["names"]])
 
 

@@ -18,11 +18,12 @@ import unittest
 import warnings
 from pathlib import Path
 
-import openpyxl
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
+sys.path.insert(0, str(HERE.parent / "support"))
 import twins  # noqa: E402
+import workbook_reader  # noqa: E402
 
 TWIN_SAVE = None
 MAX_CELL = 32767
@@ -69,7 +70,7 @@ def openpyxl_grid(book):
     """Every stored cell's value, by (row, column), escapes decoded."""
     with warnings.catch_warnings():
         warnings.simplefilter("error")
-        ws = openpyxl.load_workbook(book).worksheets[0]
+        ws = workbook_reader.open_xlsx(book).worksheets[0]
     grid = {}
     for (row, col), cell in ws._cells.items():
         value = decoded(cell.value)
@@ -147,7 +148,7 @@ class TextsReadBackAsWritten(unittest.TestCase):
         book = FOLDER / (twins.TEXTS + ".xlsx")
         with warnings.catch_warnings():
             warnings.simplefilter("error")
-            ws = openpyxl.load_workbook(book).worksheets[0]
+            ws = workbook_reader.open_xlsx(book).worksheets[0]
         for row, text in enumerate(TEXTS, start=1):
             with self.subTest(row=row):
                 self.assertEqual(decoded(ws.cell(row, 1).value), text)

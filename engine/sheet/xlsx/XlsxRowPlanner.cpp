@@ -32,6 +32,7 @@ RowBatch XlsxRowPlanner::PlanNext() {
         }
     }
     m_lastCells = batch.cells.size();
+    batch.lastRow = m_nextRow - 1;
     return batch;
 }
 

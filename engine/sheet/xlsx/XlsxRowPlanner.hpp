@@ -44,6 +44,7 @@ struct PlannedRow {
 struct RowBatch {
     std::vector<PlannedRow> rows;
     std::vector<PlannedCell> cells;
+    long lastRow = 0;  // the last row of the sheet the batch covers, written or not
 };
 
 // A run of neighbouring columns alike.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -88,18 +89,22 @@ void AddLinkSlices(ParallelDeflate& stream, std::span<const Hyperlink> links, Re
 }
 
 // The rows are planned here, on the saving thread, a batch per piece; the
-// workers render and compress them.
-void AddSheetPieces(ParallelDeflate& stream, const SheetModel& model, StyleTable& styles, bool selected) {
+// workers render and compress them. The observer hears of every batch.
+void AddSheetPieces(ParallelDeflate& stream, const SheetModel& model, StyleTable& styles, bool selected,
+                    const std::function<void(long, long)>& onRowsSaved) {
     XlsxRowPlanner planner(model, styles);
     const PageSettings& page = model.Page();
     stream.Add([outline = planner.Outline(), &page, selected](std::string& text) {
         AppendSheetHead(text, outline, page, selected);
     });
     while (!planner.Done()) {
-        stream.Add([batch = planner.PlanNext()](std::string& text) {
+        RowBatch batch = planner.PlanNext();
+        const long lastRow = batch.lastRow;
+        stream.Add([batch = std::move(batch)](std::string& text) {
             text.reserve(batch.cells.size() * 64 + batch.rows.size() * 32);
             AppendRows(text, batch);
         });
+        if (onRowsSaved) onRowsSaved(lastRow, model.LastRow());
     }
     stream.Add(AppendSheetDataEnd);
     const std::span<const Area> merges(model.Merges());
@@ -156,7 +161,7 @@ void WriteXlsx(const BookModel& book, const std::string& fileName) {
     for (std::size_t sheet = 0; sheet < sheets; ++sheet) {
         const SheetModel& model = book.sheets[sheet]->Model();
         package.Part(SheetPartName(sheet, ""), [&](ParallelDeflate& stream) {
-            AddSheetPieces(stream, model, styles, sheet == 0);
+            AddSheetPieces(stream, model, styles, sheet == 0, book.onRowsSaved);
         });
         if (FileLinks(model.Hyperlinks()) > 0) {
             package.Part(SheetPartName(sheet, "_rels/"), [&](ParallelDeflate& stream) {
