@@ -125,7 +125,9 @@ void ParallelDeflate::Add(Render render) { Submit(std::move(render), false); }
 
 ParallelDeflate::Summary ParallelDeflate::Finish() {
     Submit([](std::string&) {}, true);
-    HandOverUntilFewerThan(1);
+    std::unique_lock lock(m_mutex);
+    m_pieceDelivered.wait(lock, [&] { return m_failure || (m_pieces.empty() && !m_delivering); });
+    if (m_failure) std::rethrow_exception(m_failure);
     // The next stream starts afresh: nothing primes its first piece.
     Recycle(std::exchange(m_deliveredText, nullptr));
     m_lastText = nullptr;
@@ -149,51 +151,54 @@ void ParallelDeflate::Recycle(Text* text) {
 }
 
 void ParallelDeflate::Submit(Render render, bool last) {
-    HandOverUntilFewerThan(m_window);
-    Text* text = SpareText();
-    std::string buffer;
-    if (!m_spareBuffers.empty()) {
-        buffer = std::move(m_spareBuffers.back());
-        m_spareBuffers.pop_back();
-    }
     {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
+        m_pieceDelivered.wait(lock, [&] { return m_failure || m_pieces.size() < m_window; });
+        if (m_failure) std::rethrow_exception(m_failure);
         Piece& piece = m_pieces.emplace_back();
         piece.render = std::move(render);
-        piece.text = text;
-        piece.before = std::exchange(m_lastText, text);
+        piece.text = SpareText();
+        piece.before = std::exchange(m_lastText, piece.text);
         piece.last = last;
-        piece.compressed = std::move(buffer);
+        if (!m_spareBuffers.empty()) {
+            piece.compressed = std::move(m_spareBuffers.back());
+            m_spareBuffers.pop_back();
+        }
     }
     m_pieceQueued.notify_one();
 }
 
-void ParallelDeflate::HandOverUntilFewerThan(std::size_t limit) {
-    std::unique_lock lock(m_mutex);
-    for (;;) {
-        while (!m_pieces.empty() && m_pieces.front().done) {
-            Piece piece = std::move(m_pieces.front());
-            m_pieces.pop_front();
-            --m_taken;
-            lock.unlock();
-            Deliver(piece);
-            lock.lock();
+void ParallelDeflate::DeliverFinished(std::unique_lock<std::mutex>& lock) {
+    if (m_delivering) return;
+    m_delivering = true;
+    while (!m_stop && !m_failure && !m_pieces.empty() && m_pieces.front().done) {
+        Piece piece = std::move(m_pieces.front());
+        m_pieces.pop_front();
+        --m_taken;
+        lock.unlock();
+        std::exception_ptr failure = piece.failure;
+        if (!failure) {
+            try {
+                m_sink(piece.compressed);
+            } catch (...) {
+                failure = std::current_exception();
+            }
         }
-        if (m_pieces.size() < limit) return;
-        m_pieceDone.wait(lock, [&] { return m_pieces.front().done; });
+        lock.lock();
+        if (failure) {
+            m_failure = failure;
+            break;
+        }
+        m_summary.crc = static_cast<std::uint32_t>(
+            crc32_combine(m_summary.crc, piece.crc, static_cast<z_off_t>(piece.size)));
+        m_summary.size += piece.size;
+        // This piece is done, so the text before it is no longer read.
+        Recycle(std::exchange(m_deliveredText, piece.text));
+        piece.compressed.clear();
+        m_spareBuffers.push_back(std::move(piece.compressed));
     }
-}
-
-void ParallelDeflate::Deliver(Piece& piece) {
-    if (piece.failure) std::rethrow_exception(piece.failure);
-    m_summary.crc = static_cast<std::uint32_t>(
-        crc32_combine(m_summary.crc, piece.crc, static_cast<z_off_t>(piece.size)));
-    m_summary.size += piece.size;
-    m_sink(piece.compressed);
-    // This piece is done, so the text before it is no longer read.
-    Recycle(std::exchange(m_deliveredText, piece.text));
-    piece.compressed.clear();
-    m_spareBuffers.push_back(std::move(piece.compressed));
+    m_delivering = false;
+    m_pieceDelivered.notify_all();
 }
 
 void ParallelDeflate::Work() {
@@ -211,23 +216,20 @@ void ParallelDeflate::Work() {
             m_pieceQueued.wait(lock, [&] { return m_stop || m_taken < m_pieces.size(); });
             if (m_stop) return;
             piece = &m_pieces[m_taken++];  // deque elements stay put while others come and go
-        }
-        if (startFailure) {
-            piece->failure = startFailure;
-            {
-                std::lock_guard lock(m_mutex);
+            if (startFailure) {
+                piece->failure = startFailure;
                 piece->text->ready = piece->done = true;
+                m_textRendered.notify_all();
+                DeliverFinished(lock);
+                continue;
             }
-            m_textRendered.notify_all();
-            m_pieceDone.notify_one();
-            continue;
         }
         Process(*piece, *deflater);
     }
 }
 
 // Renders the piece, waits until the piece before it is rendered (its text
-// primes this one), compresses.
+// primes this one), compresses, and hands over what is finished.
 void ParallelDeflate::Process(Piece& piece, Deflater& deflater) {
     Text& text = *piece.text;
     try {
@@ -254,11 +256,9 @@ void ParallelDeflate::Process(Piece& piece, Deflater& deflater) {
             piece.failure = std::current_exception();
         }
     }
-    {
-        std::lock_guard lock(m_mutex);
-        piece.done = true;
-    }
-    m_pieceDone.notify_one();
+    std::unique_lock lock(m_mutex);
+    piece.done = true;  // from here on the piece may be handed over and gone
+    DeliverFinished(lock);
 }
 
 }  // namespace sheetforge::xl

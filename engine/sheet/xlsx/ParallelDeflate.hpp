@@ -5,16 +5,18 @@
 // own, primed with the (up to) 32 KB of text before it and ended with a sync
 // flush; the last piece ends the stream. The compressed pieces, joined in
 // order, are one valid deflate stream; its CRC is combined from the pieces'.
-// The calling thread hands the compressed pieces to the sink in order, and
-// waits while a few pieces per worker are in flight: memory stays the same
-// however long the entry is.
+// The worker that finishes the oldest piece hands it (and the finished ones
+// after it) to the sink, one worker at a time, so the calling thread only
+// queues pieces; it waits while a few pieces per worker are in flight:
+// memory stays the same however long the entry is.
 //
 //     ParallelDeflate stream(1, SaveThreads(), [&](std::string_view bytes) { zip.WriteRaw(bytes); });
 //     stream.Add([](std::string& text) { text += "<sheetData>"; });
 //     ParallelDeflate::Summary summary = stream.Finish();
 //
-// A failure of a render function or of zlib is rethrown by the Add or Finish
-// that hands that piece over; zlib running out of memory raises error 7.
+// A failure of a render function, of zlib or of the sink is rethrown by the
+// next Add or Finish, and by every one after it; zlib running out of memory
+// raises error 7.
 #pragma once
 
 #include <condition_variable>
@@ -51,11 +53,10 @@ public:
     ParallelDeflate(const ParallelDeflate&) = delete;
     ParallelDeflate& operator=(const ParallelDeflate&) = delete;
 
-    // Queues the next piece; first hands the finished pieces to the sink,
-    // waiting while the pipeline is full.
+    // Queues the next piece, waiting while the pipeline is full.
     void Add(Render render);
-    // Ends the stream and hands every remaining piece to the sink; the next
-    // Add starts a new stream.
+    // Ends the stream and waits until the sink has every piece; the next Add
+    // starts a new stream.
     Summary Finish();
 
 private:
@@ -81,26 +82,26 @@ private:
 
     void StopWorkers();
     void Submit(Render render, bool last);
-    // Hands the finished pieces at the front to the sink until fewer than
-    // `limit` pieces are in flight.
-    void HandOverUntilFewerThan(std::size_t limit);
-    void Deliver(Piece& piece);
-    Text* SpareText();
-    void Recycle(Text* text);
     void Work();
     void Process(Piece& piece, Deflater& deflater);
+    // With the lock held: hands the finished pieces at the front to the sink,
+    // unless another worker is at it already.
+    void DeliverFinished(std::unique_lock<std::mutex>& lock);
+    Text* SpareText();
+    void Recycle(Text* text);
 
     int m_level;
     Sink m_sink;
     std::size_t m_window;
-    std::mutex m_mutex;
-    std::condition_variable m_pieceQueued;    // workers wait for a piece
-    std::condition_variable m_textRendered;  // workers wait for the text before theirs
-    std::condition_variable m_pieceDone;     // the caller waits for the oldest piece
-    std::deque<Piece> m_pieces;  // in flight, oldest first
+    std::mutex m_mutex;  // guards everything below
+    std::condition_variable m_pieceQueued;     // workers wait for a piece
+    std::condition_variable m_textRendered;   // workers wait for the text before theirs
+    std::condition_variable m_pieceDelivered;  // the caller waits for room, or the end
+    std::deque<Piece> m_pieces;  // queued and not yet handed over, oldest first
     std::size_t m_taken = 0;     // pieces at the front that a worker took
+    bool m_delivering = false;   // a worker is handing pieces to the sink
+    std::exception_ptr m_failure;  // the first one; nothing is handed over after it
     bool m_stop = false;
-    // Only the calling thread touches these.
     std::vector<std::unique_ptr<Text>> m_texts;
     std::vector<Text*> m_spareTexts;
     std::vector<std::string> m_spareBuffers;
