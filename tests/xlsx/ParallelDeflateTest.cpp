@@ -134,14 +134,14 @@ TEST(ParallelDeflate, TheThreadSettingCapsTheThreads) {
     const char* previous = std::getenv("SHEETFORGE_SAVE_THREADS");
     const std::string kept = previous ? previous : "";
     ::unsetenv("SHEETFORGE_SAVE_THREADS");
-    const unsigned machine = SaveThreads();
+    const unsigned machine = CompressionThreads();
     EXPECT_GE(machine, 1u);
     const std::pair<const char*, unsigned> settings[] = {
         {"1", 1u}, {"2", std::min(2u, machine)}, {"100000", machine}, {"0", machine}, {"-3", machine}, {"two", machine},
         {"", machine}};
     for (const auto& [setting, threads] : settings) {
         ::setenv("SHEETFORGE_SAVE_THREADS", setting, 1);
-        EXPECT_EQ(SaveThreads(), threads) << '"' << setting << '"';
+        EXPECT_EQ(CompressionThreads(), threads) << '"' << setting << '"';
     }
     if (previous) ::setenv("SHEETFORGE_SAVE_THREADS", kept.c_str(), 1);
     else ::unsetenv("SHEETFORGE_SAVE_THREADS");

@@ -37,14 +37,15 @@ unsigned ThreadCap() {
 
 }  // namespace
 
-unsigned SaveThreads() {
+unsigned CompressionThreads() {
     // hardware_concurrency counts every processor of the machine, also those
     // a CPU affinity (taskset, a container) keeps this process off.
-    unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    unsigned processors = std::max(1u, std::thread::hardware_concurrency());
     cpu_set_t allowed;
     if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
-        threads = std::min(threads, static_cast<unsigned>(std::max(1, CPU_COUNT(&allowed))));
+        processors = std::min(processors, static_cast<unsigned>(std::max(1, CPU_COUNT(&allowed))));
     }
+    unsigned threads = processors > 2 ? processors - 1 : processors;
     if (const unsigned cap = ThreadCap()) threads = std::min(threads, cap);
     return threads;
 }

@@ -10,7 +10,7 @@
 // queues pieces; it waits while a few pieces per worker are in flight:
 // memory stays the same however long the entry is.
 //
-//     ParallelDeflate stream(1, SaveThreads(), [&](std::string_view bytes) { zip.WriteRaw(bytes); });
+//     ParallelDeflate stream(1, CompressionThreads(), [&](std::string_view bytes) { zip.WriteDeflated(bytes); });
 //     stream.Add([](std::string& text) { text += "<sheetData>"; });
 //     ParallelDeflate::Summary summary = stream.Finish();
 //
@@ -33,9 +33,11 @@
 
 namespace sheetforge::xl {
 
-// How many threads a save compresses on: the processors this process may run
-// on, capped by SHEETFORGE_SAVE_THREADS when that holds a positive number.
-unsigned SaveThreads();
+// How many threads compress a save: the processors this process may run on
+// but one, which the saving thread keeps to work out the rows (all of them
+// when there are no more than two), and at most SHEETFORGE_SAVE_THREADS when
+// that holds a positive number.
+unsigned CompressionThreads();
 
 class ParallelDeflate {
 public:

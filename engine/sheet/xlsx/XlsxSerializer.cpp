@@ -18,19 +18,12 @@
 namespace sheetforge::xl {
 namespace {
 
-// On the sheet's XML zlib's level 4 is a fifth smaller than level 1 (within
-// a tenth of the default level 6) at 1.5 times its cost, and half the cost
-// of level 6; spread over the workers that costs little.
+// zlib's level 4 makes the sheet's XML 15 % smaller than level 1 does, within
+// 10 % of the default level 6, at 1.5 times the cost of level 1 and half the
+// cost of level 6: spread over the workers that costs little.
 constexpr int kDeflateLevel = 4;
 // Merged blocks, hyperlinks and names are rendered this many to a piece.
 constexpr std::size_t kEntriesPerPiece = 4096;
-
-// The saving thread plans the rows, which no other thread can do: with
-// processors to spare it keeps one of them to itself.
-unsigned CompressingThreads() {
-    const unsigned threads = SaveThreads();
-    return threads > 2 ? threads - 1 : threads;
-}
 
 // The package being written: every part is deflated on the stream's threads
 // and stored raw.
@@ -38,7 +31,7 @@ class PackageWriter {
 public:
     explicit PackageWriter(const std::string& fileName)
         : m_zip(fileName),
-          m_stream(kDeflateLevel, CompressingThreads(),
+          m_stream(kDeflateLevel, CompressionThreads(),
                    [this](std::string_view bytes) { m_zip.WriteDeflated(bytes); }) {}
 
     // addPieces(stream) gives the part's pieces in order.

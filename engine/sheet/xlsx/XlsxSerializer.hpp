@@ -1,6 +1,6 @@
 // Stores a workbook model as an Office Open XML workbook, written by our own
 // code: the XML of every part is rendered into buffers, deflated by zlib on
-// several threads (SaveThreads) and put into the zip container by minizip.
+// several threads (CompressionThreads) and put into the zip container by minizip.
 // It reads the model only; the legacy format has a serialiser of its own
 // beside this one.
 //
