@@ -9,6 +9,7 @@ decodes them itself, openpyxl leaves that to its caller).
     test_readers.py XLSX_TWIN_SAVE [unittest arguments]
 """
 import csv
+import os
 import re
 import shutil
 import subprocess
@@ -119,7 +120,9 @@ class ReadersAcceptEveryWorkbook(unittest.TestCase):
         for book in BOOKS:
             with self.subTest(book=book.name):
                 target = out / (book.stem + ".csv")
-                run = subprocess.run(["ssconvert", str(book), str(target)], capture_output=True, text=True, timeout=300)
+                # GLib's settings backend would speak up about the desktop, not the file.
+                run = subprocess.run(["ssconvert", str(book), str(target)], capture_output=True, text=True, timeout=300,
+                                     env={**os.environ, "GSETTINGS_BACKEND": "memory"})
                 self.assertEqual(run.returncode, 0, run.stderr)
                 self.assertEqual(run.stderr.strip(), "", "ssconvert complained")
                 self.assertTrue(target.exists())
