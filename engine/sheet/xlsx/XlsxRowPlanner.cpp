@@ -16,12 +16,10 @@ XlsxRowPlanner::XlsxRowPlanner(const SheetModel& model, StyleTable& styles) : m_
     PlanUsedRange();
 }
 
-RowBatch XlsxRowPlanner::PlanNext() {
-    RowBatch batch;
+void XlsxRowPlanner::PlanNext(RowBatch& batch) {
+    batch.rows.clear();
+    batch.cells.clear();
     const long lastRow = std::min(m_model.LastRow(), m_nextRow + kRowsPerBatch - 1);
-    // Batches of a sheet are alike: each starts as large as the one before ended.
-    batch.rows.reserve(static_cast<std::size_t>(std::max(0L, lastRow - m_nextRow + 1)));
-    batch.cells.reserve(m_lastCells);
     std::size_t textBytes = 0;
     // Wide rows or long texts end a batch early.
     while (m_nextRow <= lastRow && batch.cells.size() < kCellsPerBatch && textBytes < kTextBytesPerBatch) {
@@ -31,9 +29,7 @@ RowBatch XlsxRowPlanner::PlanNext() {
             if (batch.cells[i].kind == CellValue::Kind::Text) textBytes += static_cast<std::size_t>(batch.cells[i].value);
         }
     }
-    m_lastCells = batch.cells.size();
     batch.lastRow = m_nextRow - 1;
-    return batch;
 }
 
 // Runs of neighbouring columns alike, then all columns past the last one

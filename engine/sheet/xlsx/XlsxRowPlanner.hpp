@@ -11,7 +11,7 @@
 //
 //     XlsxRowPlanner planner(model, styles);
 //     AppendSheetHead(xml, planner.Outline(), ...);
-//     while (!planner.Done()) pieces.Add(Render(planner.PlanNext()));
+//     while (!planner.Done()) { planner.PlanNext(batch); ... }
 #pragma once
 
 #include <cstdint>
@@ -75,7 +75,9 @@ public:
 
     const SheetOutline& Outline() const { return m_outline; }
     bool Done() const { return m_nextRow > m_model.LastRow(); }
-    RowBatch PlanNext();
+    // Fills batch with the next rows, keeping its buffers: a batch used over
+    // and over keeps its memory allocated and warm.
+    void PlanNext(RowBatch& batch);
 
 private:
     void PlanColumns();
@@ -89,7 +91,6 @@ private:
     SheetOutline m_outline;
     std::vector<long> m_formattedColumns;  // ascending
     long m_nextRow = 1;
-    std::size_t m_lastCells = 0;  // the size the batch before reached
 };
 
 }  // namespace sheetforge::xl

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <ctime>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
 #include <span>
 #include <string_view>
 
@@ -55,6 +58,37 @@ private:
     ParallelDeflate m_stream;
 };
 
+// Batches of rows go round: the saving thread fills one, a worker renders
+// it, and it comes back here when its piece lets go of it. Their buffers
+// stay allocated and warm; fresh memory for every batch would cost the
+// saving thread as much as planning the rows.
+class BatchPool {
+public:
+    // A batch for the planner, handed back to the pool when the last holder
+    // lets go of it.
+    std::shared_ptr<RowBatch> Take() {
+        std::unique_ptr<RowBatch> batch;
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_spare.empty()) {
+                batch = std::move(m_spare.back());
+                m_spare.pop_back();
+            }
+        }
+        if (!batch) batch = std::make_unique<RowBatch>();
+        return {batch.release(), [this](RowBatch* back) { Give(std::unique_ptr<RowBatch>(back)); }};
+    }
+
+private:
+    void Give(std::unique_ptr<RowBatch> batch) {
+        std::lock_guard lock(m_mutex);
+        m_spare.push_back(std::move(batch));
+    }
+
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<RowBatch>> m_spare;
+};
+
 // Adds pieces rendering entries [0, total) in slices: render(text, first, size).
 template <class Render>
 void AddSlices(ParallelDeflate& stream, std::size_t total, Render render) {
@@ -83,19 +117,20 @@ void AddLinkSlices(ParallelDeflate& stream, std::span<const Hyperlink> links, Re
 
 // The rows are planned here, on the saving thread, a batch per piece; the
 // workers render and compress them. The observer hears of every batch.
-void AddSheetPieces(ParallelDeflate& stream, const SheetModel& model, StyleTable& styles, bool selected,
-                    const std::function<void(long, long)>& onRowsSaved) {
+void AddSheetPieces(ParallelDeflate& stream, BatchPool& batches, const SheetModel& model, StyleTable& styles,
+                    bool selected, const std::function<void(long, long)>& onRowsSaved) {
     XlsxRowPlanner planner(model, styles);
     const PageSettings& page = model.Page();
     stream.Add([outline = planner.Outline(), &page, selected](std::string& text) {
         AppendSheetHead(text, outline, page, selected);
     });
     while (!planner.Done()) {
-        RowBatch batch = planner.PlanNext();
-        const long lastRow = batch.lastRow;
+        std::shared_ptr<RowBatch> batch = batches.Take();
+        planner.PlanNext(*batch);
+        const long lastRow = batch->lastRow;
         stream.Add([batch = std::move(batch)](std::string& text) {
-            text.reserve(batch.cells.size() * 64 + batch.rows.size() * 32);
-            AppendRows(text, batch);
+            text.reserve(batch->cells.size() * 64 + batch->rows.size() * 32);
+            AppendRows(text, *batch);
         });
         if (onRowsSaved) onRowsSaved(lastRow, model.LastRow());
     }
@@ -142,6 +177,7 @@ std::string SheetPartName(std::size_t sheet, std::string_view folder) {
 }  // namespace
 
 void WriteXlsx(const BookModel& book, const std::string& fileName) {
+    BatchPool batches;  // outlives the pieces that hold its batches
     PackageWriter package(fileName);
     const std::size_t sheets = book.sheets.size();
     package.SmallPart("[Content_Types].xml", [sheets](std::string& text) { AppendContentTypes(text, sheets); });
@@ -154,7 +190,7 @@ void WriteXlsx(const BookModel& book, const std::string& fileName) {
     for (std::size_t sheet = 0; sheet < sheets; ++sheet) {
         const SheetModel& model = book.sheets[sheet]->Model();
         package.Part(SheetPartName(sheet, ""), [&](ParallelDeflate& stream) {
-            AddSheetPieces(stream, model, styles, sheet == 0, book.onRowsSaved);
+            AddSheetPieces(stream, batches, model, styles, sheet == 0, book.onRowsSaved);
         });
         if (FileLinks(model.Hyperlinks()) > 0) {
             package.Part(SheetPartName(sheet, "_rels/"), [&](ParallelDeflate& stream) {

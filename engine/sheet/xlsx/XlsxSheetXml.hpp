@@ -6,7 +6,7 @@
 // on any thread.
 //
 //     AppendSheetHead(xml, planner.Outline(), model.Page(), true);
-//     AppendRows(xml, planner.PlanNext());
+//     AppendRows(xml, batch);
 //     AppendSheetDataEnd(xml);
 //     AppendMerges(xml, model.Merges(), 0, count);
 //     AppendSheetTail(xml, model.Page());
