@@ -1,5 +1,6 @@
 #include "ParallelDeflate.hpp"
 
+#include <pthread.h>
 #include <sched.h>
 #include <zlib.h>
 
@@ -203,6 +204,7 @@ void ParallelDeflate::DeliverFinished(std::unique_lock<std::mutex>& lock) {
 }
 
 void ParallelDeflate::Work() {
+    pthread_setname_np(pthread_self(), "sf-deflate");  // how tools list the workers
     std::exception_ptr startFailure;
     std::unique_ptr<Deflater> deflater;
     try {
