@@ -44,7 +44,12 @@ std::int64_t SpanOf(std::string_view item) {
         first = oFirst.number;
         last = oSecond.number;
     }
-    return last > first ? (last - first > quillon::kMaxExpansion ? quillon::kMaxExpansion + 1 : last - first + 1) : 0;
+    if (last <= first) return 0;
+    // The ends can lie far apart ("no number" is -1, a number can be the
+    // largest one): their distance fits an unsigned word, not a signed one.
+    const std::uint64_t distance = static_cast<std::uint64_t>(last) - static_cast<std::uint64_t>(first);
+    return distance > static_cast<std::uint64_t>(quillon::kMaxExpansion) ? quillon::kMaxExpansion + 1
+                                                                         : static_cast<std::int64_t>(distance) + 1;
 }
 
 bool ExpandsWithinBudgetButLarge(std::int64_t span) {
