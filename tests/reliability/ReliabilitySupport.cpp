@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <sstream>
 #include <thread>
 
@@ -78,22 +77,7 @@ std::string SetupString(const SetupFields& f) {
            "<LOCAL_ALTERNATIVES/></EXPORTED_LINKS></EXCEL>";
 }
 
-ExportFolder::ExportFolder() {
-    std::random_device random;
-    m_path = fs::temp_directory_path() / ("sheetforge-reliability-" + std::to_string(getpid()) + "-" +
-                                          std::to_string(random()));
-    fs::create_directories(LogFile().parent_path());
-}
-
-ExportFolder::~ExportFolder() {
-    std::error_code ec;
-    // A test may have taken permissions away.
-    for (auto it = fs::recursive_directory_iterator(m_path, ec); it != fs::recursive_directory_iterator();
-         it.increment(ec))
-        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(m_path, ec);
-}
+ExportFolder::ExportFolder() { fs::create_directories(LogFile().parent_path()); }
 
 fs::path ExportFolder::LogFile() const {
     return AppData() / "Corvane" / "Addin Modules" / "Bundlery" / "Export" / "ExportExcel.log";
@@ -108,7 +92,7 @@ std::string ExportFolder::Config(const std::map<std::string, std::string>& repla
         if (at == std::string::npos) throw std::runtime_error("not in the configuration: " + from);
         text.replace(at, from.size(), to);
     }
-    const fs::path path = m_path / ("config-" + std::to_string(std::hash<std::string>{}(text)) + ".xml");
+    const fs::path path = Path() / ("config-" + std::to_string(std::hash<std::string>{}(text)) + ".xml");
     WriteFile(path, text);
     return path.string();
 }

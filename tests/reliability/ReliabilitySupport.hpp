@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Files.hpp"
+#include "TempFolder.hpp"
 
 #include <sys/types.h>
 
@@ -36,19 +37,16 @@ std::string SetupString(const SetupFields& fields);
 class ExportFolder {
 public:
     ExportFolder();
-    ~ExportFolder();
-    ExportFolder(const ExportFolder&) = delete;
-    ExportFolder& operator=(const ExportFolder&) = delete;
 
-    const fs::path& Path() const { return m_path; }
-    fs::path AppData() const { return m_path / "appdata"; }
+    const fs::path& Path() const { return m_tmp.Path(); }
+    fs::path AppData() const { return Path() / "appdata"; }
     fs::path LogFile() const;
     std::string Log() const;
     // The example configuration, or one with `replace` applied (text -> text).
     std::string Config(const std::map<std::string, std::string>& replace = {}) const;
 
 private:
-    fs::path m_path;
+    testsupport::TempFolder m_tmp;
 };
 
 // How a child process ended.

@@ -186,8 +186,12 @@ TEST(SaveFault, KilledRunLeavesTheOldWorkbookOrTheCompleteNewOne) {
     int oldOnes = 0;
     int kills = 0;
     constexpr int kFinalSave = 12;
-    for (int point = 0; point <= kFinalSave; ++point) {
-        SCOPED_TRACE("kill point " + std::to_string(point));
+    // A machine that got faster since the reference run (other tests ended)
+    // can finish before a late point: that point is tried again earlier.
+    constexpr int kTries = 3;
+    int point = 0, tries = 0;
+    while (point <= kFinalSave) {
+        SCOPED_TRACE("kill point " + std::to_string(point) + ", try " + std::to_string(tries + 1));
         ExportFolder folder;
         const fs::path exportPath = WriteParts(folder, 20000);
         const fs::path book = folder.Path() / "PK1.xlsx";
@@ -195,7 +199,8 @@ TEST(SaveFault, KilledRunLeavesTheOldWorkbookOrTheCompleteNewOne) {
         const auto start = std::chrono::steady_clock::now();
         // Points 0 to 11 lie between 4% and 82% of the reference run's
         // length, which leaves room for runs faster than the reference.
-        const auto killAt = std::chrono::duration<double>(full.seconds * 0.85 * (point + 0.5) / kFinalSave);
+        const auto killAt =
+            std::chrono::duration<double>(full.seconds * 0.85 * (point + 0.5) / kFinalSave / (1 << tries));
         bool sawFinalSave = false;
         const ChildOutcome outcome = RunInChild(
             [&] { return RunExport(folder, exportPath.string(), config, setup); }, 600s,
@@ -227,6 +232,12 @@ TEST(SaveFault, KilledRunLeavesTheOldWorkbookOrTheCompleteNewOne) {
         }
         std::cout << "[ outcome  ] killed at point " << point << (point == kFinalSave ? " (final save)" : "") << ": "
                   << outcome.Describe() << "; the workbook path holds " << holds << std::endl;
+        if (outcome.signal == SIGKILL || point == kFinalSave || tries + 1 == kTries) {
+            ++point;
+            tries = 0;
+        } else {
+            ++tries;
+        }
     }
     EXPECT_GE(kills, 10) << "too few runs were killed before they ended";
     EXPECT_GE(oldOnes, 1) << "no kill came before the workbook was replaced";
