@@ -14,17 +14,16 @@ constexpr std::chrono::milliseconds kQuietStart{1000};
 constexpr std::string_view kLineStart = "\r";
 constexpr std::string_view kEraseLine = "\x1b[K";
 
-std::string_view PhaseText(std::string_view sPhase) {
-    if (sPhase == "reading") return "reading the export";
-    if (sPhase == "building") return "building the sheet";
-    if (sPhase == "saving") return "saving the workbook";
-    return sPhase;
+std::string_view PhaseText(std::string_view phase) {
+    if (phase == "reading") return "reading the export";
+    if (phase == "building") return "building the sheet";
+    if (phase == "saving") return "saving the workbook";
+    return phase;
 }
 
 }  // namespace
 
-ProgressDisplay::ProgressDisplay(bool bTerminal)
-    : m_bTerminal(bTerminal), m_start(std::chrono::steady_clock::now()) {}
+ProgressDisplay::ProgressDisplay(bool terminal) : m_terminal(terminal), m_start(std::chrono::steady_clock::now()) {}
 
 automation::Variant ProgressDisplay::Invoke(std::string_view name, std::span<automation::Variant> args) {
     if (!automation::SameMethodName(name, "Progress")) automation::Raise(automation::kNotSupported, name);
@@ -33,17 +32,17 @@ automation::Variant ProgressDisplay::Invoke(std::string_view name, std::span<aut
     return {};
 }
 
-void ProgressDisplay::Show(std::string_view sPhase, long lPercent) {
-    if (!m_bTerminal || std::chrono::steady_clock::now() - m_start < kQuietStart) return;
-    std::string sLine = "gridmint: ";
-    sLine.append(PhaseText(sPhase)).append(" ").append(std::to_string(lPercent)).append("%");
-    if (sLine == m_sShown) return;
-    m_sShown = std::move(sLine);
-    std::cerr << kLineStart << m_sShown << kEraseLine << std::flush;
+void ProgressDisplay::Show(std::string_view phase, long percent) {
+    if (!m_terminal || std::chrono::steady_clock::now() - m_start < kQuietStart) return;
+    std::string line = "gridmint: ";
+    line.append(PhaseText(phase)).append(" ").append(std::to_string(percent)).append("%");
+    if (line == m_shown) return;
+    m_shown = std::move(line);
+    std::cerr << kLineStart << m_shown << kEraseLine << std::flush;
 }
 
 void ProgressDisplay::Clear() {
-    if (m_sShown.empty()) return;
+    if (m_shown.empty()) return;
     std::cerr << kLineStart << kEraseLine << std::flush;
-    m_sShown.clear();
+    m_shown.clear();
 }

@@ -17,7 +17,7 @@
 
 class ProgressDisplay final : public automation::DispatchObject {
 public:
-    explicit ProgressDisplay(bool bTerminal);
+    explicit ProgressDisplay(bool terminal);
 
     // Progress(phase, percent), as the engine calls it.
     automation::Variant Invoke(std::string_view name, std::span<automation::Variant> args) override;
@@ -26,9 +26,9 @@ public:
     void Clear();
 
 private:
-    void Show(std::string_view sPhase, long lPercent);
+    void Show(std::string_view phase, long percent);
 
-    bool m_bTerminal;
+    bool m_terminal;
     std::chrono::steady_clock::time_point m_start;
-    std::string m_sShown;
+    std::string m_shown;
 };

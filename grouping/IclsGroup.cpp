@@ -1,27 +1,23 @@
 #include "quillon.hpp"
 
-#include "clsGroup.hpp"
+#include "DesignatorGrouper.hpp"
 
 namespace quillon {
 
-IclsGroup::IclsGroup() : m_oGroup(std::make_unique<clsGroup>()) {}
+IclsGroup::IclsGroup() : m_group(std::make_unique<DesignatorGrouper>()) {}
 
 IclsGroup::~IclsGroup() = default;
 
-std::vector<std::string> IclsGroup::Group(const std::vector<std::string>& arrInput) const {
-    return m_oGroup->Group(arrInput);
+std::vector<std::string> IclsGroup::Group(const std::vector<std::string>& input) const { return m_group->Group(input); }
+
+std::vector<std::string> IclsGroup::Ungroup(const std::vector<std::string>& input) const {
+    return m_group->Ungroup(input);
 }
 
-std::vector<std::string> IclsGroup::Ungroup(const std::vector<std::string>& arrInput) const {
-    return m_oGroup->Ungroup(arrInput);
-}
+bool IclsGroup::IsValidRange(std::string_view range) const noexcept { return m_group->IsValidRange(range); }
 
-bool IclsGroup::IsValidRange(std::string_view strRange) const noexcept {
-    return m_oGroup->IsValidRange(strRange);
-}
-
-std::vector<std::string> IclsGroup::UngroupItem(std::string_view strInputItem) const {
-    return m_oGroup->UngroupItem(strInputItem);
+std::vector<std::string> IclsGroup::UngroupItem(std::string_view inputItem) const {
+    return m_group->UngroupItem(inputItem);
 }
 
 }  // namespace quillon

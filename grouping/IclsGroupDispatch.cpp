@@ -10,11 +10,11 @@ using automation::SameMethodName;
 using automation::Variant;
 
 // Our arrays always have lower bound 0, so only "is it an array" is checked.
-std::vector<std::string> TextsOf(const Variant& vInput) {
-    const automation::VariantArray& arrInput = vInput.AsArray();
+std::vector<std::string> TextsOf(const Variant& inputValue) {
+    const automation::VariantArray& input = inputValue.AsArray();
     std::vector<std::string> texts;
-    texts.reserve(arrInput.size());
-    for (const Variant& vElement : arrInput) texts.push_back(vElement.AsString());
+    texts.reserve(input.size());
+    for (const Variant& element : input) texts.push_back(element.AsString());
     return texts;
 }
 
@@ -25,10 +25,10 @@ Variant ResultOf(const std::vector<std::string>& texts) {
     return automation::MakeStringArray(texts);
 }
 
-bool IsValidRangeOf(const IclsGroup& oGroup, const Variant& vRange) {
+bool IsValidRangeOf(const IclsGroup& group, const Variant& range) {
     // A value that is no text is no range; the check never raises.
-    if (vRange.IsArray() || vRange.GetType() == Variant::Type::Object) return false;
-    return oGroup.IsValidRange(vRange.AsString());
+    if (range.IsArray() || range.GetType() == Variant::Type::Object) return false;
+    return group.IsValidRange(range.AsString());
 }
 
 }  // namespace
@@ -36,19 +36,19 @@ bool IsValidRangeOf(const IclsGroup& oGroup, const Variant& vRange) {
 Variant IclsGroupDispatch::Invoke(std::string_view name, std::span<Variant> args) {
     if (SameMethodName(name, "Group")) {
         automation::RequireArgumentCount(args, 1);
-        return ResultOf(m_oGroup.Group(TextsOf(args[0])));
+        return ResultOf(m_group.Group(TextsOf(args[0])));
     }
     if (SameMethodName(name, "Ungroup")) {
         automation::RequireArgumentCount(args, 1);
-        return ResultOf(m_oGroup.Ungroup(TextsOf(args[0])));
+        return ResultOf(m_group.Ungroup(TextsOf(args[0])));
     }
     if (SameMethodName(name, "IsValidRange")) {
         automation::RequireArgumentCount(args, 1);
-        return Variant(IsValidRangeOf(m_oGroup, args[0]));
+        return Variant(IsValidRangeOf(m_group, args[0]));
     }
     if (SameMethodName(name, "UngroupItem")) {
         automation::RequireArgumentCount(args, 1);
-        return ResultOf(m_oGroup.UngroupItem(args[0].AsString()));
+        return ResultOf(m_group.UngroupItem(args[0].AsString()));
     }
     automation::Raise(automation::kNotSupported, "IclsGroup has no method '" + std::string(name) + "'");
 }

@@ -17,7 +17,7 @@ public:
     automation::Variant Invoke(std::string_view name, std::span<automation::Variant> args) override;
 
 private:
-    IclsGroup m_oGroup;
+    IclsGroup m_group;
 };
 
 }  // namespace quillon

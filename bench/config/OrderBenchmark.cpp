@@ -23,12 +23,12 @@ std::string Section(long count) {
 
 void BM_GetOrderedAttrList(benchmark::State& state) {
     sheetforge::clsXMLIniData ini;
-    std::string sErr;
-    if (!ini.LoadXString(Section(state.range(0)), sErr)) state.SkipWithError(sErr.c_str());
+    std::string errorText;
+    if (!ini.LoadXString(Section(state.range(0)), errorText)) state.SkipWithError(errorText.c_str());
     for (auto _ : state) {
-        long lCount = -1;
-        sheetforge::OrderTable arrOrder;
-        benchmark::DoNotOptimize(ini.GetOrderedAttrList("ATTR", lCount, arrOrder));
+        long entryCount = -1;
+        sheetforge::OrderTable orderList;
+        benchmark::DoNotOptimize(ini.GetOrderedAttrList("ATTR", entryCount, orderList));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

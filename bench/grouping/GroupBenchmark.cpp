@@ -43,10 +43,10 @@ std::vector<std::string> DesignatorMix(std::size_t count) {
 }
 
 void BM_GroupByName(benchmark::State& state) {
-    auto oGroup = automation::CreateObject("Quillon.IclsGroup");
+    auto grouper = automation::CreateObject("Quillon.IclsGroup");
     std::vector<automation::Variant> args{
         automation::MakeStringArray(DesignatorMix(static_cast<std::size_t>(state.range(0))))};
-    for (auto _ : state) benchmark::DoNotOptimize(oGroup->Invoke("Group", args));
+    for (auto _ : state) benchmark::DoNotOptimize(grouper->Invoke("Group", args));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_GroupByName)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);

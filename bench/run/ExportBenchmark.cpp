@@ -65,14 +65,14 @@ constexpr double kMaxPeakMegabytes = 250.0;
 constexpr double kMaxPeakPerInput = 12.0;
 
 struct Options {
-    std::string sSpaceType = "STRUCTURE";
-    std::string sObjectType = "Part";
-    bool bXls = false;
+    std::string spaceType = "STRUCTURE";
+    std::string objectType = "Part";
+    bool xls = false;
     int repeat = 1;
-    bool bTargets = true;
-    bool bTwoThreads = false;
-    std::string sCallgrindDir;
-    std::string sMeasureDir;  // child mode
+    bool targets = true;
+    bool twoThreadsFlag = false;
+    std::string callgrindDir;
+    std::string measureDir;  // child mode
     std::vector<std::string> dirs;
 };
 
@@ -84,14 +84,21 @@ Options ParseOptions(int argc, char** argv) {
             if (i + 1 >= argc) throw std::runtime_error(arg + " needs a value");
             return argv[++i];
         };
-        if (arg == "--space") options.sSpaceType = value();
-        else if (arg == "--object") options.sObjectType = value();
-        else if (arg == "--xls") options.bXls = true;
-        else if (arg == "--no-targets") options.bTargets = false;
-        else if (arg == "--two-threads") options.bTwoThreads = true;
+        if (arg == "--space")
+            options.spaceType = value();
+        else if (arg == "--object")
+            options.objectType = value();
+        else if (arg == "--xls")
+            options.xls = true;
+        else if (arg == "--no-targets")
+            options.targets = false;
+        else if (arg == "--two-threads")
+            options.twoThreadsFlag = true;
         else if (arg == "--repeat") options.repeat = std::max(1, std::atoi(value().c_str()));
-        else if (arg == "--callgrind") options.sCallgrindDir = value();
-        else if (arg == "--measure") options.sMeasureDir = value();
+        else if (arg == "--callgrind")
+            options.callgrindDir = value();
+        else if (arg == "--measure")
+            options.measureDir = value();
         else if (arg.rfind("--", 0) == 0) throw std::runtime_error("unknown option " + arg);
         else options.dirs.push_back(arg);
     }
@@ -109,9 +116,9 @@ std::string XlsSave(const ExportRun& run, const fs::path& dir, std::map<std::str
 
 // Child mode: one input, printed as "key value" lines.
 int Measure(const Options& options) {
-    const fs::path dir = options.sMeasureDir;
-    const ExportInput input{(dir / "export.xml").string(), (dir / "config.xml").string(), options.sSpaceType,
-                            options.sObjectType};
+    const fs::path dir = options.measureDir;
+    const ExportInput input{(dir / "export.xml").string(), (dir / "config.xml").string(), options.spaceType,
+                            options.objectType};
     std::map<std::string, std::string> out;
     sheetforge::bench::PhaseTimes times;
     {
@@ -143,7 +150,7 @@ int Measure(const Options& options) {
     out["cells"] = std::to_string(cells);
     out["names"] = std::to_string(sheet->Names().size());
     out["links"] = std::to_string(sheet->Hyperlinks().size());
-    if (options.bXls) {
+    if (options.xls) {
         const std::string note = XlsSave(again, dir, out);
         if (!note.empty()) out["xls_note"] = note;
     }
@@ -151,7 +158,7 @@ int Measure(const Options& options) {
     again.Release();
     fs::remove(dir / "again.xlsx");
     const ZlibFloor zlibFloor((dir / "bench.xlsx").string());
-    const sheetforge::bench::ZlibFloorTimes zlibTimes = zlibFloor.Run(input.sExportPath);
+    const sheetforge::bench::ZlibFloorTimes zlibTimes = zlibFloor.Run(input.exportPath);
     if (!zlibTimes.done) {
         std::fprintf(stderr, "the zlib floor failed on %s\n", (dir / "bench.xlsx").c_str());
         return 2;
@@ -162,12 +169,12 @@ int Measure(const Options& options) {
     out["zlib_floor_bytes"] = std::to_string(zlibTimes.compressedBytes);
     out["sheet_xml_bytes"] = std::to_string(zlibFloor.SheetXmlBytes());
 
-    const sheetforge::bench::FloorTimes floorTimes = floor.Run(input.sExportPath, (dir / "floor.xlsx").string());
+    const sheetforge::bench::FloorTimes floorTimes = floor.Run(input.exportPath, (dir / "floor.xlsx").string());
     if (!floorTimes.written) {
         std::fprintf(stderr, "the floor could not write %s\n", (dir / "floor.xlsx").c_str());
         return 2;
     }
-    out["input_bytes"] = std::to_string(fs::file_size(input.sExportPath));
+    out["input_bytes"] = std::to_string(fs::file_size(input.exportPath));
     out["items"] = std::to_string(times.items);
     out["configuration"] = std::to_string(times.configuration);
     out["reading"] = std::to_string(times.reading);
@@ -214,9 +221,9 @@ std::string RunChild(const std::vector<std::string>& args) {
 }
 
 std::vector<std::string> ChildArgs(const Options& options, const std::string& dir) {
-    std::vector<std::string> args{"/proc/self/exe", "--measure", dir, "--space", options.sSpaceType, "--object",
-                                  options.sObjectType};
-    if (options.bXls) args.push_back("--xls");
+    std::vector<std::string> args{"/proc/self/exe", "--measure",       dir, "--space", options.spaceType,
+                                  "--object",       options.objectType};
+    if (options.xls) args.push_back("--xls");
     return args;
 }
 
@@ -319,8 +326,8 @@ int Callgrind(const Options& options) {
         std::printf("valgrind is not installed: no instruction counts\n");
         return 2;
     }
-    const fs::path outFile = fs::path(options.sCallgrindDir) / "callgrind.out";
-    std::printf("instruction counts for %s (callgrind; stable on a noisy machine)\n", options.sCallgrindDir.c_str());
+    const fs::path outFile = fs::path(options.callgrindDir) / "callgrind.out";
+    std::printf("instruction counts for %s (callgrind; stable on a noisy machine)\n", options.callgrindDir.c_str());
     // The engine's save plans its rows on a second thread: its work counts too.
     // The save compresses on worker threads: their work counts too.
     const std::vector<std::string> engine{"*ExportRun::Run*", "*ParallelDeflate::Work*"};
@@ -332,7 +339,7 @@ int Callgrind(const Options& options) {
                                       "--callgrind-out-file=" + outFile.string()};
         for (const std::string& function : functions) args.push_back("--toggle-collect=" + function);
         const std::size_t program = args.size();
-        for (const std::string& arg : ChildArgs(options, options.sCallgrindDir)) args.push_back(arg);
+        for (const std::string& arg : ChildArgs(options, options.callgrindDir)) args.push_back(arg);
         args[program] = fs::read_symlink("/proc/self/exe").string();  // valgrind needs the real program
         RunChild(args);
         std::ifstream out(outFile);
@@ -353,7 +360,7 @@ int AllowedProcessors() {
 }
 
 int Compare(const Options& options) {
-    if (options.bTwoThreads && AllowedProcessors() != 2) {
+    if (options.twoThreadsFlag && AllowedProcessors() != 2) {
         std::fprintf(stderr, "--two-threads: run under taskset -c 0,1 (this process may use %d processors)\n",
                      AllowedProcessors());
         return 2;
@@ -370,8 +377,8 @@ int Compare(const Options& options) {
         }
     }
     for (std::size_t i = 0; i < options.dirs.size(); ++i) PrintFigures(options.dirs[i], results[i]);
-    if (!options.bTargets) return 0;
-    return CheckTargets(results.front(), results.back(), options.bTwoThreads) == 0 ? 0 : 1;
+    if (!options.targets) return 0;
+    return CheckTargets(results.front(), results.back(), options.twoThreadsFlag) == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -379,8 +386,8 @@ int Compare(const Options& options) {
 int main(int argc, char** argv) {
     try {
         const Options options = ParseOptions(argc, argv);
-        if (!options.sMeasureDir.empty()) return Measure(options);
-        if (!options.sCallgrindDir.empty()) return Callgrind(options);
+        if (!options.measureDir.empty()) return Measure(options);
+        if (!options.callgrindDir.empty()) return Callgrind(options);
         if (options.dirs.empty()) {
             std::fprintf(stderr, "usage: bench_export [--space S] [--object O] [--xls] [--repeat N] [--no-targets] "
                                  "[--two-threads] DIR...\n"

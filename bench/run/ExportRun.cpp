@@ -1,10 +1,10 @@
 #include "ExportRun.hpp"
 
 #include "SheetModel.hpp"
-#include "clsBldExcel.hpp"
-#include "clsExportExcel.hpp"
-#include "modGlobals.hpp"
-#include "modRecords.hpp"
+#include "SheetWriter.hpp"
+#include "RunController.hpp"
+#include "RunState.hpp"
+#include "Records.hpp"
 
 #include <sys/resource.h>
 
@@ -25,17 +25,22 @@ double SecondsSince(Clock::time_point start) {
 // The setup string as gridmint builds it.
 std::string SetupString(const ExportInput& input) {
     return "<EXCEL><USER_NAME>bench</USER_NAME><PACKAGE_ID>bench</PACKAGE_ID><PROJECT_ID>P1</PROJECT_ID>"
-           "<SPACE_TYPE>" + input.sSpaceType + "</SPACE_TYPE><OBJECT_TYPE>" + input.sObjectType +
+           "<SPACE_TYPE>" +
+           input.spaceType + "</SPACE_TYPE><OBJECT_TYPE>" + input.objectType +
            "</OBJECT_TYPE><SETUP_NAME>Std</SETUP_NAME><EXPORTED_LINKS><PARTLIST/><REFERENCE_DES/>"
            "<DOC_DATASET/><MANUFACTURERS/><LOCAL_ALTERNATIVES/></EXPORTED_LINKS></EXCEL>";
 }
 
 long RecordCount() {
-    switch (ThisRun().context.g_iObjectKind) {
-    case kKindItem: return static_cast<long>(ThisRun().records.g_arrItems.size());
-    case kKindDoc: return static_cast<long>(ThisRun().records.g_arrDocs.size());
-    case kKindFolder: return static_cast<long>(ThisRun().records.g_arrFolders.size());
-    default: return 0;
+    switch (ThisRun().context.objectKind) {
+        case ObjectKind::Item:
+            return static_cast<long>(ThisRun().records.items.size());
+        case ObjectKind::Document:
+            return static_cast<long>(ThisRun().records.documents.size());
+        case ObjectKind::Folder:
+            return static_cast<long>(ThisRun().records.folders.size());
+        default:
+            return 0;
     }
 }
 
@@ -55,43 +60,43 @@ ExportRun::ExportRun(ExportInput input) : m_input(std::move(input)) {}
 ExportRun::~ExportRun() = default;
 
 // Kept out of line, so that callgrind can collect exactly this call.
-[[gnu::noinline]] PhaseTimes ExportRun::Run(const std::string& sWorkbookPath, Ending ending) {
+[[gnu::noinline]] PhaseTimes ExportRun::Run(const std::string& workbookPath, Ending ending) {
     PhaseTimes times;
-    ThisRun().context.g_sLogFile = (std::filesystem::path(sWorkbookPath).parent_path() / "ExportExcel.log").string();
-    m_export = std::make_unique<clsExportExcel>();
+    ThisRun().context.logFile = (std::filesystem::path(workbookPath).parent_path() / "ExportExcel.log").string();
+    m_export = std::make_unique<RunController>();
 
     Clock::time_point start = Clock::now();
-    const bool bConfigured = m_export->Configure(m_input.sExportPath, m_input.sConfigPath, SetupString(m_input));
+    const bool configured = m_export->Configure(m_input.exportPath, m_input.configPath, SetupString(m_input));
     times.configuration = SecondsSince(start);
-    if (!bConfigured) return times;
+    if (!configured) return times;
 
     start = Clock::now();
-    const bool bRead = m_export->Read(m_input.sExportPath);
+    const bool read = m_export->Read(m_input.exportPath);
     times.reading = SecondsSince(start);
     times.peakAfterReading = PeakResidentKb();
     times.items = RecordCount();
-    if (!bRead) return times;
+    if (!read) return times;
 
     start = Clock::now();
-    std::filesystem::remove(sWorkbookPath);
-    const bool bFilled = m_export->Build(sWorkbookPath);
+    std::filesystem::remove(workbookPath);
+    const bool filled = m_export->Build(workbookPath);
     m_book = m_export->Writer() ? m_export->Writer()->ActiveWorkbook() : nullptr;
     times.building = SecondsSince(start);
     times.peakAfterBuilding = PeakResidentKb();
     if (ending == kKeepWorkbook) {
-        times.built = bFilled;
+        times.built = filled;
         return times;
     }
 
     start = Clock::now();
-    const bool bSaved = m_export->Save();
+    const bool saved = m_export->Save();
     m_book = nullptr;
-    m_export->ClearMainXStruct();
+    m_export->ClearRecords();
     ResetRunTables();
     m_export->ReleaseRun();
     times.saving = SecondsSince(start);
     times.peakAfterSaving = PeakResidentKb();
-    times.built = bFilled && bSaved && std::filesystem::exists(sWorkbookPath);
+    times.built = filled && saved && std::filesystem::exists(workbookPath);
     return times;
 }
 

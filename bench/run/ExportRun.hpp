@@ -1,5 +1,5 @@
 // One whole export, phase by phase, in this process: the steps of
-// clsExportExcel::ParseXML2Excel with a clock around each. Run without
+// RunController::ParseXML2Excel with a clock around each. Run without
 // the save, it keeps the finished workbook, so that the floor and the legacy
 // save can be measured on exactly the sheet the engine built.
 //
@@ -11,7 +11,7 @@
 #include <string>
 
 namespace sheetforge {
-class clsExportExcel;
+class RunController;
 namespace xl {
 class Workbook;
 struct SheetModel;
@@ -21,10 +21,10 @@ struct SheetModel;
 namespace sheetforge::bench {
 
 struct ExportInput {
-    std::string sExportPath;
-    std::string sConfigPath;
-    std::string sSpaceType;   // STRUCTURE or COLLECTION
-    std::string sObjectType;  // the configuration's custom object name
+    std::string exportPath;
+    std::string configPath;
+    std::string spaceType;   // STRUCTURE or COLLECTION
+    std::string objectType;  // the configuration's custom object name
 };
 
 struct PhaseTimes {
@@ -52,9 +52,9 @@ public:
     ExportRun& operator=(const ExportRun&) = delete;
 
     enum Ending { kSave, kKeepWorkbook };
-    // Runs the export into sWorkbookPath; with kKeepWorkbook it stops before
+    // Runs the export into workbookPath; with kKeepWorkbook it stops before
     // the save (saving is then 0) and keeps the workbook.
-    PhaseTimes Run(const std::string& sWorkbookPath, Ending ending);
+    PhaseTimes Run(const std::string& workbookPath, Ending ending);
 
     // The sheet and workbook of a run that kept them; nothing otherwise.
     const xl::SheetModel* Sheet() const;
@@ -64,7 +64,7 @@ public:
 
 private:
     ExportInput m_input;
-    std::unique_ptr<clsExportExcel> m_export;
+    std::unique_ptr<RunController> m_export;
     const xl::Workbook* m_book = nullptr;
 };
 

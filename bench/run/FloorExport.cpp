@@ -111,19 +111,19 @@ void FloorExport::CopyLinksAndNames(const xl::SheetModel& sheet) {
 }
 
 // Kept out of line, so that callgrind can collect exactly this call.
-[[gnu::noinline]] FloorTimes FloorExport::Run(const std::string& sExportPath, const std::string& sWorkbookPath) const {
+[[gnu::noinline]] FloorTimes FloorExport::Run(const std::string& exportPath, const std::string& workbookPath) const {
     FloorTimes times;
     Clock::time_point start = Clock::now();
     {
         pugi::xml_document doc;
-        if (!doc.load_file(sExportPath.c_str())) return times;
+        if (!doc.load_file(exportPath.c_str())) return times;
     }
     times.loading = SecondsSince(start);
 
     start = Clock::now();
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    lxw_workbook* book = workbook_new_opt(sWorkbookPath.c_str(), &options);
+    lxw_workbook* book = workbook_new_opt(workbookPath.c_str(), &options);
     if (!book) return times;
     lxw_worksheet* sheet = workbook_add_worksheet(book, "Sheet1");
     std::vector<lxw_format*> formats;

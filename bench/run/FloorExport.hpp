@@ -32,7 +32,7 @@ class FloorExport {
 public:
     explicit FloorExport(const xl::SheetModel& sheet);
 
-    FloorTimes Run(const std::string& sExportPath, const std::string& sWorkbookPath) const;
+    FloorTimes Run(const std::string& exportPath, const std::string& workbookPath) const;
 
 private:
     struct Format {

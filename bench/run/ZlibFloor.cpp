@@ -23,24 +23,25 @@ struct UnzipCloser {
 
 }  // namespace
 
-ZlibFloor::ZlibFloor(const std::string& sWorkbookPath) {
-    std::unique_ptr<void, UnzipCloser> zip(unzOpen64(sWorkbookPath.c_str()));
+ZlibFloor::ZlibFloor(const std::string& workbookPath) {
+    std::unique_ptr<void, UnzipCloser> zip(unzOpen64(workbookPath.c_str()));
     if (!zip || unzLocateFile(zip.get(), "xl/worksheets/sheet1.xml", 1) != UNZ_OK ||
         unzOpenCurrentFile(zip.get()) != UNZ_OK) {
-        throw std::runtime_error("no sheet in " + sWorkbookPath);
+        throw std::runtime_error("no sheet in " + workbookPath);
     }
     char buffer[1 << 16];
     for (int read; (read = unzReadCurrentFile(zip.get(), buffer, sizeof buffer)) > 0;) m_sheetXml.append(buffer, static_cast<std::size_t>(read));
-    if (unzCloseCurrentFile(zip.get()) != UNZ_OK) throw std::runtime_error("the sheet of " + sWorkbookPath + " is damaged");
+    if (unzCloseCurrentFile(zip.get()) != UNZ_OK)
+        throw std::runtime_error("the sheet of " + workbookPath + " is damaged");
 }
 
 // Kept out of line, so that callgrind can collect exactly this call.
-[[gnu::noinline]] ZlibFloorTimes ZlibFloor::Run(const std::string& sExportPath) const {
+[[gnu::noinline]] ZlibFloorTimes ZlibFloor::Run(const std::string& exportPath) const {
     ZlibFloorTimes times;
     Clock::time_point start = Clock::now();
     {
         pugi::xml_document doc;
-        if (!doc.load_file(sExportPath.c_str())) return times;
+        if (!doc.load_file(exportPath.c_str())) return times;
     }
     times.loading = SecondsSince(start);
 

@@ -24,9 +24,9 @@ struct ZlibFloorTimes {
 class ZlibFloor {
 public:
     // Throws std::runtime_error when the workbook holds no first sheet.
-    explicit ZlibFloor(const std::string& sWorkbookPath);
+    explicit ZlibFloor(const std::string& workbookPath);
 
-    ZlibFloorTimes Run(const std::string& sExportPath) const;
+    ZlibFloorTimes Run(const std::string& exportPath) const;
     std::size_t SheetXmlBytes() const { return m_sheetXml.size(); }
 
 private:

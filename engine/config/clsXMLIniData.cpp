@@ -58,12 +58,12 @@ private:
 }  // namespace
 
 struct clsXMLIniData::State {
-    std::shared_ptr<XmlDocument> m_oDoc;
+    std::shared_ptr<XmlDocument> m_doc;
     // A reload does not move the current node, so its document lives on with
     // it until the next SetCurNode.
-    std::shared_ptr<XmlDocument> m_oCurNodeDoc;
-    XmlNode m_oCurNode;  // released first
-    AnswerMemo m_memo;   // of m_oDoc (and of the current node's document)
+    std::shared_ptr<XmlDocument> m_curNodeDoc;
+    XmlNode m_curNode;  // released first
+    AnswerMemo m_memo;  // of m_doc (and of the current node's document)
 };
 
 namespace {
@@ -86,15 +86,15 @@ std::optional<automation::ErrInfo> RunUntilError(F&& body) {
     }
 }
 
-XmlNode DocumentElement(const std::shared_ptr<XmlDocument>& oDoc) {
-    if (!oDoc) automation::Raise(automation::kObjectRequired, "no document is loaded");
-    XmlNode root = oDoc->DocumentElement();
+XmlNode DocumentElement(const std::shared_ptr<XmlDocument>& doc) {
+    if (!doc) automation::Raise(automation::kObjectRequired, "no document is loaded");
+    XmlNode root = doc->DocumentElement();
     if (!root) automation::Raise(automation::kObjectRequired, "the document has no root element");
     return root;
 }
 
-std::string AttrValue(const XmlNode& oElement, std::string_view attrName) {
-    return std::string(oElement.GetAttribute(attrName).value_or(""));
+std::string AttrValue(const XmlNode& element, std::string_view attrName) {
+    return std::string(element.GetAttribute(attrName).value_or(""));
 }
 
 std::string FieldOf(const XmlNode& entry) {
@@ -106,25 +106,25 @@ std::string FieldOf(const XmlNode& entry) {
 std::string NodeNameOf(const XmlNode& entry) { return std::string(entry.NodeName()); }
 
 // Label lookup shared by the GetLabel... members: the text of the first match
-// into result, and the attribute sIndAttr into sIndex when the caller asked
-// for it by passing a non-empty sIndex.
-void ReadLabel(const XmlNode& from, std::string_view query, XPathVars vars, std::string& sIndex,
-               std::string_view sIndAttr, std::string& result) {
+// into result, and the attribute indexAttribute into indexValue when the caller asked
+// for it by passing a non-empty indexValue.
+void ReadLabel(const XmlNode& from, std::string_view query, XPathVars vars, std::string& indexValue,
+               std::string_view indexAttribute, std::string& result) {
     XmlNode label = from.SelectSingleNode(query, vars);
     if (!label) return;
     result = label.Text();
-    if (!sIndex.empty()) sIndex = AttrValue(label, sIndAttr);
+    if (!indexValue.empty()) indexValue = AttrValue(label, indexAttribute);
 }
 
 // The label `read` finds, answered from the memo when the same question was
 // asked of the same node before. A caller asking for the index attribute
-// (non-empty sIndex) always reads. read(result) returns whether the answer
+// (non-empty indexValue) always reads. read(result) returns whether the answer
 // may be kept.
 template <class Read>
 std::string MemoisedLabel(AnswerMemo& memo, const XmlNode& from, char kind, std::string_view question,
-                          const std::string& sIndex, Read&& read) {
+                          const std::string& indexValue, Read&& read) {
     std::string result;
-    if (!sIndex.empty()) {
+    if (!indexValue.empty()) {
         read(result);
         return result;
     }
@@ -133,20 +133,20 @@ std::string MemoisedLabel(AnswerMemo& memo, const XmlNode& from, char kind, std:
     return result;
 }
 
-// The entry of `section` whose text is sLabel, answered by `answer`; sPos
-// receives its sPosAttr when bWithPosition. Fails quietly.
-std::string AnswerByLabel(const XmlNode& section, std::string_view sLabel, bool bWithPosition, std::string& sPos,
-                          std::string_view sPosAttr, std::string (*answer)(const XmlNode&)) {
+// The entry of `section` whose text is labelText, answered by `answer`; position
+// receives its positionAttribute when withPosition. Fails quietly.
+std::string AnswerByLabel(const XmlNode& section, std::string_view labelText, bool withPosition, std::string& position,
+                          std::string_view positionAttribute, std::string (*answer)(const XmlNode&)) {
     std::string result;
     RunUntilError([&] {
         if (!section) return;
-        XmlNode entry = section.SelectSingleNode(kEntryByLabel, {{"label", sLabel}});
+        XmlNode entry = section.SelectSingleNode(kEntryByLabel, {{"label", labelText}});
         if (!entry) {
-            sPos.clear();
+            position.clear();
             return;
         }
         result = answer(entry);
-        if (bWithPosition) sPos = AttrValue(entry, sPosAttr);
+        if (withPosition) position = AttrValue(entry, positionAttribute);
     });
     return result;
 }
@@ -172,36 +172,36 @@ long OrderNumber(const XmlNode& entry) {
 // The order of the exchange sort the ORDER lists have always used. Entries
 // with equal ORDER numbers do not keep document order; callers depend on
 // exactly this order, so it must not be swapped for another sort's.
-void SortOrderList(OrderTable& arrOrder, long lLast) {
-    if (lLast < 0) return;
-    const std::size_t count = static_cast<std::size_t>(lLast) + 1;
-    const std::vector<std::size_t> ranks = ExchangeOrder(std::span<const long>(arrOrder[1].data(), count));
+void SortOrderList(OrderTable& orderList, long lastNumber) {
+    if (lastNumber < 0) return;
+    const std::size_t count = static_cast<std::size_t>(lastNumber) + 1;
+    const std::vector<std::size_t> ranks = ExchangeOrder(std::span<const long>(orderList[1].data(), count));
     OrderTable sorted;
     for (std::size_t k = 0; k < count; ++k) {
-        sorted[0].push_back(arrOrder[0][ranks[k]]);
-        sorted[1].push_back(arrOrder[1][ranks[k]]);
+        sorted[0].push_back(orderList[0][ranks[k]]);
+        sorted[1].push_back(orderList[1][ranks[k]]);
     }
-    arrOrder = std::move(sorted);
+    orderList = std::move(sorted);
 }
 
-bool LoadInto(std::shared_ptr<XmlDocument>& oDoc, std::string_view source, bool bFromFile, std::string& sErr) {
-    const std::string_view what = bFromFile ? "IniDoc" : "String";
-    bool bLoaded = false;
+bool LoadInto(std::shared_ptr<XmlDocument>& doc, std::string_view source, bool fromFile, std::string& errorText) {
+    const std::string_view what = fromFile ? "IniDoc" : "String";
+    bool loaded = false;
     auto error = RunUntilError([&] {
-        oDoc = std::make_shared<XmlDocument>();
-        if (bFromFile ? oDoc->Load(source) : oDoc->LoadXml(source)) {
-            bLoaded = true;
+        doc = std::make_shared<XmlDocument>();
+        if (fromFile ? doc->Load(source) : doc->LoadXml(source)) {
+            loaded = true;
             return;
         }
-        const XmlParseError& parse = oDoc->ParseError();
-        sErr = NowText() + " " + std::string(what) + " Load Parse error: " + parse.reason +
-               " On Line: " + std::to_string(parse.line) + " At Position: " + std::to_string(parse.linepos);
+        const XmlParseError& parse = doc->ParseError();
+        errorText = NowText() + " " + std::string(what) + " Load Parse error: " + parse.reason +
+                    " On Line: " + std::to_string(parse.line) + " At Position: " + std::to_string(parse.linepos);
     });
     if (error) {
-        sErr = std::string(what) + " Load Run error: " + error->Description;
+        errorText = std::string(what) + " Load Run error: " + error->Description;
         return false;
     }
-    return bLoaded;
+    return loaded;
 }
 
 }  // namespace
@@ -209,152 +209,153 @@ bool LoadInto(std::shared_ptr<XmlDocument>& oDoc, std::string_view source, bool 
 clsXMLIniData::clsXMLIniData() : m_p(std::make_unique<State>()) {}
 clsXMLIniData::~clsXMLIniData() = default;
 
-bool clsXMLIniData::LoadXDoc(std::string_view sXDocPath, std::string& sErr) {
+bool clsXMLIniData::LoadXDoc(std::string_view documentPath, std::string& errorText) {
     m_p->m_memo.Clear();
-    return LoadInto(m_p->m_oDoc, sXDocPath, true, sErr);
+    return LoadInto(m_p->m_doc, documentPath, true, errorText);
 }
 
-bool clsXMLIniData::LoadXString(std::string_view sXString, std::string& sErr) {
+bool clsXMLIniData::LoadXString(std::string_view xmlText, std::string& errorText) {
     m_p->m_memo.Clear();
-    return LoadInto(m_p->m_oDoc, sXString, false, sErr);
+    return LoadInto(m_p->m_doc, xmlText, false, errorText);
 }
 
-bool clsXMLIniData::SetCurNode(std::string_view sNodePath) {
+bool clsXMLIniData::SetCurNode(std::string_view nodePath) {
     XmlNode found;
-    if (const XmlNode* known = m_p->m_memo.Section(sNodePath)) {
+    if (const XmlNode* known = m_p->m_memo.Section(nodePath)) {
         found = *known;
     } else {
-        found = DocumentElement(m_p->m_oDoc).SelectSingleNode(sNodePath);
+        found = DocumentElement(m_p->m_doc).SelectSingleNode(nodePath);
         if (found && !found.IsElement())
-            automation::Raise(automation::kTypeMismatch, "'" + std::string(sNodePath) + "' selects no element");
+            automation::Raise(automation::kTypeMismatch, "'" + std::string(nodePath) + "' selects no element");
         // A section without any child node counts as missing.
         if (found && !found.HasChildNodes()) found = XmlNode();
-        m_p->m_memo.KeepSection(sNodePath, found);
+        m_p->m_memo.KeepSection(nodePath, found);
     }
     if (!found) {
-        m_p->m_oCurNode = XmlNode();
-        m_p->m_oCurNodeDoc.reset();
+        m_p->m_curNode = XmlNode();
+        m_p->m_curNodeDoc.reset();
         return false;
     }
-    m_p->m_oCurNode = found;
-    m_p->m_oCurNodeDoc = m_p->m_oDoc;
+    m_p->m_curNode = found;
+    m_p->m_curNodeDoc = m_p->m_doc;
     return true;
 }
 
-long clsXMLIniData::CurNodeChildNumber() const {
-    return m_p->m_oCurNode ? m_p->m_oCurNode.ChildNodes().Length() : 0;
+long clsXMLIniData::CurNodeChildNumber() const { return m_p->m_curNode ? m_p->m_curNode.ChildNodes().Length() : 0; }
+
+std::string clsXMLIniData::GetLabelUseCurNode(std::string_view labelCaption) {
+    std::string indexValue;
+    return GetLabelUseCurNode(labelCaption, indexValue);
 }
 
-std::string clsXMLIniData::GetLabelUseCurNode(std::string_view lblCap) {
-    std::string sIndex;
-    return GetLabelUseCurNode(lblCap, sIndex);
-}
-
-std::string clsXMLIniData::GetLabelUseCurNode(std::string_view lblCap, std::string& sIndex,
-                                              std::string_view sIndAttr) {
-    if (!m_p->m_oCurNode) return "";
-    return MemoisedLabel(m_p->m_memo, m_p->m_oCurNode, 'n', lblCap, sIndex, [&](std::string& result) {
-        return !RunUntilError([&] { ReadLabel(m_p->m_oCurNode, lblCap, {}, sIndex, sIndAttr, result); });
+std::string clsXMLIniData::GetLabelUseCurNode(std::string_view labelCaption, std::string& indexValue,
+                                              std::string_view indexAttribute) {
+    if (!m_p->m_curNode) return "";
+    return MemoisedLabel(m_p->m_memo, m_p->m_curNode, 'n', labelCaption, indexValue, [&](std::string& result) {
+        return !RunUntilError([&] { ReadLabel(m_p->m_curNode, labelCaption, {}, indexValue, indexAttribute, result); });
     });
 }
 
-std::string clsXMLIniData::GetLabelUseCurNodeByID(long lInd) {
-    std::string sIndex;
-    return GetLabelUseCurNodeByID(lInd, sIndex);
+std::string clsXMLIniData::GetLabelUseCurNodeByID(long order) {
+    std::string indexValue;
+    return GetLabelUseCurNodeByID(order, indexValue);
 }
 
-std::string clsXMLIniData::GetLabelUseCurNodeByID(long lInd, std::string& sIndex, std::string_view sIndAttr) {
-    if (!m_p->m_oCurNode) return "";
+std::string clsXMLIniData::GetLabelUseCurNodeByID(long order, std::string& indexValue,
+                                                  std::string_view indexAttribute) {
+    if (!m_p->m_curNode) return "";
     char digits[24];
-    const std::string_view sId(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, lInd).ptr - digits));
-    return MemoisedLabel(m_p->m_memo, m_p->m_oCurNode, 'i', sId, sIndex, [&](std::string& result) {
+    const std::string_view id(
+        digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, order).ptr - digits));
+    return MemoisedLabel(m_p->m_memo, m_p->m_curNode, 'i', id, indexValue, [&](std::string& result) {
         return !RunUntilError([&] {
-            ReadLabel(m_p->m_oCurNode, kEntryByOrder, {{"id", static_cast<double>(lInd)}}, sIndex, sIndAttr, result);
+            ReadLabel(m_p->m_curNode, kEntryByOrder, {{"id", static_cast<double>(order)}}, indexValue, indexAttribute,
+                      result);
         });
     });
 }
 
-std::string clsXMLIniData::GetLabelUsePath(std::string_view sLblCapPath) {
-    std::string sIndex;
-    return GetLabelUsePath(sLblCapPath, sIndex);
+std::string clsXMLIniData::GetLabelUsePath(std::string_view labelPath) {
+    std::string indexValue;
+    return GetLabelUsePath(labelPath, indexValue);
 }
 
-std::string clsXMLIniData::GetLabelUsePath(std::string_view sLblCapPath, std::string& sIndex,
-                                           std::string_view sIndAttr) {
-    const XmlNode root = DocumentElement(m_p->m_oDoc);
-    return MemoisedLabel(m_p->m_memo, root, 'p', sLblCapPath, sIndex, [&](std::string& result) {
-        ReadLabel(root, sLblCapPath, {}, sIndex, sIndAttr, result);
+std::string clsXMLIniData::GetLabelUsePath(std::string_view labelPath, std::string& indexValue,
+                                           std::string_view indexAttribute) {
+    const XmlNode root = DocumentElement(m_p->m_doc);
+    return MemoisedLabel(m_p->m_memo, root, 'p', labelPath, indexValue, [&](std::string& result) {
+        ReadLabel(root, labelPath, {}, indexValue, indexAttribute, result);
         return true;
     });
 }
 
-std::string clsXMLIniData::GetLabelUsePathByID(std::string_view sParentPath, long lInd) {
-    std::string sIndex;
-    return GetLabelUsePathByID(sParentPath, lInd, sIndex);
+std::string clsXMLIniData::GetLabelUsePathByID(std::string_view parentPath, long order) {
+    std::string indexValue;
+    return GetLabelUsePathByID(parentPath, order, indexValue);
 }
 
-std::string clsXMLIniData::GetLabelUsePathByID(std::string_view sParentPath, long lInd, std::string& sIndex) {
-    if (!SetCurNode(sParentPath)) return "";
-    return GetLabelUseCurNodeByID(lInd, sIndex, "");
+std::string clsXMLIniData::GetLabelUsePathByID(std::string_view parentPath, long order, std::string& indexValue) {
+    if (!SetCurNode(parentPath)) return "";
+    return GetLabelUseCurNodeByID(order, indexValue, "");
 }
 
-std::string clsXMLIniData::GetFieldNameUseCurNodeByID(long lInd, std::string_view sAlterName) {
+std::string clsXMLIniData::GetFieldNameUseCurNodeByID(long order, std::string_view alterName) {
     std::string result;
     RunUntilError([&] {
         XmlNode entry;
-        if (m_p->m_oCurNode)
-            entry = m_p->m_oCurNode.SelectSingleNode(kEntryByOrder, {{"id", static_cast<double>(lInd)}});
-        result = entry ? FieldOf(entry) : std::string(sAlterName);
+        if (m_p->m_curNode)
+            entry = m_p->m_curNode.SelectSingleNode(kEntryByOrder, {{"id", static_cast<double>(order)}});
+        result = entry ? FieldOf(entry) : std::string(alterName);
     });
     return result;
 }
 
-std::string clsXMLIniData::GetNodeNameUseCurNodeByLabel(std::string_view sLabel, bool bWithPosition) {
-    std::string sPos;
-    return GetNodeNameUseCurNodeByLabel(sLabel, bWithPosition, sPos);
+std::string clsXMLIniData::GetNodeNameUseCurNodeByLabel(std::string_view labelText, bool withPosition) {
+    std::string position;
+    return GetNodeNameUseCurNodeByLabel(labelText, withPosition, position);
 }
 
-std::string clsXMLIniData::GetNodeNameUseCurNodeByLabel(std::string_view sLabel, bool bWithPosition,
-                                                        std::string& sPos, std::string_view sPosAttr) {
-    return AnswerByLabel(m_p->m_oCurNode, sLabel, bWithPosition, sPos, sPosAttr, NodeNameOf);
+std::string clsXMLIniData::GetNodeNameUseCurNodeByLabel(std::string_view labelText, bool withPosition,
+                                                        std::string& position, std::string_view positionAttribute) {
+    return AnswerByLabel(m_p->m_curNode, labelText, withPosition, position, positionAttribute, NodeNameOf);
 }
 
-std::string clsXMLIniData::GetFieldNameUseCurNodeByLabel(std::string_view sLabel, bool bWithPosition) {
-    std::string sPos;
-    return GetFieldNameUseCurNodeByLabel(sLabel, bWithPosition, sPos);
+std::string clsXMLIniData::GetFieldNameUseCurNodeByLabel(std::string_view labelText, bool withPosition) {
+    std::string position;
+    return GetFieldNameUseCurNodeByLabel(labelText, withPosition, position);
 }
 
-std::string clsXMLIniData::GetFieldNameUseCurNodeByLabel(std::string_view sLabel, bool bWithPosition,
-                                                         std::string& sPos, std::string_view sPosAttr) {
-    return AnswerByLabel(m_p->m_oCurNode, sLabel, bWithPosition, sPos, sPosAttr, FieldOf);
+std::string clsXMLIniData::GetFieldNameUseCurNodeByLabel(std::string_view labelText, bool withPosition,
+                                                         std::string& position, std::string_view positionAttribute) {
+    return AnswerByLabel(m_p->m_curNode, labelText, withPosition, position, positionAttribute, FieldOf);
 }
 
-std::string clsXMLIniData::GetNodeNameUsePathByLabel(std::string_view sParentPath, std::string_view sLabel) {
-    if (!SetCurNode(sParentPath)) return "";
-    std::string sScratch;
-    return GetNodeNameUseCurNodeByLabel(sLabel, false, sScratch, "");
+std::string clsXMLIniData::GetNodeNameUsePathByLabel(std::string_view parentPath, std::string_view labelText) {
+    if (!SetCurNode(parentPath)) return "";
+    std::string scratch;
+    return GetNodeNameUseCurNodeByLabel(labelText, false, scratch, "");
 }
 
-std::string clsXMLIniData::GetAttrValue(const XmlNode& oElement, std::string_view attrName) {
-    return AttrValue(oElement, attrName);
+std::string clsXMLIniData::GetAttrValue(const XmlNode& element, std::string_view attrName) {
+    return AttrValue(element, attrName);
 }
 
-long clsXMLIniData::GetAttrRows(std::string_view sAttrXPath, std::string_view sVisib, long iColPerRow) {
+long clsXMLIniData::GetAttrRows(std::string_view attrXPath, std::string_view visibility, long columnsPerRow) {
     std::string query = "//";
-    query += sAttrXPath;
+    query += attrXPath;
     query += "/*[@*[name() = $visib] = 'True']";
-    long lVisible = DocumentElement(m_p->m_oDoc).SelectNodes(query, {{"visib", sVisib}}).Length();
-    if (lVisible == 0) return 0;
+    long visible = DocumentElement(m_p->m_doc).SelectNodes(query, {{"visib", visibility}}).Length();
+    if (visible == 0) return 0;
     // Fewer than two columns leave no room for one entry (label and value).
-    if (iColPerRow < 2) automation::Raise(kDivisionByZero, "Division by zero");
-    long lPerRow = iColPerRow / 2;
-    return lVisible / lPerRow + (lVisible % lPerRow != 0 ? 1 : 0);
+    if (columnsPerRow < 2) automation::Raise(kDivisionByZero, "Division by zero");
+    long perRow = columnsPerRow / 2;
+    return visible / perRow + (visible % perRow != 0 ? 1 : 0);
 }
 
-XmlNodeList clsXMLIniData::GetOrderedAttrList(std::string_view sAttrPath, long& lAttrCount, OrderTable& arrOrder) {
-    lAttrCount = -1;
-    if (!SetCurNode(sAttrPath)) return {};
-    XmlNodeList entries = m_p->m_oCurNode.SelectNodes(kListedEntries);
+XmlNodeList clsXMLIniData::GetOrderedAttrList(std::string_view attrPath, long& attrCount, OrderTable& orderList) {
+    attrCount = -1;
+    if (!SetCurNode(attrPath)) return {};
+    XmlNodeList entries = m_p->m_curNode.SelectNodes(kListedEntries);
     if (entries.Length() == 0) return {};
 
     OrderTable order;
@@ -362,9 +363,9 @@ XmlNodeList clsXMLIniData::GetOrderedAttrList(std::string_view sAttrPath, long& 
         order[0].push_back(k);
         order[1].push_back(OrderNumber(entries.Item(k)));
     }
-    lAttrCount = entries.Length() - 1;
-    SortOrderList(order, lAttrCount);
-    arrOrder = std::move(order);
+    attrCount = entries.Length() - 1;
+    SortOrderList(order, attrCount);
+    orderList = std::move(order);
     return entries;
 }
 

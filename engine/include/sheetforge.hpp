@@ -50,7 +50,7 @@ using XPathVars = std::initializer_list<XPathVar>;
 // attribute a query selected), or nothing (default-constructed). A node is a
 // small handle, valid while the reader that handed it out keeps its document.
 //
-//     for (const XmlNode& oEntry : oIni.GetOrderedAttrList("EXL_CAPTION_LBL", lCount, arrOrder))
+//     for (const XmlNode& oEntry : oIni.GetOrderedAttrList("EXL_CAPTION_LBL", lCount, orderList))
 //         std::cout << oEntry.NodeName() << " " << oEntry.Text() << "\n";
 //
 // Every member but IsNothing, IsElement, IsAttribute and the comparison raises
@@ -141,12 +141,12 @@ private:
 // The export entry: one call runs one complete export.
 class SHEETFORGE_API iclsExportExcel {
 public:
-    // sXFullPath: the export data file (the workbook goes beside it);
-    // sXIniFullPath: the configuration; sSetupXString: the setup XML string;
-    // sExtension: the workbook's extension with its dot, "" for ".xls".
+    // exportPath: the export data file (the workbook goes beside it);
+    // configPath: the configuration; setupString: the setup XML string;
+    // extension: the workbook's extension with its dot, "" for ".xls".
     // True only when the workbook was built.
-    bool ParseMain(std::string_view sXFullPath, std::string_view sXIniFullPath,
-                   std::string_view sSetupXString, std::string_view sExtension);
+    bool ParseMain(std::string_view exportPath, std::string_view configPath, std::string_view setupString,
+                   std::string_view extension);
 
     // The lines the last ParseMain on this thread appended to the log (its
     // reasons when it failed, its notes when it succeeded), without line
@@ -168,56 +168,56 @@ public:
     clsXMLIniData(const clsXMLIniData&) = delete;
     clsXMLIniData& operator=(const clsXMLIniData&) = delete;
 
-    // Loads a file; on a parse error sErr = date-time, " IniDoc Load Parse
+    // Loads a file; on a parse error errorText = date-time, " IniDoc Load Parse
     // error: ", reason, " On Line: ", line, " At Position: ", column.
-    bool LoadXDoc(std::string_view sXDocPath, std::string& sErr);
+    bool LoadXDoc(std::string_view documentPath, std::string& errorText);
     // Parses a string (texts are trimmed), with " String Load Parse error: ".
-    bool LoadXString(std::string_view sXString, std::string& sErr);
+    bool LoadXString(std::string_view xmlText, std::string& errorText);
 
-    // Selects the first element matching sNodePath from the document element;
+    // Selects the first element matching nodePath from the document element;
     // False (and no current node) when there is none or it has no child.
-    bool SetCurNode(std::string_view sNodePath);
+    bool SetCurNode(std::string_view nodePath);
     long CurNodeChildNumber() const;
 
-    // Text of the first element matching lblCap from the current node. When
-    // sIndex is non-empty on entry it receives that element's sIndAttr.
-    std::string GetLabelUseCurNode(std::string_view lblCap);
-    std::string GetLabelUseCurNode(std::string_view lblCap, std::string& sIndex,
-                                   std::string_view sIndAttr = "");
-    // The same for the entry whose ORDER is lInd.
-    std::string GetLabelUseCurNodeByID(long lInd);
-    std::string GetLabelUseCurNodeByID(long lInd, std::string& sIndex, std::string_view sIndAttr = "");
+    // Text of the first element matching labelCaption from the current node. When
+    // indexValue is non-empty on entry it receives that element's indexAttribute.
+    std::string GetLabelUseCurNode(std::string_view labelCaption);
+    std::string GetLabelUseCurNode(std::string_view labelCaption, std::string& indexValue,
+                                   std::string_view indexAttribute = "");
+    // The same for the entry whose ORDER is order.
+    std::string GetLabelUseCurNodeByID(long order);
+    std::string GetLabelUseCurNodeByID(long order, std::string& indexValue, std::string_view indexAttribute = "");
     // The same from the document element; the current node is not used.
-    std::string GetLabelUsePath(std::string_view sLblCapPath);
-    std::string GetLabelUsePath(std::string_view sLblCapPath, std::string& sIndex,
-                                std::string_view sIndAttr = "");
-    // SetCurNode(sParentPath), then GetLabelUseCurNodeByID.
-    std::string GetLabelUsePathByID(std::string_view sParentPath, long lInd);
-    std::string GetLabelUsePathByID(std::string_view sParentPath, long lInd, std::string& sIndex);
+    std::string GetLabelUsePath(std::string_view labelPath);
+    std::string GetLabelUsePath(std::string_view labelPath, std::string& indexValue,
+                                std::string_view indexAttribute = "");
+    // SetCurNode(parentPath), then GetLabelUseCurNodeByID.
+    std::string GetLabelUsePathByID(std::string_view parentPath, long order);
+    std::string GetLabelUsePathByID(std::string_view parentPath, long order, std::string& indexValue);
 
-    // FIELD of the entry whose ORDER is lInd; sAlterName when there is none.
-    std::string GetFieldNameUseCurNodeByID(long lInd, std::string_view sAlterName = "");
+    // FIELD of the entry whose ORDER is order; alterName when there is none.
+    std::string GetFieldNameUseCurNodeByID(long order, std::string_view alterName = "");
 
-    // Element name (or FIELD) of the first entry whose text is sLabel.
-    std::string GetNodeNameUseCurNodeByLabel(std::string_view sLabel, bool bWithPosition = false);
-    std::string GetNodeNameUseCurNodeByLabel(std::string_view sLabel, bool bWithPosition,
-                                             std::string& sPos, std::string_view sPosAttr = "");
-    std::string GetFieldNameUseCurNodeByLabel(std::string_view sLabel, bool bWithPosition = false);
-    std::string GetFieldNameUseCurNodeByLabel(std::string_view sLabel, bool bWithPosition,
-                                              std::string& sPos, std::string_view sPosAttr = "");
-    std::string GetNodeNameUsePathByLabel(std::string_view sParentPath, std::string_view sLabel);
+    // Element name (or FIELD) of the first entry whose text is label.
+    std::string GetNodeNameUseCurNodeByLabel(std::string_view label, bool withPosition = false);
+    std::string GetNodeNameUseCurNodeByLabel(std::string_view label, bool withPosition, std::string& position,
+                                             std::string_view positionAttribute = "");
+    std::string GetFieldNameUseCurNodeByLabel(std::string_view label, bool withPosition = false);
+    std::string GetFieldNameUseCurNodeByLabel(std::string_view label, bool withPosition, std::string& position,
+                                              std::string_view positionAttribute = "");
+    std::string GetNodeNameUsePathByLabel(std::string_view parentPath, std::string_view label);
 
-    // Attribute attrName of oElement, "" when absent.
-    std::string GetAttrValue(const XmlNode& oElement, std::string_view attrName);
+    // Attribute attrName of element, "" when absent.
+    std::string GetAttrValue(const XmlNode& element, std::string_view attrName);
 
     // Rows needed to show the visible entries of an attribute list, two
-    // columns an entry, iColPerRow columns a row.
-    long GetAttrRows(std::string_view sAttrXPath, std::string_view sVisib, long iColPerRow);
+    // columns an entry, columnsPerRow columns a row.
+    long GetAttrRows(std::string_view attrXPath, std::string_view visibility, long columnsPerRow);
 
-    // The entries (ORDER > 0) of the section sAttrPath in document order;
-    // lAttrCount their count less one (-1 when none); arrOrder sorted by
+    // The entries (ORDER > 0) of the section attrPath in document order;
+    // attrCount their count less one (-1 when none); orderList sorted by
     // ORDER with the exchange sort the lists have always used.
-    XmlNodeList GetOrderedAttrList(std::string_view sAttrPath, long& lAttrCount, OrderTable& arrOrder);
+    XmlNodeList GetOrderedAttrList(std::string_view attrPath, long& attrCount, OrderTable& orderList);
 
 private:
     struct State;
@@ -241,15 +241,14 @@ struct sheetforge_lines {
 };
 
 // The export entry: 1 when the workbook was built, else 0.
-SHEETFORGE_API int sheetforge_parse_main(const char* sXFullPath, const char* sXIniFullPath,
-                                         const char* sSetupXString, const char* sExtension);
+SHEETFORGE_API int sheetforge_parse_main(const char* exportPath, const char* configPath, const char* setupString,
+                                         const char* extension);
 
 // The same, and *logged receives the lines this run appended to the log
 // (empty when it logged nothing); release them with sheetforge_free_lines.
 // A null `logged` is allowed.
-SHEETFORGE_API int sheetforge_parse_main_logged(const char* sXFullPath, const char* sXIniFullPath,
-                                                const char* sSetupXString, const char* sExtension,
-                                                sheetforge_lines* logged);
+SHEETFORGE_API int sheetforge_parse_main_logged(const char* exportPath, const char* configPath, const char* setupString,
+                                                const char* extension, sheetforge_lines* logged);
 
 // Releases lines filled by sheetforge_parse_main_logged; empty lines are fine.
 SHEETFORGE_API void sheetforge_free_lines(sheetforge_lines* lines);

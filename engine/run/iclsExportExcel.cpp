@@ -1,15 +1,15 @@
-#include "clsExportExcel.hpp"
-#include "modGlobals.hpp"
+#include "RunController.hpp"
+#include "RunState.hpp"
 #include "sheetforge.hpp"
 
 namespace sheetforge {
 
 // A fresh run object per call: all state of a run is module state, which
 // the run itself resets.
-bool iclsExportExcel::ParseMain(std::string_view sXFullPath, std::string_view sXIniFullPath,
-                                std::string_view sSetupXString, std::string_view sExtension) {
-    clsExportExcel oExport;
-    return oExport.ParseXML2Excel(sXFullPath, sXIniFullPath, sSetupXString, sExtension);
+bool iclsExportExcel::ParseMain(std::string_view exportPath, std::string_view configPath, std::string_view setupString,
+                                std::string_view extension) {
+    RunController controller;
+    return controller.Run(exportPath, configPath, setupString, extension);
 }
 
 std::vector<std::string> iclsExportExcel::LoggedLines() const { return ThisRun().context.appendedLines; }

@@ -1,5 +1,6 @@
 #include "RunState.hpp"
 
+#include "RuntimeError.hpp"
 #include "sheetforge.hpp"
 
 namespace sheetforge {
@@ -17,5 +18,23 @@ thread_local RunState t_runState;
 RunState& ThisRun() { return t_runState; }
 
 void ResetRunState() { t_runState = RunState{}; }
+
+clsXMLIniData& Configuration() {
+    if (!ThisRun().context.configuration) automation::Raise(automation::kObjectRequired);
+    return *ThisRun().context.configuration;
+}
+
+void ResetRunTables() {
+    RunState& run = ThisRun();
+    run.captions.captionRows.Clear();
+    run.captions.additionalFields.Clear();
+    run.labels.itemAttributes.Clear();
+    run.labels.documentAttributes.Clear();
+    run.labels.fileAttributes.Clear();
+    if (run.context.objectKind == ObjectKind::Item) {
+        run.labels.manufacturerAttributes.Clear();
+        run.labels.vendorAttributes.Clear();
+    }
+}
 
 }  // namespace sheetforge

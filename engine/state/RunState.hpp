@@ -8,12 +8,12 @@
 // it (the message texts and names stay, the per-run tables are emptied at the
 // end of a run: ResetRunTables). Two threads never share a run state.
 //
-//     ThisRun().captions.g_arrExlCaption.At(0, 1);  // the first caption value
+//     ThisRun().captions.captionRows.At(0, 1);  // the first caption value
 //     ResetRunState();                          // a fresh state (tests, hosts)
 #pragma once
 
 #include "StringTable.hpp"
-#include "modRecords.hpp"
+#include "Records.hpp"
 
 #include <memory>
 #include <string>
@@ -23,18 +23,23 @@ namespace sheetforge {
 
 class clsXMLIniData;
 
+// Object kinds and space types as the setup string decides them; None before
+// the first decision.
+enum class ObjectKind : long { None = 0, Item = 1, Document = 2, Folder = 3 };
+enum class SpaceType : long { None = 0, Structure = 1, Collection = 2 };
+
 // What this run is: its log, its configuration reader, and the object kind
 // and space type the setup string decided.
 struct RunContext {
-    std::string g_sLogFile;
-    std::string g_sWorkbookFile;  // the workbook the last run built; "" when it built none
-    std::unique_ptr<clsXMLIniData> g_oIniData;  // only during a run
-    std::string g_sSpaceType;
-    std::string g_sObjectType;
-    long g_iSpaceType = 0;    // kSpaceStructure, kSpaceCollection; 0 before the first decision
-    long g_iObjectKind = 0;   // kKindItem, kKindDoc, kKindFolder; 0 before the first decision
-    long g_lMainUBound = -1;  // highest index of the run's record table; -1 = no top object
-    // The lines this run appended to g_sLogFile, for the caller to show.
+    std::string logFile;
+    std::string workbookFile;                      // the workbook the last run built; "" when it built none
+    std::unique_ptr<clsXMLIniData> configuration;  // only during a run
+    std::string spaceTypeName;
+    std::string objectType;
+    SpaceType spaceType = SpaceType::None;
+    ObjectKind objectKind = ObjectKind::None;
+    long mainUpperBound = -1;  // highest index of the run's record table; -1 = no top object
+    // The lines this run appended to logFile, for the caller to show.
     std::vector<std::string> appendedLines;
 
     RunContext();
@@ -45,60 +50,60 @@ struct RunContext {
 
 // The caption rows and the additional main-panel fields.
 struct CaptionTables {
-    StringTable g_arrExlCaption;  // column 0 label, column 1 value from the setup string
-    StringTable g_arrAddTags;     // column 0 field name, 1 label, 2 owner
+    StringTable captionRows;       // column 0 label, column 1 value from the setup string
+    StringTable additionalFields;  // column 0 field name, 1 label, 2 owner
 };
 
 // Attribute label tables: column 0 label, column 1 field name.
 struct LabelTables {
-    StringTable g_arrItemAttrLbl;
-    StringTable g_arrDocAttrLbl;
-    StringTable g_arrFileAttrLbl;
-    StringTable g_arrFolderAttrLbl;
-    StringTable g_arrMnfAttrLbl;
-    StringTable g_arrVndAttrLbl;
+    StringTable itemAttributes;
+    StringTable documentAttributes;
+    StringTable fileAttributes;
+    StringTable folderAttributes;
+    StringTable manufacturerAttributes;
+    StringTable vendorAttributes;
 };
 
 // Names of the export-data fields that carry captions and main-panel values.
 struct FieldNames {
-    std::string g_sItemCapFld1, g_sItemCapFld2, g_sItemCapFld3;
-    std::string g_sDocCapFld1, g_sDocCapFld2, g_sDocCapFld3;
-    std::string g_sFoldCapFld1, g_sFoldCapFld2, g_sFoldCapFld3;
-    std::string g_sItemMainFld5, g_sItemMainFld3;
-    std::string g_sAltListFld1;
-    std::string g_sMnfCapFld1, g_sMnfCapFld2, g_sMnfCapFld3;
-    std::string g_sVndCapFld1, g_sVndCapFld2, g_sVndCapFld3;
-    std::string g_sDocMainFld5, g_sDocMainFld6;
-    std::string g_sFoldMainFld5;
+    std::string itemCaptionField1, itemCaptionField2, itemCaptionField3;
+    std::string documentCaptionField1, documentCaptionField2, documentCaptionField3;
+    std::string folderCaptionField1, folderCaptionField2, folderCaptionField3;
+    std::string itemMainField5, itemMainField3;
+    std::string alternateListField1;
+    std::string manufacturerCaptionField1, manufacturerCaptionField2, manufacturerCaptionField3;
+    std::string vendorCaptionField1, vendorCaptionField2, vendorCaptionField3;
+    std::string documentMainField5, documentMainField6;
+    std::string folderMainField5;
 };
 
 // The message catalogue: texts composed into log entries.
 struct Messages {
-    std::string g_sMsgFileNameEmpty, g_sMsgFile, g_sMsgWasNotFound;
-    std::string g_sMsgIncorIniFileData, g_sMsgSetupStringError, g_sMsgRunError;
-    std::string g_sMsgLoadParseError, g_sMsgOnLine, g_sMsgAtPosition;
-    std::string g_sMsgErrorXmlStructure, g_sMsgRootNodeNotFound, g_sMsgFirstChildNodeNot;
-    std::string g_sMsgOfItem, g_sMsgHaventChildren, g_sMsgChildOfNode;
-    std::string g_sMsgOfDoc, g_sMsgOfFolder, g_sMsgNotDataset, g_sMsgDocDataset;
+    std::string fileNameEmpty, file, wasNotFound;
+    std::string incorrectConfiguration, setupStringError, runError;
+    std::string loadParseError, onLine, atPosition;
+    std::string errorXmlStructure, rootNodeNotFound, firstChildNodeNot;
+    std::string ofItem, hasNoChildren, childOfNode;
+    std::string ofDocument, ofFolder, notDataset, datasetOfDocument;
 };
 
 // The export data's vocabulary: element names of the object kinds and links
 // (custom objects), and attribute names with a fixed role (custom fields).
 struct CustomNames {
-    std::string g_sCustItem, g_sCustItemPSDef, g_sCustItemMnf, g_sCustItmVndMnf;
-    std::string g_sCustItemDoc, g_sCustItemFolder, g_sCustLocalAltItem, g_sCustRefDesDef;
-    std::string g_sCustDoc, g_sCustDocPS, g_sCustDocDataset, g_sCustDocItem;
-    std::string g_sCustDocFolder, g_sCustDataset, g_sCustDocDoc;
-    std::string g_sCustFolder, g_sCustFolderPS, g_sCustFolderItem;
-    std::string g_sCustFolderDoc, g_sCustFolderFolder;
-    std::string g_sFldFileName, g_sFldDesignationKey, g_sFldMnfVndKey;
+    std::string item, itemLine, itemManufacturer, itemVendorManufacturer;
+    std::string itemDocument, itemFolder, localAlternate, referenceDesignator;
+    std::string document, documentLine, documentDataset, documentItem;
+    std::string documentFolder, dataset, documentDocument;
+    std::string folder, folderLine, folderItem;
+    std::string folderDocument, folderFolder;
+    std::string fileNameField, designationKeyField, manufacturerVendorKeyField;
 };
 
 // What the reader read, for the writer.
 struct RecordTables {
-    std::vector<tItemRec> g_arrItems;
-    std::vector<tDocRec> g_arrDocs;
-    std::vector<tFolderRec> g_arrFolders;
+    std::vector<ItemRecord> items;
+    std::vector<DocumentRecord> documents;
+    std::vector<FolderRecord> folders;
 };
 
 struct RunState {
@@ -117,5 +122,12 @@ RunState& ThisRun();
 // Replaces this thread's run state with a fresh one, as a thread that never
 // ran an export has it.
 void ResetRunState();
+
+// The run's configuration reader; raises "Object required" (424) outside a run.
+clsXMLIniData& Configuration();
+
+// Empties the tables a run fills, as the last thing a run does (the folder
+// labels stay).
+void ResetRunTables();
 
 }  // namespace sheetforge

@@ -14,7 +14,7 @@ public:
     // A table of rows 0..lastRow (lastRow + 1 rows) and `columns` columns.
     StringTable(long lastRow, int columns);
 
-    bool IsEmpty() const { return m_iColumns == 0; }
+    bool IsEmpty() const { return m_columns == 0; }
     // Index of the last row; raises 13 on an Empty table.
     long UBound() const;
     // Cell (row, column); raises 13 on an Empty table, 9 outside the bounds.
@@ -26,8 +26,8 @@ public:
 private:
     std::size_t Index(long row, int column) const;
 
-    long m_lRows = 0;
-    int m_iColumns = 0;
+    long m_rows = 0;
+    int m_columns = 0;
     std::vector<std::string> m_cells;
 };
 

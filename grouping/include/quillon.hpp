@@ -33,7 +33,7 @@
 
 namespace quillon {
 
-class clsGroup;
+class DesignatorGrouper;
 
 class QUILLON_API IclsGroup {
 public:
@@ -44,22 +44,22 @@ public:
 
     // Sorts the designators and writes each maximal run of consecutive
     // numbers under one prefix as a range: R3, R1, R2, R7 gives R1-R3, R7.
-    std::vector<std::string> Group(const std::vector<std::string>& arrInput) const;
+    std::vector<std::string> Group(const std::vector<std::string>& input) const;
 
     // Expands every designator and range text, then sorts the lot:
     // R5-R6, C1 gives C1, R5, R6.
-    std::vector<std::string> Ungroup(const std::vector<std::string>& arrInput) const;
+    std::vector<std::string> Ungroup(const std::vector<std::string>& input) const;
 
     // True for a single designator with a number (R0) or an ascending range
     // under one prefix (R1-R3); False for R3-R1, R1-C3, R, 1 and "".
-    bool IsValidRange(std::string_view strRange) const noexcept;
+    bool IsValidRange(std::string_view range) const noexcept;
 
     // Expands one range text (R1-R3 gives R1, R2, R3; 3-5 gives 3, 4, 5) or
     // returns a single designator's canonical text (R05 gives R5).
-    std::vector<std::string> UngroupItem(std::string_view strInputItem) const;
+    std::vector<std::string> UngroupItem(std::string_view inputItem) const;
 
 private:
-    std::unique_ptr<clsGroup> m_oGroup;
+    std::unique_ptr<DesignatorGrouper> m_group;
 };
 
 }  // namespace quillon

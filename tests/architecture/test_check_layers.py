@@ -20,14 +20,14 @@ CHECKED = ["engine", "automation", "grouping", "converter"]
 
 # (name, file, planted include, expected end of the line naming it)
 PLANTED = [
-    ("state reaches up to the run controller", "engine/state/modLog.cpp", "clsExportExcel.hpp",
-     "layer sf_state includes clsExportExcel.hpp of layer sf_run, above it"),
+    ("state reaches up to the run controller", "engine/state/RunLog.cpp", "RunController.hpp",
+     "layer sf_state includes RunController.hpp of layer sf_run, above it"),
     ("the model reaches up to the facade", "engine/sheet/model/Range.cpp", "Workbook.hpp",
      "layer sf_sheet_model includes Workbook.hpp of layer sf_sheet_facade, above it"),
-    ("the reader reaches sideways into the writer", "engine/reader/clsXMLPars.cpp", "clsBldExcel.hpp",
-     "layer sf_reader includes clsBldExcel.hpp of layer sf_writer, not among its dependencies"),
-    ("the grouping library reaches into the engine", "grouping/clsGroup.cpp", "modStrings.hpp",
-     "layer quillon_core includes modStrings.hpp of layer sf_support, not among its dependencies"),
+    ("the reader reaches sideways into the writer", "engine/reader/ExportReader.cpp", "SheetWriter.hpp",
+     "layer sf_reader includes SheetWriter.hpp of layer sf_writer, not among its dependencies"),
+    ("the grouping library reaches into the engine", "grouping/DesignatorGrouper.cpp", "TextCut.hpp",
+     "layer quillon_core includes TextCut.hpp of layer sf_support, not among its dependencies"),
     ("the automation layer reaches up to the grouping library", "automation/Variant.cpp", "quillon.hpp",
      "layer automation includes quillon.hpp of layer quillon_core, above it"),
 ]
@@ -70,8 +70,8 @@ class LayerCheck(unittest.TestCase):
 
     def test_the_command_line_fails_on_a_violation(self):
         copy = self.copy_of_project()
-        source = copy / "engine" / "support" / "modStrings.cpp"
-        source.write_text('#include "clsXMLPars.hpp"\n' + source.read_text())
+        source = copy / "engine" / "support" / "TextCut.cpp"
+        source.write_text('#include "ExportReader.hpp"\n' + source.read_text())
         self.assertEqual(check_layers.main(["check_layers.py", str(copy)]), 1)
         self.assertEqual(check_layers.main(["check_layers.py", str(ROOT)]), 0)
 

@@ -45,14 +45,14 @@ TEST(IniDataOrderedList, SortsAsTheExchangeSortDoes) {
     for (const OrderCase& c : cases) {
         SCOPED_TRACE(c.name);
         clsXMLIniData ini;
-        std::string sErr;
-        ASSERT_TRUE(ini.LoadXString(Section(c.orders), sErr));
-        long lAttrCount = 99;
-        OrderTable arrOrder;
-        XmlNodeList list = ini.GetOrderedAttrList("ATTR", lAttrCount, arrOrder);
-        EXPECT_EQ(lAttrCount, static_cast<long>(c.positions.size()) - 1);
-        EXPECT_EQ(arrOrder[0], c.positions);
-        EXPECT_EQ(arrOrder[1], c.numbers);
+        std::string errorText;
+        ASSERT_TRUE(ini.LoadXString(Section(c.orders), errorText));
+        long attrCount = 99;
+        OrderTable order;
+        XmlNodeList list = ini.GetOrderedAttrList("ATTR", attrCount, order);
+        EXPECT_EQ(attrCount, static_cast<long>(c.positions.size()) - 1);
+        EXPECT_EQ(order[0], c.positions);
+        EXPECT_EQ(order[1], c.numbers);
         std::vector<std::string> listed;
         for (const XmlNode& node : list) listed.push_back(node.Text());
         EXPECT_EQ(listed, c.listed);
@@ -65,37 +65,36 @@ TEST(IniDataOrderedList, MissingOrUnlistedSectionGivesNothing) {
     for (const char* section : sections) {
         SCOPED_TRACE(section);
         clsXMLIniData ini;
-        std::string sErr;
-        ASSERT_TRUE(ini.LoadXString(Section({"0", std::nullopt, "-2"}), sErr));
-        long lAttrCount = 99;
-        OrderTable arrOrder{std::vector<long>{42}, std::vector<long>{43}};
-        EXPECT_EQ(ini.GetOrderedAttrList(section, lAttrCount, arrOrder).Length(), 0);
-        EXPECT_EQ(lAttrCount, -1);
-        EXPECT_EQ(arrOrder[0], std::vector<long>{42});  // left as it was
-        EXPECT_EQ(arrOrder[1], std::vector<long>{43});
+        std::string errorText;
+        ASSERT_TRUE(ini.LoadXString(Section({"0", std::nullopt, "-2"}), errorText));
+        long attrCount = 99;
+        OrderTable order{std::vector<long>{42}, std::vector<long>{43}};
+        EXPECT_EQ(ini.GetOrderedAttrList(section, attrCount, order).Length(), 0);
+        EXPECT_EQ(attrCount, -1);
+        EXPECT_EQ(order[0], std::vector<long>{42});  // left as it was
+        EXPECT_EQ(order[1], std::vector<long>{43});
     }
 }
 
 TEST(IniDataOrderedList, FailuresPassToTheCaller) {
     clsXMLIniData ini;
-    long lAttrCount = 5;
-    OrderTable arrOrder;
-    EXPECT_EQ(ErrorNumberOf([&] { ini.GetOrderedAttrList("ATTR", lAttrCount, arrOrder); }),
-              automation::kObjectRequired);
-    EXPECT_EQ(lAttrCount, -1);
-    std::string sErr;
-    ASSERT_TRUE(ini.LoadXString(Section({"1", "99999999999999999999999"}), sErr));
-    EXPECT_EQ(ErrorNumberOf([&] { ini.GetOrderedAttrList("ATTR", lAttrCount, arrOrder); }), automation::kOverflow);
+    long attrCount = 5;
+    OrderTable order;
+    EXPECT_EQ(ErrorNumberOf([&] { ini.GetOrderedAttrList("ATTR", attrCount, order); }), automation::kObjectRequired);
+    EXPECT_EQ(attrCount, -1);
+    std::string errorText;
+    ASSERT_TRUE(ini.LoadXString(Section({"1", "99999999999999999999999"}), errorText));
+    EXPECT_EQ(ErrorNumberOf([&] { ini.GetOrderedAttrList("ATTR", attrCount, order); }), automation::kOverflow);
 }
 
 TEST(IniDataOrderedList, LargeOrderNumbersAreNotLimitedTo16Bits) {
     clsXMLIniData ini;
-    std::string sErr;
-    ASSERT_TRUE(ini.LoadXString(Section({"70000", "40000", "3000000000"}), sErr));
-    long lAttrCount = 0;
-    OrderTable arrOrder;
-    ini.GetOrderedAttrList("ATTR", lAttrCount, arrOrder);
-    EXPECT_EQ(arrOrder[1], (std::vector<long>{40000, 70000, 3000000000L}));
+    std::string errorText;
+    ASSERT_TRUE(ini.LoadXString(Section({"70000", "40000", "3000000000"}), errorText));
+    long attrCount = 0;
+    OrderTable order;
+    ini.GetOrderedAttrList("ATTR", attrCount, order);
+    EXPECT_EQ(order[1], (std::vector<long>{40000, 70000, 3000000000L}));
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ const std::string kIniPath = CONFIG_FIXTURES "/ini.xml";
 class IniDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string sErr;
-        ASSERT_TRUE(m_ini.LoadXDoc(kIniPath, sErr)) << sErr;
+        std::string errorText;
+        ASSERT_TRUE(m_ini.LoadXDoc(kIniPath, errorText)) << errorText;
     }
     bool SelectItems() { return m_ini.SetCurNode("MAIN_LBL/ITEM"); }
 
@@ -26,13 +26,13 @@ protected:
 
 // Splits a load error into its date-time and the rest, checking that the
 // date-time is the log's own form of the moment of the call.
-std::string WithoutDateTime(const std::string& sErr, std::string_view marker, const std::string& before) {
-    std::size_t at = sErr.find(marker);
-    EXPECT_NE(at, std::string::npos) << sErr;
-    if (at == std::string::npos) return sErr;
-    std::string stamp = sErr.substr(0, at);
+std::string WithoutDateTime(const std::string& errorText, std::string_view marker, const std::string& before) {
+    std::size_t at = errorText.find(marker);
+    EXPECT_NE(at, std::string::npos) << errorText;
+    if (at == std::string::npos) return errorText;
+    std::string stamp = errorText.substr(0, at);
     EXPECT_TRUE(stamp == before || stamp == NowText()) << stamp;
-    return sErr.substr(at);
+    return errorText.substr(at);
 }
 
 TEST(IniDataLoad, ParseErrorsNameReasonLineAndColumn) {
@@ -43,44 +43,44 @@ TEST(IniDataLoad, ParseErrorsNameReasonLineAndColumn) {
     const std::string reason = probe.ParseError().reason;
 
     clsXMLIniData ini;
-    std::string sErr, before = NowText();
-    EXPECT_FALSE(ini.LoadXDoc(folder.Write("bad.xml", bad), sErr));
-    EXPECT_EQ(WithoutDateTime(sErr, " IniDoc", before),
+    std::string errorText, before = NowText();
+    EXPECT_FALSE(ini.LoadXDoc(folder.Write("bad.xml", bad), errorText));
+    EXPECT_EQ(WithoutDateTime(errorText, " IniDoc", before),
               " IniDoc Load Parse error: " + reason + " On Line: 3 At Position: 5");
 
-    sErr.clear();
+    errorText.clear();
     before = NowText();
-    EXPECT_FALSE(ini.LoadXString(bad, sErr));
-    EXPECT_EQ(WithoutDateTime(sErr, " String", before),
+    EXPECT_FALSE(ini.LoadXString(bad, errorText));
+    EXPECT_EQ(WithoutDateTime(errorText, " String", before),
               " String Load Parse error: " + reason + " On Line: 3 At Position: 5");
 }
 
 TEST(IniDataLoad, MissingFileIsAParseErrorWithoutPosition) {
     clsXMLIniData ini;
-    std::string sErr;
-    EXPECT_FALSE(ini.LoadXDoc("/nonexistent/ini.xml", sErr));
-    EXPECT_NE(sErr.find(" IniDoc Load Parse error: "), std::string::npos) << sErr;
-    EXPECT_NE(sErr.find("/nonexistent/ini.xml"), std::string::npos) << sErr;
-    EXPECT_TRUE(sErr.ends_with(" On Line: 0 At Position: 0")) << sErr;
+    std::string errorText;
+    EXPECT_FALSE(ini.LoadXDoc("/nonexistent/ini.xml", errorText));
+    EXPECT_NE(errorText.find(" IniDoc Load Parse error: "), std::string::npos) << errorText;
+    EXPECT_NE(errorText.find("/nonexistent/ini.xml"), std::string::npos) << errorText;
+    EXPECT_TRUE(errorText.ends_with(" On Line: 0 At Position: 0")) << errorText;
     // A lookup on the failed document is an error, not a crash.
     EXPECT_EQ(ErrorNumberOf([&] { ini.SetCurNode("MESSAGES"); }), automation::kObjectRequired);
 }
 
 TEST(IniDataLoad, SuccessLeavesErrorTextAlone) {
     clsXMLIniData ini;
-    std::string sErr = "previous";
-    EXPECT_TRUE(ini.LoadXDoc(kIniPath, sErr));
-    EXPECT_TRUE(ini.LoadXString("<S><USER> ann </USER></S>", sErr));
-    EXPECT_EQ(sErr, "previous");
+    std::string errorText = "previous";
+    EXPECT_TRUE(ini.LoadXDoc(kIniPath, errorText));
+    EXPECT_TRUE(ini.LoadXString("<S><USER> ann </USER></S>", errorText));
+    EXPECT_EQ(errorText, "previous");
     EXPECT_EQ(ini.GetLabelUsePath("USER"), "ann");  // string documents are trimmed
 }
 
 TEST(IniDataLoad, ReloadKeepsTheCurrentNodeOfTheOldDocument) {
     clsXMLIniData ini;
-    std::string sErr;
-    ASSERT_TRUE(ini.LoadXString("<A><S><L>old</L></S></A>", sErr));
+    std::string errorText;
+    ASSERT_TRUE(ini.LoadXString("<A><S><L>old</L></S></A>", errorText));
     ASSERT_TRUE(ini.SetCurNode("S"));
-    ASSERT_TRUE(ini.LoadXString("<B><S><L>new</L></S></B>", sErr));
+    ASSERT_TRUE(ini.LoadXString("<B><S><L>new</L></S></B>", errorText));
     EXPECT_EQ(ini.GetLabelUseCurNode("L"), "old");
     EXPECT_EQ(ini.GetLabelUsePath("S/L"), "new");
 }
@@ -127,41 +127,45 @@ TEST_F(IniDataTest, LabelLookupsReturnTextAndOptionallyAnAttribute) {
     EXPECT_EQ(m_ini.GetLabelUseCurNodeByID(0), "Zero");  // look-ups by number take any ORDER
     EXPECT_EQ(m_ini.GetLabelUsePath("//MSG_RUN_ERROR"), " Run error: ");  // file text keeps its blanks
 
-    struct Case { const char* sIndexIn; const char* sIndAttr; const char* sIndexOut; };
+    struct Case {
+        const char* indexIn;
+        const char* indexAttribute;
+        const char* indexOut;
+    };
     const Case cases[] = {{"", "POS", ""}, {"want", "POS", "p1"}, {"want", "MISSING", ""}, {"want", "", ""}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.sIndexIn) + "/" + c.sIndAttr);
-        std::string sIndex = c.sIndexIn;
-        EXPECT_EQ(m_ini.GetLabelUseCurNode("C2", sIndex, c.sIndAttr), "O'Brien's \"ID\"");
-        EXPECT_EQ(sIndex, c.sIndexOut);
-        sIndex = c.sIndexIn;
-        EXPECT_EQ(m_ini.GetLabelUseCurNodeByID(1, sIndex, c.sIndAttr), "O'Brien's \"ID\"");
-        EXPECT_EQ(sIndex, c.sIndexOut);
-        sIndex = c.sIndexIn;
-        EXPECT_EQ(m_ini.GetLabelUsePath("MAIN_LBL/ITEM/C2", sIndex, c.sIndAttr), "O'Brien's \"ID\"");
-        EXPECT_EQ(sIndex, c.sIndexOut);
+        SCOPED_TRACE(std::string(c.indexIn) + "/" + c.indexAttribute);
+        std::string indexValue = c.indexIn;
+        EXPECT_EQ(m_ini.GetLabelUseCurNode("C2", indexValue, c.indexAttribute), "O'Brien's \"ID\"");
+        EXPECT_EQ(indexValue, c.indexOut);
+        indexValue = c.indexIn;
+        EXPECT_EQ(m_ini.GetLabelUseCurNodeByID(1, indexValue, c.indexAttribute), "O'Brien's \"ID\"");
+        EXPECT_EQ(indexValue, c.indexOut);
+        indexValue = c.indexIn;
+        EXPECT_EQ(m_ini.GetLabelUsePath("MAIN_LBL/ITEM/C2", indexValue, c.indexAttribute), "O'Brien's \"ID\"");
+        EXPECT_EQ(indexValue, c.indexOut);
     }
 }
 
 TEST_F(IniDataTest, CurNodeLookupsFailQuietlyKeepingWhatTheyHeld) {
     // No current node yet.
-    std::string sIndex = "keep";
-    EXPECT_EQ(m_ini.GetLabelUseCurNode("C1", sIndex, "POS"), "");
-    EXPECT_EQ(m_ini.GetLabelUseCurNodeByID(1, sIndex, "POS"), "");
-    EXPECT_EQ(sIndex, "keep");
+    std::string indexValue = "keep";
+    EXPECT_EQ(m_ini.GetLabelUseCurNode("C1", indexValue, "POS"), "");
+    EXPECT_EQ(m_ini.GetLabelUseCurNodeByID(1, indexValue, "POS"), "");
+    EXPECT_EQ(indexValue, "keep");
 
     ASSERT_TRUE(SelectItems());
     EXPECT_EQ(m_ini.GetLabelUseCurNode("C1["), "");  // invalid query
     // The text is read, then the attribute of a text node fails: the text
-    // stays the result and sIndex what it held.
-    EXPECT_EQ(m_ini.GetLabelUseCurNode("C1/text()", sIndex, "POS"), "Description");
-    EXPECT_EQ(sIndex, "keep");
+    // stays the result and indexValue what it held.
+    EXPECT_EQ(m_ini.GetLabelUseCurNode("C1/text()", indexValue, "POS"), "Description");
+    EXPECT_EQ(indexValue, "keep");
 }
 
 TEST_F(IniDataTest, PathLookupsPassErrorsToTheCaller) {
-    std::string sIndex = "want";
+    std::string indexValue = "want";
     EXPECT_EQ(ErrorNumberOf([&] { m_ini.GetLabelUsePath("//MSG_RUN_ERROR["); }), automation::kInvalidProcedureCall);
-    EXPECT_EQ(ErrorNumberOf([&] { m_ini.GetLabelUsePath("TEXT_ONLY/text()", sIndex, "x"); }),
+    EXPECT_EQ(ErrorNumberOf([&] { m_ini.GetLabelUsePath("TEXT_ONLY/text()", indexValue, "x"); }),
               automation::kNotSupported);
     clsXMLIniData empty;
     EXPECT_EQ(ErrorNumberOf([&] { empty.GetLabelUsePath("A"); }), automation::kObjectRequired);
@@ -176,9 +180,9 @@ TEST_F(IniDataTest, GetLabelUsePathDoesNotTouchTheCurrentNode) {
 }
 
 TEST_F(IniDataTest, PathByIdMovesTheCurrentNode) {
-    std::string sIndex = "want";
-    EXPECT_EQ(m_ini.GetLabelUsePathByID("MAIN_LBL/ITEM", 3, sIndex), "Description");
-    EXPECT_EQ(sIndex, "");  // GetLabelUsePathByID asks for no attribute name
+    std::string indexValue = "want";
+    EXPECT_EQ(m_ini.GetLabelUsePathByID("MAIN_LBL/ITEM", 3, indexValue), "Description");
+    EXPECT_EQ(indexValue, "");  // GetLabelUsePathByID asks for no attribute name
     EXPECT_EQ(m_ini.CurNodeChildNumber(), 7);
     EXPECT_EQ(m_ini.GetLabelUsePathByID("MISSING", 3), "");
     EXPECT_EQ(m_ini.CurNodeChildNumber(), 0);
@@ -187,19 +191,22 @@ TEST_F(IniDataTest, PathByIdMovesTheCurrentNode) {
 TEST_F(IniDataTest, FieldNameByIdFallsBackToTheAlternativeName) {
     EXPECT_EQ(m_ini.GetFieldNameUseCurNodeByID(1, "alt"), "alt");  // no current node
     ASSERT_TRUE(SelectItems());
-    struct Case { long lInd; const char* expected; };
+    struct Case {
+        long order;
+        const char* expected;
+    };
     const Case cases[] = {{1, "id"}, {3, "desc"}, {0, "zero"}, {-1, "neg"}, {5, "alt"}, {4, ""}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.lInd);
-        EXPECT_EQ(m_ini.GetFieldNameUseCurNodeByID(c.lInd, "alt"), c.expected);
+        SCOPED_TRACE(c.order);
+        EXPECT_EQ(m_ini.GetFieldNameUseCurNodeByID(c.order, "alt"), c.expected);
     }
     EXPECT_EQ(m_ini.GetFieldNameUseCurNodeByID(5), "");
 }
 
 TEST_F(IniDataTest, ByLabelLookupsMatchTheLabelLiterally) {
-    std::string sPos = "untouched";
-    EXPECT_EQ(m_ini.GetNodeNameUseCurNodeByLabel("Revision", true, sPos, "POS"), "");  // no current node
-    EXPECT_EQ(sPos, "untouched");
+    std::string position = "untouched";
+    EXPECT_EQ(m_ini.GetNodeNameUseCurNodeByLabel("Revision", true, position, "POS"), "");  // no current node
+    EXPECT_EQ(position, "untouched");
 
     ASSERT_TRUE(SelectItems());
     struct Case { const char* label; const char* node; const char* field; const char* pos; };
@@ -211,20 +218,20 @@ TEST_F(IniDataTest, ByLabelLookupsMatchTheLabelLiterally) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        sPos = "old";
-        EXPECT_EQ(m_ini.GetNodeNameUseCurNodeByLabel(c.label, true, sPos, "POS"), c.node);
-        EXPECT_EQ(sPos, c.pos);
-        sPos = "old";
-        EXPECT_EQ(m_ini.GetFieldNameUseCurNodeByLabel(c.label, true, sPos, "POS"), c.field);
-        EXPECT_EQ(sPos, c.pos);
-        sPos = "old";
-        EXPECT_EQ(m_ini.GetNodeNameUseCurNodeByLabel(c.label, false, sPos, "POS"), c.node);
-        EXPECT_EQ(sPos, *c.node ? "old" : "");  // untouched unless nothing matched
+        position = "old";
+        EXPECT_EQ(m_ini.GetNodeNameUseCurNodeByLabel(c.label, true, position, "POS"), c.node);
+        EXPECT_EQ(position, c.pos);
+        position = "old";
+        EXPECT_EQ(m_ini.GetFieldNameUseCurNodeByLabel(c.label, true, position, "POS"), c.field);
+        EXPECT_EQ(position, c.pos);
+        position = "old";
+        EXPECT_EQ(m_ini.GetNodeNameUseCurNodeByLabel(c.label, false, position, "POS"), c.node);
+        EXPECT_EQ(position, *c.node ? "old" : "");  // untouched unless nothing matched
     }
-    // An entry without FIELD ends the lookup before sPos is read.
-    sPos = "old";
-    EXPECT_EQ(m_ini.GetFieldNameUseCurNodeByLabel("No field", true, sPos, "POS"), "");
-    EXPECT_EQ(sPos, "old");
+    // An entry without FIELD ends the lookup before position is read.
+    position = "old";
+    EXPECT_EQ(m_ini.GetFieldNameUseCurNodeByLabel("No field", true, position, "POS"), "");
+    EXPECT_EQ(position, "old");
 
     EXPECT_EQ(m_ini.GetNodeNameUsePathByLabel("MAIN_LBL/ITEM", "Description"), "C1");
     EXPECT_EQ(m_ini.GetNodeNameUsePathByLabel("//CUSTOM_OBJECTS", "Part"), "ITEM");
@@ -251,26 +258,30 @@ std::string AttributeList(long visible) {
 }
 
 TEST(IniDataAttrRows, CountsRowsOfTwoColumnEntries) {
-    struct Case { long visible; long iColPerRow; long rows; };
+    struct Case {
+        long visible;
+        long columnsPerRow;
+        long rows;
+    };
     const Case cases[] = {{7, 6, 3}, {6, 6, 2}, {3, 5, 2}, {3, 4, 2}, {1, 2, 1}, {0, 6, 0}, {0, 0, 0}, {40000, 2, 40000}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.visible) + " in " + std::to_string(c.iColPerRow));
+        SCOPED_TRACE(std::to_string(c.visible) + " in " + std::to_string(c.columnsPerRow));
         clsXMLIniData ini;
-        std::string sErr;
-        ASSERT_TRUE(ini.LoadXString(AttributeList(c.visible), sErr));
-        EXPECT_EQ(ini.GetAttrRows("LIST", "VISIBLE", c.iColPerRow), c.rows);
-        EXPECT_EQ(ini.GetAttrRows("GRID/LIST", "VISIBLE", c.iColPerRow), c.rows);
+        std::string errorText;
+        ASSERT_TRUE(ini.LoadXString(AttributeList(c.visible), errorText));
+        EXPECT_EQ(ini.GetAttrRows("LIST", "VISIBLE", c.columnsPerRow), c.rows);
+        EXPECT_EQ(ini.GetAttrRows("GRID/LIST", "VISIBLE", c.columnsPerRow), c.rows);
     }
 }
 
 TEST(IniDataAttrRows, FailuresPassToTheCaller) {
     clsXMLIniData ini;
     EXPECT_EQ(ErrorNumberOf([&] { ini.GetAttrRows("LIST", "VISIBLE", 4); }), automation::kObjectRequired);
-    std::string sErr;
-    ASSERT_TRUE(ini.LoadXString(AttributeList(3), sErr));
-    for (long iColPerRow : {1L, 0L, -4L}) {
-        SCOPED_TRACE(iColPerRow);
-        EXPECT_EQ(ErrorNumberOf([&] { ini.GetAttrRows("LIST", "VISIBLE", iColPerRow); }), 11);
+    std::string errorText;
+    ASSERT_TRUE(ini.LoadXString(AttributeList(3), errorText));
+    for (long columnsPerRow : {1L, 0L, -4L}) {
+        SCOPED_TRACE(columnsPerRow);
+        EXPECT_EQ(ErrorNumberOf([&] { ini.GetAttrRows("LIST", "VISIBLE", columnsPerRow); }), 11);
     }
     EXPECT_EQ(ErrorNumberOf([&] { ini.GetAttrRows("LIST[", "VISIBLE", 4); }), automation::kInvalidProcedureCall);
     // The visibility attribute's name is a value, not query text.

@@ -23,11 +23,11 @@ class RecordingExport final : public automation::DispatchObject {
 public:
     automation::Variant Invoke(std::string_view name, std::span<automation::Variant> args) override {
         if (automation::SameMethodName(name, "LogFile")) return automation::Variant("/recorded/ExportExcel.log");
-        if (automation::SameMethodName(name, "WorkbookFile")) return automation::Variant(m_sWorkbook);
+        if (automation::SameMethodName(name, "WorkbookFile")) return automation::Variant(m_workbook);
         if (automation::SameMethodName(name, "Version")) return automation::Variant("0.9.9-recording");
         if (automation::SameMethodName(name, "SetProgressObserver")) {
             automation::RequireArgumentCount(args, 1);
-            m_oObserver = args[0].AsSharedObject();
+            m_observer = args[0].AsSharedObject();
             return {};
         }
         if (!automation::SameMethodName(name, "ParseMain")) automation::Raise(automation::kNotSupported, name);
@@ -37,28 +37,28 @@ public:
         }
         ReportProgress();
         const char* result = std::getenv("GRIDMINT_RESULT");
-        const bool bBuilt = result && std::string_view(result) == "True";
-        m_sWorkbook = bBuilt ? "/recorded/PK1.xls" : "";
-        return automation::Variant(bBuilt);
+        const bool built = result && std::string_view(result) == "True";
+        m_workbook = built ? "/recorded/PK1.xls" : "";
+        return automation::Variant(built);
     }
 
 private:
     void ReportProgress() {
         const char* pause = std::getenv("GRIDMINT_PROGRESS_MS");
-        if (!pause || !m_oObserver) return;
-        bool bFirst = true;
+        if (!pause || !m_observer) return;
+        bool first = true;
         for (const char* phase : {"reading", "building", "saving"}) {
             for (int percent : {0, 50, 100}) {
                 std::vector<automation::Variant> report{automation::Variant(phase), automation::Variant(percent)};
-                m_oObserver->Invoke("Progress", report);
-                if (bFirst) std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(pause)));
-                bFirst = false;
+                m_observer->Invoke("Progress", report);
+                if (first) std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(pause)));
+                first = false;
             }
         }
     }
 
-    std::shared_ptr<automation::DispatchObject> m_oObserver;
-    std::string m_sWorkbook;
+    std::shared_ptr<automation::DispatchObject> m_observer;
+    std::string m_workbook;
 };
 
 }  // namespace

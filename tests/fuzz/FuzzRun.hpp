@@ -5,8 +5,8 @@
 
 #include "FuzzSupport.hpp"
 #include "clsXMLIniData.hpp"
-#include "modGlobals.hpp"
-#include "modResources.hpp"
+#include "RunState.hpp"
+#include "MessageCatalogue.hpp"
 
 #include <cstdio>
 #include <filesystem>
@@ -36,24 +36,25 @@ inline const std::filesystem::path& ScratchFolder() {
     return folder.path;
 }
 
-// Loads the configuration into g_oIniData and reads the message catalogue;
+// Loads the configuration into configuration and reads the message catalogue;
 // every log entry goes to a log of this process.
 inline void StartRun() {
-    ThisRun().context.g_sLogFile = (ScratchFolder() / "ExportExcel.log").string();
-    ThisRun().context.g_oIniData = std::make_unique<clsXMLIniData>();
-    std::string sErr;
-    Require(ThisRun().context.g_oIniData->LoadXDoc(SHEETFORGE_FUZZ_CONFIG, sErr), "the example configuration loads");
-    InitResources();
+    ThisRun().context.logFile = (ScratchFolder() / "ExportExcel.log").string();
+    ThisRun().context.configuration = std::make_unique<clsXMLIniData>();
+    std::string errorText;
+    Require(ThisRun().context.configuration->LoadXDoc(SHEETFORGE_FUZZ_CONFIG, errorText),
+            "the example configuration loads");
+    LoadMessageCatalogue();
 }
 
 // What the run logged since the last call; the log starts empty again.
 inline std::string TakeLog() {
     std::string text;
     {
-        std::ifstream log(ThisRun().context.g_sLogFile, std::ios::binary);
+        std::ifstream log(ThisRun().context.logFile, std::ios::binary);
         text.assign(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>());
     }
-    if (!text.empty()) std::ofstream(ThisRun().context.g_sLogFile, std::ios::binary | std::ios::trunc);
+    if (!text.empty()) std::ofstream(ThisRun().context.logFile, std::ios::binary | std::ios::trunc);
     return text;
 }
 
@@ -61,7 +62,7 @@ inline std::string TakeLog() {
 // starts every such entry.
 inline void RequireNoTrappedError(std::string_view what) {
     const std::string log = TakeLog();
-    if (log.find(ThisRun().messages.g_sMsgRunError) == std::string::npos) return;
+    if (log.find(ThisRun().messages.runError) == std::string::npos) return;
     std::cerr << log;
     Require(false, what);
 }

@@ -74,16 +74,16 @@ void ProbesFromLines(std::string_view text, std::vector<Probe>& probes) {
     }
 }
 
-void CheckOrderTable(const XmlNodeList& entries, long lAttrCount, const OrderTable& arrOrder) {
-    if (lAttrCount < 0) {
+void CheckOrderTable(const XmlNodeList& entries, long attrCount, const OrderTable& order) {
+    if (attrCount < 0) {
         Require(entries.Length() == 0, "no entries listed with a count of -1");
         return;
     }
-    const auto n = static_cast<std::size_t>(lAttrCount) + 1;
-    Require(entries.Length() == lAttrCount + 1, "the list holds lAttrCount + 1 entries");
-    Require(arrOrder[0].size() == n && arrOrder[1].size() == n, "the order table has lAttrCount + 1 columns");
-    Require(std::is_sorted(arrOrder[1].begin(), arrOrder[1].end()), "the order table is sorted by ORDER");
-    std::vector<long> positions = arrOrder[0];
+    const auto n = static_cast<std::size_t>(attrCount) + 1;
+    Require(entries.Length() == attrCount + 1, "the list holds lAttrCount + 1 entries");
+    Require(order[0].size() == n && order[1].size() == n, "the order table has lAttrCount + 1 columns");
+    Require(std::is_sorted(order[1].begin(), order[1].end()), "the order table is sorted by ORDER");
+    std::vector<long> positions = order[0];
     std::sort(positions.begin(), positions.end());
     std::vector<long> expected(n);
     std::iota(expected.begin(), expected.end(), 0L);
@@ -92,15 +92,15 @@ void CheckOrderTable(const XmlNodeList& entries, long lAttrCount, const OrderTab
 
 // The members that fail quietly: they must never throw.
 void AskQuietMembers(clsXMLIniData& ini, const Probe& probe) {
-    std::string sIndex = "ask";
-    ini.GetLabelUseCurNode(probe.label, sIndex, probe.attr);
+    std::string indexValue = "ask";
+    ini.GetLabelUseCurNode(probe.label, indexValue, probe.attr);
     ini.GetLabelUseCurNode(probe.path);
-    sIndex = "ask";
-    ini.GetLabelUseCurNodeByID(probe.id, sIndex, probe.attr);
+    indexValue = "ask";
+    ini.GetLabelUseCurNodeByID(probe.id, indexValue, probe.attr);
     ini.GetFieldNameUseCurNodeByID(probe.id, "fallback");
-    std::string sPos = "untouched";
-    ini.GetNodeNameUseCurNodeByLabel(probe.label, true, sPos, probe.attr);
-    ini.GetFieldNameUseCurNodeByLabel(probe.label, true, sPos, probe.attr);
+    std::string position = "untouched";
+    ini.GetNodeNameUseCurNodeByLabel(probe.label, true, position, probe.attr);
+    ini.GetFieldNameUseCurNodeByLabel(probe.label, true, position, probe.attr);
     ini.GetFieldNameUseCurNodeByLabel(probe.label, false);
     Require(ini.CurNodeChildNumber() >= 0, "CurNodeChildNumber is never negative");
 }
@@ -110,12 +110,12 @@ void AskRaisingMembers(clsXMLIniData& ini, const Probe& probe) {
     ExpectOnlyRuntimeErrors([&] { ini.SetCurNode(probe.path); });
     AskQuietMembers(ini, probe);
     ExpectOnlyRuntimeErrors([&] {
-        std::string sIndex = "ask";
-        ini.GetLabelUsePath(probe.path, sIndex, probe.attr);
+        std::string indexValue = "ask";
+        ini.GetLabelUsePath(probe.path, indexValue, probe.attr);
     });
     ExpectOnlyRuntimeErrors([&] {
-        std::string sIndex = "ask";
-        ini.GetLabelUsePathByID(probe.path, probe.id, sIndex);
+        std::string indexValue = "ask";
+        ini.GetLabelUsePathByID(probe.path, probe.id, indexValue);
     });
     ExpectOnlyRuntimeErrors([&] { ini.GetNodeNameUsePathByLabel(probe.path, probe.label); });
     ExpectOnlyRuntimeErrors([&] {
@@ -123,10 +123,10 @@ void AskRaisingMembers(clsXMLIniData& ini, const Probe& probe) {
         Require(rows >= 0, "GetAttrRows is never negative");
     });
     ExpectOnlyRuntimeErrors([&] {
-        long lAttrCount = 7;
-        OrderTable arrOrder;
-        XmlNodeList entries = ini.GetOrderedAttrList(probe.path, lAttrCount, arrOrder);
-        CheckOrderTable(entries, lAttrCount, arrOrder);
+        long attrCount = 7;
+        OrderTable order;
+        XmlNodeList entries = ini.GetOrderedAttrList(probe.path, attrCount, order);
+        CheckOrderTable(entries, attrCount, order);
         for (const XmlNode& entry : entries) ini.GetAttrValue(entry, probe.attr);
     });
     // After GetOrderedAttrList the current node is the listed section.
@@ -148,12 +148,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AskRaisingMembers(ini, {"A", "A", "A", 1});
     ExpectOnlyRuntimeErrors([&] { ini.GetAttrValue(XmlNode(), "A"); });
 
-    std::string sErr = "kept";
-    if (!ini.LoadXString(xml, sErr)) {
-        Require(!sErr.empty() && sErr != "kept", "a failed load explains itself in sErr");
+    std::string errorText = "kept";
+    if (!ini.LoadXString(xml, errorText)) {
+        Require(!errorText.empty() && errorText != "kept", "a failed load explains itself in sErr");
         return 0;
     }
-    Require(sErr == "kept", "a successful load leaves sErr unchanged");
+    Require(errorText == "kept", "a successful load leaves sErr unchanged");
 
     std::vector<Probe> probes;
     ProbesFromDocument(xml, probes);

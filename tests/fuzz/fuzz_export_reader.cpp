@@ -9,10 +9,10 @@
 // than its array has, every child index names an entry of the table.
 #include "FuzzRun.hpp"
 #include "RunState.hpp"
-#include "clsBldExcel.hpp"
-#include "clsExportExcel.hpp"
-#include "clsXMLPars.hpp"
-#include "modRecords.hpp"
+#include "SheetWriter.hpp"
+#include "RunController.hpp"
+#include "ExportReader.hpp"
+#include "Records.hpp"
 
 #include <charconv>
 #include <cstdint>
@@ -25,69 +25,71 @@ namespace {
 using namespace sheetforge;
 
 template <class T>
-void RequireBound(const std::vector<T>& array, long lUB, std::string_view what) {
-    Require(lUB >= -1 && lUB <= static_cast<long>(array.size()) - 1, what);
+void RequireBound(const std::vector<T>& array, long upperBound, std::string_view what) {
+    Require(upperBound >= -1 && upperBound <= static_cast<long>(array.size()) - 1, what);
 }
 
-void RequireChildren(std::string_view sChildren, std::size_t lTableSize) {
-    while (!sChildren.empty()) {
-        std::size_t lMark = sChildren.find('!');
-        Require(lMark != std::string_view::npos, "each child index ends with !");
-        long lIndex = -1;
-        auto [end, failure] = std::from_chars(sChildren.data(), sChildren.data() + lMark, lIndex);
-        Require(failure == std::errc() && end == sChildren.data() + lMark, "a child index is a number");
-        Require(lIndex >= 0 && static_cast<std::size_t>(lIndex) < lTableSize, "a child index names an entry");
-        sChildren.remove_prefix(lMark + 1);
+void RequireChildren(std::string_view children, std::size_t tableSize) {
+    while (!children.empty()) {
+        std::size_t mark = children.find('!');
+        Require(mark != std::string_view::npos, "each child index ends with !");
+        long index = -1;
+        auto [end, failure] = std::from_chars(children.data(), children.data() + mark, index);
+        Require(failure == std::errc() && end == children.data() + mark, "a child index is a number");
+        Require(index >= 0 && static_cast<std::size_t>(index) < tableSize, "a child index names an entry");
+        children.remove_prefix(mark + 1);
     }
 }
 
-void CheckDocCap(const tDocCap& doc) { RequireBound(doc.arrFiles, doc.lFileUB, "document files"); }
+void CheckDocCap(const DocumentCaption& doc) { RequireBound(doc.files, doc.fileUpperBound, "document files"); }
 
 void CheckTables() {
-    for (const tItemRec& item : ThisRun().records.g_arrItems) {
-        RequireBound(item.arrLAI, item.lLAIUB, "local alternates");
-        RequireBound(item.arrMnf, item.lMnfUB, "manufacturers");
-        for (const tMnfRec& mnf : item.arrMnf) RequireBound(mnf.arrVnd, mnf.lVndUB, "vendors of a manufacturer");
-        RequireBound(item.arrVnd, item.lVndUB, "vendors");
-        RequireBound(item.arrDocs, item.lDocUB, "documents of an item");
-        for (const tDocCap& doc : item.arrDocs) CheckDocCap(doc);
-        RequireBound(item.arrFolders, item.lFolderUB, "folders of an item");
-        RequireChildren(item.sChildren, ThisRun().records.g_arrItems.size());
+    for (const ItemRecord& item : ThisRun().records.items) {
+        RequireBound(item.alternates, item.alternateUpperBound, "local alternates");
+        RequireBound(item.manufacturers, item.manufacturerUpperBound, "manufacturers");
+        for (const ManufacturerRecord& mnf : item.manufacturers)
+            RequireBound(mnf.vendors, mnf.vendorUpperBound, "vendors of a manufacturer");
+        RequireBound(item.vendors, item.vendorUpperBound, "vendors");
+        RequireBound(item.documents, item.documentUpperBound, "documents of an item");
+        for (const DocumentCaption& doc : item.documents) CheckDocCap(doc);
+        RequireBound(item.folders, item.folderUpperBound, "folders of an item");
+        RequireChildren(item.children, ThisRun().records.items.size());
     }
-    for (const tDocRec& doc : ThisRun().records.g_arrDocs) {
-        CheckDocCap(doc.tCap);
-        RequireBound(doc.arrItems, doc.lItemUB, "items of a document");
-        RequireBound(doc.arrFolders, doc.lFolderUB, "folders of a document");
-        RequireBound(doc.arrDocs, doc.lDocUB, "documents of a document");
-        for (const tDocCap& child : doc.arrDocs) CheckDocCap(child);
-        RequireChildren(doc.sChildren, ThisRun().records.g_arrDocs.size());
+    for (const DocumentRecord& doc : ThisRun().records.documents) {
+        CheckDocCap(doc.caption);
+        RequireBound(doc.items, doc.itemUpperBound, "items of a document");
+        RequireBound(doc.folders, doc.folderUpperBound, "folders of a document");
+        RequireBound(doc.documents, doc.documentUpperBound, "documents of a document");
+        for (const DocumentCaption& child : doc.documents) CheckDocCap(child);
+        RequireChildren(doc.children, ThisRun().records.documents.size());
     }
-    for (const tFolderRec& folder : ThisRun().records.g_arrFolders) {
-        RequireBound(folder.arrItems, folder.lItemUB, "items of a folder");
-        RequireBound(folder.arrDocs, folder.lDocUB, "documents of a folder");
-        for (const tDocCap& doc : folder.arrDocs) CheckDocCap(doc);
-        RequireBound(folder.arrFolders, folder.lFolderUB, "folders of a folder");
-        RequireChildren(folder.sChildren, ThisRun().records.g_arrFolders.size());
+    for (const FolderRecord& folder : ThisRun().records.folders) {
+        RequireBound(folder.items, folder.itemUpperBound, "items of a folder");
+        RequireBound(folder.documents, folder.documentUpperBound, "documents of a folder");
+        for (const DocumentCaption& doc : folder.documents) CheckDocCap(doc);
+        RequireBound(folder.folders, folder.folderUpperBound, "folders of a folder");
+        RequireChildren(folder.children, ThisRun().records.folders.size());
     }
 }
 
-std::string SetupString(std::string_view sObjectType, std::string_view sSpaceType) {
+std::string SetupString(std::string_view objectType, std::string_view spaceType) {
     return "<EXCEL><USER_NAME>fuzz</USER_NAME><PACKAGE_ID>PK1</PACKAGE_ID><PROJECT_ID>PR1</PROJECT_ID>"
-           "<SPACE_TYPE>" + std::string(sSpaceType) + "</SPACE_TYPE><OBJECT_TYPE>" + std::string(sObjectType) +
+           "<SPACE_TYPE>" +
+           std::string(spaceType) + "</SPACE_TYPE><OBJECT_TYPE>" + std::string(objectType) +
            "</OBJECT_TYPE><SETUP_NAME>S</SETUP_NAME></EXCEL>";
 }
 
 // The configured element name of the first object below the root, so the
 // run reads the kind of objects the data holds.
-std::string_view ObjectTypeOf(const XmlDocument& oDoc) {
-    XmlNode oRoot = oDoc.DocumentElement();
-    for (XmlNode oChild = oRoot ? oRoot.FirstChild() : XmlNode(); oChild; oChild = oChild.NextSibling()) {
-        if (!oChild.IsElement()) continue;
-        if (oChild.NodeName() == ThisRun().names.g_sCustDoc) return ThisRun().names.g_sCustDoc;
-        if (oChild.NodeName() == ThisRun().names.g_sCustFolder) return ThisRun().names.g_sCustFolder;
+std::string_view ObjectTypeOf(const XmlDocument& docNode) {
+    XmlNode root = docNode.DocumentElement();
+    for (XmlNode childNode = root ? root.FirstChild() : XmlNode(); childNode; childNode = childNode.NextSibling()) {
+        if (!childNode.IsElement()) continue;
+        if (childNode.NodeName() == ThisRun().names.document) return ThisRun().names.document;
+        if (childNode.NodeName() == ThisRun().names.folder) return ThisRun().names.folder;
         break;
     }
-    return ThisRun().names.g_sCustItem;
+    return ThisRun().names.item;
 }
 
 }  // namespace
@@ -98,34 +100,35 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view sData(reinterpret_cast<const char*>(data), size);
-    const std::string sExportPath = (fuzz::ScratchFolder() / "export.xml").string();
-    std::ofstream(sExportPath, std::ios::binary | std::ios::trunc).write(sData.data(), static_cast<long>(sData.size()));
+    const std::string_view dataText(reinterpret_cast<const char*>(data), size);
+    const std::string exportPath = (fuzz::ScratchFolder() / "export.xml").string();
+    std::ofstream(exportPath, std::ios::binary | std::ios::trunc)
+        .write(dataText.data(), static_cast<long>(dataText.size()));
 
-    clsXMLPars oParser;
-    std::unique_ptr<XmlDocument> oDoc;
-    if (!oParser.LoadCurrentXML(oDoc, sExportPath)) {
+    ExportReader parser;
+    std::unique_ptr<XmlDocument> docNode;
+    if (!parser.LoadDocument(docNode, exportPath)) {
         fuzz::TakeLog();
         return 0;
     }
 
-    clsExportExcel oExport;
-    const bool bCollection = sData.find("COLLECTION") != std::string_view::npos;
-    Require(oExport.FillExcellCap(SetupString(ObjectTypeOf(*oDoc), bCollection ? "COLLECTION" : "STRUCTURE")),
+    RunController controller;
+    const bool collection = dataText.find("COLLECTION") != std::string_view::npos;
+    Require(controller.ReadSetupString(SetupString(ObjectTypeOf(*docNode), collection ? "COLLECTION" : "STRUCTURE")),
             "the fixed setup string is accepted");
-    Require(oExport.FillAttrLabels(), "the example configuration has every label list");
+    Require(controller.ReadLabelTables(), "the example configuration has every label list");
 
-    oExport.ClearMainXStruct();
-    oParser.MainXStruct(*oDoc);
-    oDoc.reset();
+    controller.ClearRecords();
+    parser.ReadRecords(*docNode);
+    docNode.reset();
     CheckTables();
 
-    if (ThisRun().context.g_lMainUBound >= 0) {
-        clsBldExcel oWriter;
-        Require(oWriter.InitExl((fuzz::ScratchFolder() / "book.xlsx").string()), "the empty workbook is stored");
-        oWriter.FillExlFile();
+    if (ThisRun().context.mainUpperBound >= 0) {
+        SheetWriter writer;
+        Require(writer.Open((fuzz::ScratchFolder() / "book.xlsx").string()), "the empty workbook is stored");
+        writer.WriteSheet();
     }
-    oExport.ClearMainXStruct();
+    controller.ClearRecords();
     fuzz::TakeLog();
     return 0;
 }

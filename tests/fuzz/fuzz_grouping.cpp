@@ -4,7 +4,7 @@
 // hold: ungrouping the grouped list gives every designator back in sorted,
 // canonical form.
 #include "FuzzSupport.hpp"
-#include "clsGroup.hpp"
+#include "DesignatorGrouper.hpp"
 #include "quillon.hpp"
 
 #include <algorithm>
@@ -40,9 +40,9 @@ std::int64_t SpanOf(std::string_view item) {
         first = NumberOrZero(item.substr(0, dash));
         last = NumberOrZero(rest.substr(0, rest.find('-')));
     } else {
-        auto [oFirst, oSecond] = quillon::clsGroup::SplitRange(item);
-        first = oFirst.number;
-        last = oSecond.number;
+        auto [firstNode, second] = quillon::DesignatorGrouper::SplitRange(item);
+        first = firstNode.number;
+        last = second.number;
     }
     if (last <= first) return 0;
     // The ends can lie far apart ("no number" is -1, a number can be the
@@ -82,8 +82,9 @@ std::vector<std::string> CanonicalSorted(const std::vector<std::string>& items) 
     std::vector<std::string> canonical;
     canonical.reserve(items.size());
     for (const std::string& item : items)
-        canonical.push_back(quillon::clsGroup::CanonicalText(quillon::clsGroup::SplitPrefixNum(item)));
-    quillon::clsGroup::SortByPrefixNum(canonical);
+        canonical.push_back(
+            quillon::DesignatorGrouper::CanonicalText(quillon::DesignatorGrouper::SplitPrefixNum(item)));
+    quillon::DesignatorGrouper::SortByPrefixNum(canonical);
     return canonical;
 }
 
@@ -96,20 +97,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> grouped;
     RequireDocumentedError(ExpectOnlyRuntimeErrors([&] { grouped = group.Group(items); }));
     Require(grouped.size() <= items.size(), "grouping never adds entries");
-    std::int64_t lTotalSpan = 0;
-    for (const std::string& item : items) lTotalSpan = std::min(lTotalSpan + SpanOf(item), quillon::kMaxExpansion + 1);
-    if (!ExpandsWithinBudgetButLarge(lTotalSpan))
+    std::int64_t totalSpan = 0;
+    for (const std::string& item : items) totalSpan = std::min(totalSpan + SpanOf(item), quillon::kMaxExpansion + 1);
+    if (!ExpandsWithinBudgetButLarge(totalSpan))
         RequireDocumentedError(ExpectOnlyRuntimeErrors([&] { group.Ungroup(items); }));
 
     for (std::size_t i = 0; i < items.size(); ++i) {
         const std::string& item = items[i];
-        bool bValid = group.IsValidRange(item);
+        bool valid = group.IsValidRange(item);
         if (i >= kMaxSingleExpansions || ExpandsWithinBudgetButLarge(SpanOf(item))) continue;
         std::vector<std::string> singles;
         long number = ExpectOnlyRuntimeErrors([&] { singles = group.UngroupItem(item); });
         RequireDocumentedError(number);
         // A valid range may only be too long to expand.
-        if (bValid) Require(number == 0 || number == automation::kOverflow, "a valid range expands");
+        if (valid) Require(number == 0 || number == automation::kOverflow, "a valid range expands");
         if (number == 0) Require(!singles.empty(), "an expansion holds at least one designator");
     }
 

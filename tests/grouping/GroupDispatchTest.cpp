@@ -17,9 +17,9 @@ using Texts = std::vector<std::string>;
 Variant ArrayOf(const Texts& texts) { return automation::MakeStringArray(texts); }
 
 // The texts of a result, failing the test when an element is not a text.
-Texts TextsOf(const Variant& vResult) {
+Texts TextsOf(const Variant& resultValue) {
     Texts texts;
-    for (const Variant& element : vResult.AsArray()) {
+    for (const Variant& element : resultValue.AsArray()) {
         EXPECT_TRUE(element.IsString());
         texts.push_back(element.AsString());
     }
@@ -28,25 +28,25 @@ Texts TextsOf(const Variant& vResult) {
 
 class GroupByName : public testing::Test {
 protected:
-    Variant Call(std::string_view method, Variant vArgument) {
-        std::vector<Variant> args{std::move(vArgument)};
-        return m_oGroup->Invoke(method, args);
+    Variant Call(std::string_view method, Variant argumentValue) {
+        std::vector<Variant> args{std::move(argumentValue)};
+        return m_group->Invoke(method, args);
     }
 
     Texts CallWithTexts(std::string_view method, const Texts& input) {
         return TextsOf(Call(method, ArrayOf(input)));
     }
 
-    long ErrorNumberOf(std::string_view method, Variant vArgument) {
+    long ErrorNumberOf(std::string_view method, Variant argumentValue) {
         try {
-            Call(method, std::move(vArgument));
+            Call(method, std::move(argumentValue));
         } catch (const automation::RuntimeError& e) {
             return e.Number();
         }
         return 0;
     }
 
-    automation::ObjectPtr m_oGroup = automation::CreateObject("Quillon.IclsGroup");
+    automation::ObjectPtr m_group = automation::CreateObject("Quillon.IclsGroup");
 };
 
 struct ListCase {
@@ -155,15 +155,15 @@ TEST_F(GroupByName, IsValidRange) {
 TEST_F(GroupByName, EmptyInputGivesOneElementWithoutValue) {
     for (const char* method : {"Group", "Ungroup"}) {
         SCOPED_TRACE(method);
-        Variant vResult = Call(method, Variant(VariantArray{}));
-        ASSERT_EQ(vResult.AsArray().size(), 1u);
-        EXPECT_TRUE(vResult.AsArray()[0].IsEmpty());
+        Variant resultValue = Call(method, Variant(VariantArray{}));
+        ASSERT_EQ(resultValue.AsArray().size(), 1u);
+        EXPECT_TRUE(resultValue.AsArray()[0].IsEmpty());
     }
 }
 
 TEST_F(GroupByName, ElementsAreTakenAsText) {
-    Variant vInput(VariantArray{Variant(3L), Variant("R2"), Variant(), Variant("R1")});
-    EXPECT_EQ(TextsOf(Call("Group", vInput)), (Texts{"", "3", "R1-R2"}));
+    Variant inputValue(VariantArray{Variant(3L), Variant("R2"), Variant(), Variant("R1")});
+    EXPECT_EQ(TextsOf(Call("Group", inputValue)), (Texts{"", "3", "R1-R2"}));
 }
 
 struct ErrorCase {
@@ -205,18 +205,18 @@ TEST_F(GroupByName, ErrorsReachTheCaller) {
 }
 
 TEST_F(GroupByName, ExpansionUpToTheLimitSucceeds) {
-    Variant vResult = Call("UngroupItem", "R1-R1000000");
-    const VariantArray& arrResult = vResult.AsArray();
-    ASSERT_EQ(arrResult.size(), 1'000'000u);
-    EXPECT_EQ(arrResult.front().AsString(), "R1");
-    EXPECT_EQ(arrResult.back().AsString(), "R1000000");
+    Variant resultValue = Call("UngroupItem", "R1-R1000000");
+    const VariantArray& resultList = resultValue.AsArray();
+    ASSERT_EQ(resultList.size(), 1'000'000u);
+    EXPECT_EQ(resultList.front().AsString(), "R1");
+    EXPECT_EQ(resultList.back().AsString(), "R1000000");
 }
 
 TEST_F(GroupByName, UnknownMethodAndWrongArgumentCount) {
     EXPECT_EQ(ErrorNumberOf("Regroup", ArrayOf({"R1"})), automation::kNotSupported);
     std::vector<Variant> none;
     try {
-        m_oGroup->Invoke("Group", none);
+        m_group->Invoke("Group", none);
         FAIL() << "no error for a call without argument";
     } catch (const automation::RuntimeError& e) {
         EXPECT_EQ(e.Number(), automation::kWrongArguments);

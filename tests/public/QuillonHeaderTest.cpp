@@ -22,18 +22,18 @@ void Check(bool ok, const char* what) {
 using Texts = std::vector<std::string>;
 
 void CallsTheClass() {
-    const quillon::IclsGroup oGroup;
-    Check(oGroup.Group({"R3", "R1", "R2", "C5"}) == Texts{"C5", "R1-R3"}, "Group");
-    Check(oGroup.Ungroup({"R5-R6", "C1"}) == Texts{"C1", "R5", "R6"}, "Ungroup");
-    Check(oGroup.IsValidRange("R1-R3") && !oGroup.IsValidRange("R3-R1"), "IsValidRange");
-    Check(oGroup.UngroupItem("R1-R3") == Texts{"R1", "R2", "R3"}, "UngroupItem");
-    bool bRaised = false;
+    const quillon::IclsGroup group;
+    Check(group.Group({"R3", "R1", "R2", "C5"}) == Texts{"C5", "R1-R3"}, "Group");
+    Check(group.Ungroup({"R5-R6", "C1"}) == Texts{"C1", "R5", "R6"}, "Ungroup");
+    Check(group.IsValidRange("R1-R3") && !group.IsValidRange("R3-R1"), "IsValidRange");
+    Check(group.UngroupItem("R1-R3") == Texts{"R1", "R2", "R3"}, "UngroupItem");
+    bool raised = false;
     try {
-        oGroup.UngroupItem("R3-R1");
+        group.UngroupItem("R3-R1");
     } catch (const std::runtime_error&) {
-        bRaised = true;
+        raised = true;
     }
-    Check(bRaised, "a descending range raises");
+    Check(raised, "a descending range raises");
 }
 
 Texts TextsOf(const quillon_list& list) {

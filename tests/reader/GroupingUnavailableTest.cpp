@@ -1,5 +1,5 @@
 // Built into a folder without the grouping library: designators cannot be
-// grouped, and only sRefDes suffers.
+// grouped, and only designators suffers.
 #include "ReaderFixture.hpp"
 #include "RunState.hpp"
 
@@ -11,12 +11,12 @@ namespace {
 using GroupingUnavailableTest = ReaderTest;
 
 TEST_F(GroupingUnavailableTest, OnlyTheDesignatorTextIsLost) {
-    ASSERT_TRUE(Read(Fixture("item_designators.xml"), kKindItem, kSpaceStructure));
-    ASSERT_EQ(3, ThisRun().context.g_lMainUBound);
-    for (const tItemRec& rec : ThisRun().records.g_arrItems) EXPECT_EQ("", rec.sRefDes);
-    EXPECT_EQ(0, ThisRun().records.g_arrItems[1].lLAIUB);  // read before the component was asked for
-    EXPECT_EQ("B-ALT", ThisRun().records.g_arrItems[1].arrLAI[0].sCapA);
-    EXPECT_EQ(-1, ThisRun().records.g_arrItems[1].lMnfUB);
+    ASSERT_TRUE(Read(Fixture("item_designators.xml"), ObjectKind::Item, SpaceType::Structure));
+    ASSERT_EQ(3, ThisRun().context.mainUpperBound);
+    for (const ItemRecord& rec : ThisRun().records.items) EXPECT_EQ("", rec.designators);
+    EXPECT_EQ(0, ThisRun().records.items[1].alternateUpperBound);  // read before the component was asked for
+    EXPECT_EQ("B-ALT", ThisRun().records.items[1].alternates[0].captionA);
+    EXPECT_EQ(-1, ThisRun().records.items[1].manufacturerUpperBound);
 
     // One entry per structure line that has designators (B and C).
     const std::vector<std::string> lines = LogLines();
@@ -26,8 +26,8 @@ TEST_F(GroupingUnavailableTest, OnlyTheDesignatorTextIsLost) {
 }
 
 TEST_F(GroupingUnavailableTest, LinesWithoutDesignatorsNeverAskForTheComponent) {
-    ASSERT_TRUE(Read(Fixture("item_structure.xml"), kKindItem, kSpaceStructure));
-    EXPECT_EQ(3, ThisRun().context.g_lMainUBound);
+    ASSERT_TRUE(Read(Fixture("item_structure.xml"), ObjectKind::Item, SpaceType::Structure));
+    EXPECT_EQ(3, ThisRun().context.mainUpperBound);
     EXPECT_TRUE(LogLines().empty());
 }
 

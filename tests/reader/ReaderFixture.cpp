@@ -1,7 +1,7 @@
 #include "ReaderFixture.hpp"
 
 #include "RunState.hpp"
-#include "modResources.hpp"
+#include "MessageCatalogue.hpp"
 
 #include <fstream>
 #include <regex>
@@ -24,65 +24,70 @@ StringTable MakeTable(std::initializer_list<std::vector<std::string>> rows) {
 namespace {
 
 void SetVocabulary() {
-    ThisRun().names.g_sCustItem = "Part";
-    ThisRun().names.g_sCustItemPSDef = "BomLine";
-    ThisRun().names.g_sCustItemMnf = "PartMaker";
-    ThisRun().names.g_sCustItmVndMnf = "PartVendor";
-    ThisRun().names.g_sCustItemDoc = "PartDoc";
-    ThisRun().names.g_sCustItemFolder = "PartFolder";
-    ThisRun().names.g_sCustLocalAltItem = "LocalAlt";
-    ThisRun().names.g_sCustRefDesDef = "RefDes";
-    ThisRun().names.g_sCustDoc = "Doc";
-    ThisRun().names.g_sCustDocPS = "DocLine";
-    ThisRun().names.g_sCustDocDataset = "DocFile";
-    ThisRun().names.g_sCustDocItem = "DocPart";
-    ThisRun().names.g_sCustDocFolder = "DocFolder";
-    ThisRun().names.g_sCustDataset = "File";
-    ThisRun().names.g_sCustDocDoc = "DocRef";
-    ThisRun().names.g_sCustFolder = "Folder";
-    ThisRun().names.g_sCustFolderPS = "FolderLine";
-    ThisRun().names.g_sCustFolderItem = "FolderPart";
-    ThisRun().names.g_sCustFolderDoc = "FolderDoc";
-    ThisRun().names.g_sCustFolderFolder = "FolderRef";
+    ThisRun().names.item = "Part";
+    ThisRun().names.itemLine = "BomLine";
+    ThisRun().names.itemManufacturer = "PartMaker";
+    ThisRun().names.itemVendorManufacturer = "PartVendor";
+    ThisRun().names.itemDocument = "PartDoc";
+    ThisRun().names.itemFolder = "PartFolder";
+    ThisRun().names.localAlternate = "LocalAlt";
+    ThisRun().names.referenceDesignator = "RefDes";
+    ThisRun().names.document = "Doc";
+    ThisRun().names.documentLine = "DocLine";
+    ThisRun().names.documentDataset = "DocFile";
+    ThisRun().names.documentItem = "DocPart";
+    ThisRun().names.documentFolder = "DocFolder";
+    ThisRun().names.dataset = "File";
+    ThisRun().names.documentDocument = "DocRef";
+    ThisRun().names.folder = "Folder";
+    ThisRun().names.folderLine = "FolderLine";
+    ThisRun().names.folderItem = "FolderPart";
+    ThisRun().names.folderDocument = "FolderDoc";
+    ThisRun().names.folderFolder = "FolderRef";
 
-    ThisRun().names.g_sFldFileName = "FileName";
-    ThisRun().names.g_sFldDesignationKey = "Des";
-    ThisRun().names.g_sFldMnfVndKey = "MnfRef";
+    ThisRun().names.fileNameField = "FileName";
+    ThisRun().names.designationKeyField = "Des";
+    ThisRun().names.manufacturerVendorKeyField = "MnfRef";
 
-    ThisRun().fields.g_sItemCapFld1 = "Number", ThisRun().fields.g_sItemCapFld2 = "Rev", ThisRun().fields.g_sItemCapFld3 = "Title";
-    ThisRun().fields.g_sDocCapFld1 = "Number", ThisRun().fields.g_sDocCapFld2 = "Rev", ThisRun().fields.g_sDocCapFld3 = "Title";
-    ThisRun().fields.g_sFoldCapFld1 = "Name", ThisRun().fields.g_sFoldCapFld2 = "Rev", ThisRun().fields.g_sFoldCapFld3 = "Title";
-    ThisRun().fields.g_sItemMainFld5 = "Qty", ThisRun().fields.g_sItemMainFld3 = "FindNo";
-    ThisRun().fields.g_sAltListFld1 = "AltNumber";
-    ThisRun().fields.g_sMnfCapFld1 = "Code", ThisRun().fields.g_sMnfCapFld2 = "Name", ThisRun().fields.g_sMnfCapFld3 = "MnfKey";
-    ThisRun().fields.g_sVndCapFld1 = "Code", ThisRun().fields.g_sVndCapFld2 = "Name", ThisRun().fields.g_sVndCapFld3 = "PartNo";
-    ThisRun().fields.g_sDocMainFld5 = "Status", ThisRun().fields.g_sDocMainFld6 = "Type";
-    ThisRun().fields.g_sFoldMainFld5 = "Owner";
+    ThisRun().fields.itemCaptionField1 = "Number", ThisRun().fields.itemCaptionField2 = "Rev",
+    ThisRun().fields.itemCaptionField3 = "Title";
+    ThisRun().fields.documentCaptionField1 = "Number", ThisRun().fields.documentCaptionField2 = "Rev",
+    ThisRun().fields.documentCaptionField3 = "Title";
+    ThisRun().fields.folderCaptionField1 = "Name", ThisRun().fields.folderCaptionField2 = "Rev",
+    ThisRun().fields.folderCaptionField3 = "Title";
+    ThisRun().fields.itemMainField5 = "Qty", ThisRun().fields.itemMainField3 = "FindNo";
+    ThisRun().fields.alternateListField1 = "AltNumber";
+    ThisRun().fields.manufacturerCaptionField1 = "Code", ThisRun().fields.manufacturerCaptionField2 = "Name",
+    ThisRun().fields.manufacturerCaptionField3 = "MnfKey";
+    ThisRun().fields.vendorCaptionField1 = "Code", ThisRun().fields.vendorCaptionField2 = "Name",
+    ThisRun().fields.vendorCaptionField3 = "PartNo";
+    ThisRun().fields.documentMainField5 = "Status", ThisRun().fields.documentMainField6 = "Type";
+    ThisRun().fields.folderMainField5 = "Owner";
 
-    ThisRun().labels.g_arrItemAttrLbl = MakeTable({{"Material", "Material"}, {"Weight", "Weight"}});
-    ThisRun().labels.g_arrDocAttrLbl = MakeTable({{"Author", "Author"}});
-    ThisRun().labels.g_arrFileAttrLbl = MakeTable({{"Size", "Size"}});
-    ThisRun().labels.g_arrFolderAttrLbl = MakeTable({{"Purpose", "Purpose"}});
-    ThisRun().labels.g_arrMnfAttrLbl = MakeTable({{"Country", "Country"}});
-    ThisRun().labels.g_arrVndAttrLbl = MakeTable({{"Lead time", "LeadTime"}});
+    ThisRun().labels.itemAttributes = MakeTable({{"Material", "Material"}, {"Weight", "Weight"}});
+    ThisRun().labels.documentAttributes = MakeTable({{"Author", "Author"}});
+    ThisRun().labels.fileAttributes = MakeTable({{"Size", "Size"}});
+    ThisRun().labels.folderAttributes = MakeTable({{"Purpose", "Purpose"}});
+    ThisRun().labels.manufacturerAttributes = MakeTable({{"Country", "Country"}});
+    ThisRun().labels.vendorAttributes = MakeTable({{"Lead time", "LeadTime"}});
 }
 
 void SetMessages() {
-    ThisRun().messages.g_sMsgRunError = "Run error: ";
-    ThisRun().messages.g_sMsgLoadParseError = " parse error: ";
-    ThisRun().messages.g_sMsgOnLine = " on line ";
-    ThisRun().messages.g_sMsgAtPosition = " at position ";
-    ThisRun().messages.g_sMsgErrorXmlStructure = "XML structure error: ";
-    ThisRun().messages.g_sMsgRootNodeNotFound = "root node not found";
-    ThisRun().messages.g_sMsgFirstChildNodeNot = "first child node is not ";
-    ThisRun().messages.g_sMsgOfItem = " of item ";
-    ThisRun().messages.g_sMsgHaventChildren = " has no children";
-    ThisRun().messages.g_sMsgChildOfNode = "child of relation ";
-    ThisRun().messages.g_sMsgOfDoc = " of document ";
-    ThisRun().messages.g_sMsgOfFolder = " of folder ";
-    ThisRun().messages.g_sMsgNotDataset = " is not a dataset";
-    ThisRun().messages.g_sMsgDocDataset = "dataset relation ";
-    ThisRun().context.g_sObjectType = "Part";
+    ThisRun().messages.runError = "Run error: ";
+    ThisRun().messages.loadParseError = " parse error: ";
+    ThisRun().messages.onLine = " on line ";
+    ThisRun().messages.atPosition = " at position ";
+    ThisRun().messages.errorXmlStructure = "XML structure error: ";
+    ThisRun().messages.rootNodeNotFound = "root node not found";
+    ThisRun().messages.firstChildNodeNot = "first child node is not ";
+    ThisRun().messages.ofItem = " of item ";
+    ThisRun().messages.hasNoChildren = " has no children";
+    ThisRun().messages.childOfNode = "child of relation ";
+    ThisRun().messages.ofDocument = " of document ";
+    ThisRun().messages.ofFolder = " of folder ";
+    ThisRun().messages.notDataset = " is not a dataset";
+    ThisRun().messages.datasetOfDocument = "dataset relation ";
+    ThisRun().context.objectType = "Part";
 }
 
 }  // namespace
@@ -90,18 +95,18 @@ void SetMessages() {
 void ReaderTest::SetUp() {
     m_dir = m_tmp.Path();
     ResetRunState();
-    ThisRun().context.g_sLogFile = (m_dir / "ExportExcel.log").string();
+    ThisRun().context.logFile = (m_dir / "ExportExcel.log").string();
     SetVocabulary();
     SetMessages();
     ResetRun();
 }
 
 void ReaderTest::ResetRun() {
-    std::filesystem::remove(ThisRun().context.g_sLogFile);
-    ThisRun().records.g_arrItems.clear();
-    ThisRun().records.g_arrDocs.clear();
-    ThisRun().records.g_arrFolders.clear();
-    ThisRun().context.g_lMainUBound = -1;
+    std::filesystem::remove(ThisRun().context.logFile);
+    ThisRun().records.items.clear();
+    ThisRun().records.documents.clear();
+    ThisRun().records.folders.clear();
+    ThisRun().context.mainUpperBound = -1;
 }
 
 void ReaderTest::TearDown() {
@@ -116,16 +121,16 @@ std::string ReaderTest::WriteExport(std::string_view name, std::string_view xml)
     return m_tmp.Write(name, xml);
 }
 
-bool ReaderTest::Read(const std::string& path, long kind, long space) {
-    ThisRun().context.g_iObjectKind = kind;
-    ThisRun().context.g_iSpaceType = space;
-    if (!m_reader.LoadCurrentXML(m_doc, path)) return false;
-    m_reader.MainXStruct(*m_doc);
+bool ReaderTest::Read(const std::string& path, ObjectKind kind, SpaceType space) {
+    ThisRun().context.objectKind = kind;
+    ThisRun().context.spaceType = space;
+    if (!m_reader.LoadDocument(m_doc, path)) return false;
+    m_reader.ReadRecords(*m_doc);
     return true;
 }
 
 std::vector<std::string> ReaderTest::LogLines() const {
-    std::ifstream in(ThisRun().context.g_sLogFile, std::ios::binary);
+    std::ifstream in(ThisRun().context.logFile, std::ios::binary);
     std::stringstream all;
     all << in.rdbuf();
     // NowText in the C locale: mm/dd/yy hh:mm:ss.

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "TempFolder.hpp"
-#include "clsXMLPars.hpp"
-#include "modGlobals.hpp"
-#include "modRecords.hpp"
+#include "ExportReader.hpp"
+#include "RunState.hpp"
+#include "Records.hpp"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +33,8 @@ protected:
 
     // Loads the file and runs MainXStruct for the kind and space type;
     // returns what LoadCurrentXML returned.
-    bool Read(const std::string& path, long kind, long space);
-    bool ReadText(std::string_view xml, long kind, long space) {
+    bool Read(const std::string& path, ObjectKind kind, SpaceType space);
+    bool ReadText(std::string_view xml, ObjectKind kind, SpaceType space) {
         return Read(WriteExport("export.xml", xml), kind, space);
     }
 
@@ -44,7 +44,7 @@ protected:
     // The log's lines, with every date-time replaced by "<T>".
     std::vector<std::string> LogLines() const;
 
-    clsXMLPars m_reader;
+    ExportReader m_reader;
     std::unique_ptr<XmlDocument> m_doc;
     testsupport::TempFolder m_tmp;
     std::filesystem::path m_dir;  // the folder's path

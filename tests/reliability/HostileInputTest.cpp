@@ -318,8 +318,8 @@ TEST(HostileQueries, ManyDistinctQueryTextsKeepMemoryBounded) {
     const ChildOutcome outcome = RunInChild(
         [] {
             sheetforge::clsXMLIniData ini;
-            std::string sErr;
-            if (!ini.LoadXString("<INI><A><B>x</B></A></INI>", sErr)) return 1;
+            std::string errorText;
+            if (!ini.LoadXString("<INI><A><B>x</B></A></INI>", errorText)) return 1;
             for (long i = 0; i < 100'000; ++i) ini.GetLabelUsePath("A/B[" + std::to_string(i) + "]");
             return 0;
         },

@@ -39,8 +39,8 @@ void ExpectWholeRun(const std::vector<Report>& reports) {
             EXPECT_GT(percent, reports[i - 1].second) << phase;
         }
         EXPECT_LE(percent, 100);
-        const bool bLastOfPhase = i + 1 == reports.size() || reports[i + 1].first != phase;
-        if (bLastOfPhase) {
+        const bool lastOfPhase = i + 1 == reports.size() || reports[i + 1].first != phase;
+        if (lastOfPhase) {
             EXPECT_EQ(percent, 100) << phase;
         }
     }
@@ -100,36 +100,37 @@ TEST_F(Progress, CInterfaceReportsThePhasesAndNamesTheWorkbook) {
 // An observer by name; it raises when asked to.
 class RecordingObserver final : public automation::DispatchObject {
 public:
-    explicit RecordingObserver(bool bFails) : m_bFails(bFails) {}
+    explicit RecordingObserver(bool fails) : m_fails(fails) {}
     Variant Invoke(std::string_view name, std::span<Variant> args) override {
-        if (!automation::SameMethodName(name, "Progress") || m_bFails) automation::Raise(automation::kNotSupported, name);
+        if (!automation::SameMethodName(name, "Progress") || m_fails)
+            automation::Raise(automation::kNotSupported, name);
         reports.emplace_back(args[0].AsString(), static_cast<long>(args[1].AsLong()));
         return {};
     }
     std::vector<Report> reports;
 
 private:
-    bool m_bFails;
+    bool m_fails;
 };
 
 TEST_F(Progress, ByNameTheObserverObjectHearsTheRunAndAFailingOneIsDropped) {
     std::thread([&] {
-        automation::ObjectPtr oEngine = automation::CreateObject("Sheetforge.iclsExportExcel");
+        automation::ObjectPtr engine = automation::CreateObject("Sheetforge.iclsExportExcel");
         auto observer = std::make_shared<RecordingObserver>(false);
         std::vector<Variant> setArgs{Variant(std::shared_ptr<automation::DispatchObject>(observer))};
-        oEngine->Invoke("SetProgressObserver", setArgs);
+        engine->Invoke("SetProgressObserver", setArgs);
         std::vector<Variant> args{Variant(Export()), Variant(SHEETFORGE_EXAMPLES "/config.xml"), Variant(kSetup),
                                   Variant("")};
-        ASSERT_EQ(oEngine->Invoke("ParseMain", args), Variant(true));
+        ASSERT_EQ(engine->Invoke("ParseMain", args), Variant(true));
         ExpectWholeRun(observer->reports);
-        EXPECT_EQ(oEngine->Invoke("WorkbookFile", {}), Variant(Workbook()));
-        EXPECT_EQ(oEngine->Invoke("Version", {}), Variant(Symbol<const char* (*)()>("sheetforge_version")()));
+        EXPECT_EQ(engine->Invoke("WorkbookFile", {}), Variant(Workbook()));
+        EXPECT_EQ(engine->Invoke("Version", {}), Variant(Symbol<const char* (*)()>("sheetforge_version")()));
 
         // Watching never fails a run: the failing observer is logged once.
         auto failing = std::make_shared<RecordingObserver>(true);
         setArgs = {Variant(std::shared_ptr<automation::DispatchObject>(failing))};
-        oEngine->Invoke("SetProgressObserver", setArgs);
-        EXPECT_EQ(oEngine->Invoke("ParseMain", args), Variant(true));
+        engine->Invoke("SetProgressObserver", setArgs);
+        EXPECT_EQ(engine->Invoke("ParseMain", args), Variant(true));
         const std::vector<std::string> lines = LogLines(m_tmp.Path() / "appdata" / "Corvane" / "Addin Modules" /
                                                         "Bundlery" / "Export" / "ExportExcel.log");
         ASSERT_EQ(lines.size(), 1u);
@@ -137,7 +138,7 @@ TEST_F(Progress, ByNameTheObserverObjectHearsTheRunAndAFailingOneIsDropped) {
         EXPECT_NE(lines[0].find("Sheetforge:modProgress[ReportProgress]"), std::string::npos) << lines[0];
 
         std::vector<Variant> notAnObject{Variant("observer")};
-        EXPECT_THROW(oEngine->Invoke("SetProgressObserver", notAnObject), automation::RuntimeError);
+        EXPECT_THROW(engine->Invoke("SetProgressObserver", notAnObject), automation::RuntimeError);
     }).join();
 }
 

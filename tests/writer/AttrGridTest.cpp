@@ -2,7 +2,7 @@
 // pair column.
 #include "WriterTestSupport.hpp"
 
-#include "modGlobals.hpp"
+#include "RunState.hpp"
 
 namespace sheetforge::test {
 namespace {
@@ -41,43 +41,43 @@ TEST_F(AttrGrid, GeometryByEntryCount) {
             values.push_back("V" + std::to_string(i));
             labels.At(i, 0) = "L" + std::to_string(i);
         }
-        long lRow = kGridRow;
-        m_writer->FillAttrByCol(values, labels, c.entries - 1, lRow);
-        EXPECT_EQ(lRow, kGridRow + static_cast<long>(c.rows.size()));
+        long row = kGridRow;
+        m_writer->WriteAttributeGrid(values, labels, c.entries - 1, row);
+        EXPECT_EQ(row, kGridRow + static_cast<long>(c.rows.size()));
         ExpectRows(kGridRow, c.rows);
-        EXPECT_EQ(RowText(lRow), "|||||");
+        EXPECT_EQ(RowText(row), "|||||");
     }
 }
 
 TEST_F(AttrGrid, EmptyValueStillWritesItsLabel) {
     Build();
-    long lRow = kGridRow;
-    m_writer->FillAttrByCol({"", "x"}, Labels({"Colour", "Size"}), 1, lRow);
+    long row = kGridRow;
+    m_writer->WriteAttributeGrid({"", "x"}, Labels({"Colour", "Size"}), 1, row);
     ExpectRows(kGridRow, {{"Colour||Size|x||", "B.B..."}});
-    EXPECT_EQ(lRow, kGridRow + 1);
+    EXPECT_EQ(row, kGridRow + 1);
 }
 
 TEST_F(AttrGrid, TooFewLabelsStopTheGridWhereItWas) {
     Build();
-    long lRow = kGridRow;
-    m_writer->FillAttrByCol({"a", "b", "c", "d"}, Labels({"A", "B", "C"}), 3, lRow);
+    long row = kGridRow;
+    m_writer->WriteAttributeGrid({"a", "b", "c", "d"}, Labels({"A", "B", "C"}), 3, row);
     // Two rows; entries 0 and 1 in A:B, 2 in C:D, then the label of 3 is missing.
     ExpectRows(kGridRow, {{"A|a|C|c||"}, {"B|b||||"}});
-    EXPECT_EQ(lRow, kGridRow + 1);
+    EXPECT_EQ(row, kGridRow + 1);
     EXPECT_EQ(LogCount("FillAttrByCol"), 1);
 }
 
 TEST_F(AttrGrid, HeaderRowConfiguredAndDefault) {
     Build();
-    long lRow = kGridRow;
-    m_writer->FillAttrHeader(lRow);
-    EXPECT_EQ(lRow, kGridRow + 1);
+    long row = kGridRow;
+    m_writer->WriteAttributeHeader(row);
+    EXPECT_EQ(row, kGridRow + 1);
     ExpectRows(kGridRow, {{"Attribute Values|||||", "I....."}});
     EXPECT_TRUE(Bordered(kGridRow));
     EXPECT_TRUE(IsMerged("A40:F40"));
 
     LoadConfig("bare_config.xml");
-    m_writer->FillAttrHeader(lRow);
+    m_writer->WriteAttributeHeader(row);
     ExpectRows(kGridRow + 1, {{"Attributes|||||", "I....."}});
 }
 

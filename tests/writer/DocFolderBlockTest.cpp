@@ -2,7 +2,7 @@
 // lists and reference lists, in the order of each family.
 #include "WriterTestSupport.hpp"
 
-#include "modGlobals.hpp"
+#include "RunState.hpp"
 
 namespace sheetforge::test {
 namespace {
@@ -10,27 +10,27 @@ namespace {
 using DocFolderBlock = WriterTest;
 
 void SetLabelTables() {
-    ThisRun().labels.g_arrItemAttrLbl = Labels({"Material"});
-    ThisRun().labels.g_arrDocAttrLbl = Labels({"Format"});
-    ThisRun().labels.g_arrFileAttrLbl = Labels({"Size"});
-    ThisRun().labels.g_arrFolderAttrLbl = Labels({"Owner"});
+    ThisRun().labels.itemAttributes = Labels({"Material"});
+    ThisRun().labels.documentAttributes = Labels({"Format"});
+    ThisRun().labels.fileAttributes = Labels({"Size"});
+    ThisRun().labels.folderAttributes = Labels({"Owner"});
 }
 
 TEST_F(DocFolderBlock, DocumentRunPartsInOrder) {
     SetLabelTables();
-    tDocRec top = Doc(0,
-                      DocCap("D-100", "A", "Spec", std::vector<std::string>{"pdf"},
-                             {tFileRec{"spec.pdf", std::vector<std::string>{"2MB"}},
-                              tFileRec{"", std::vector<std::string>{"0"}}}),
-                      "1!");
-    top.arrItems = {Cap("P-1", "A", "Part", std::vector<std::string>{"steel"})};
-    top.lItemUB = 0;
-    top.arrFolders = {Cap("F-1", "1", "Proj")};
-    top.lFolderUB = 0;
-    top.arrDocs = {DocCap("R-1", "B", "Ref")};
-    top.lDocUB = 0;
-    ThisRun().records.g_arrDocs = {top, Doc(1, DocCap("D-101", "A", "Sub"))};
-    SetRun(kKindDoc, kSpaceStructure);
+    DocumentRecord top = Doc(0,
+                             DocCap("D-100", "A", "Spec", std::vector<std::string>{"pdf"},
+                                    {FileRecord{"spec.pdf", std::vector<std::string>{"2MB"}},
+                                     FileRecord{"", std::vector<std::string>{"0"}}}),
+                             "1!");
+    top.items = {Cap("P-1", "A", "Part", std::vector<std::string>{"steel"})};
+    top.itemUpperBound = 0;
+    top.folders = {Cap("F-1", "1", "Proj")};
+    top.folderUpperBound = 0;
+    top.documents = {DocCap("R-1", "B", "Ref")};
+    top.documentUpperBound = 0;
+    ThisRun().records.documents = {top, Doc(1, DocCap("D-101", "A", "Sub"))};
+    SetRun(ObjectKind::Document, SpaceType::Structure);
     Build();
 
     const long r = FirstBlockRow(2);
@@ -86,15 +86,15 @@ TEST_F(DocFolderBlock, DocumentRunPartsInOrder) {
 
 TEST_F(DocFolderBlock, FolderRunShowsChildFoldersBeforeItems) {
     SetLabelTables();
-    tFolderRec top = Folder(0, Cap("F-100", "A", "Root", std::vector<std::string>{"me"}), "1!");
-    top.arrItems = {Cap("P-1")};
-    top.lItemUB = 0;
-    top.arrDocs = {DocCap("D-1", "", "", std::nullopt, {tFileRec{"x.dwg", std::nullopt}})};
-    top.lDocUB = 0;
-    top.arrFolders = {Cap("RF-1")};
-    top.lFolderUB = 0;
-    ThisRun().records.g_arrFolders = {top, Folder(1, Cap("F-101", "B", "Child"))};
-    SetRun(kKindFolder, kSpaceStructure);
+    FolderRecord top = Folder(0, Cap("F-100", "A", "Root", std::vector<std::string>{"me"}), "1!");
+    top.items = {Cap("P-1")};
+    top.itemUpperBound = 0;
+    top.documents = {DocCap("D-1", "", "", std::nullopt, {FileRecord{"x.dwg", std::nullopt}})};
+    top.documentUpperBound = 0;
+    top.folders = {Cap("RF-1")};
+    top.folderUpperBound = 0;
+    ThisRun().records.folders = {top, Folder(1, Cap("F-101", "B", "Child"))};
+    SetRun(ObjectKind::Folder, SpaceType::Structure);
     Build();
 
     const long r = FirstBlockRow(2);
@@ -127,8 +127,8 @@ TEST_F(DocFolderBlock, FolderRunShowsChildFoldersBeforeItems) {
 
 TEST_F(DocFolderBlock, ChildListsWithoutConfiguredCaptionAndInListOrder) {
     LoadConfig("bare_config.xml");
-    ThisRun().records.g_arrDocs = {Doc(0, DocCap("D-0"), "2!1!"), Doc(1, DocCap("D-1")), Doc(1, DocCap("D-2"))};
-    SetRun(kKindDoc, kSpaceCollection);
+    ThisRun().records.documents = {Doc(0, DocCap("D-0"), "2!1!"), Doc(1, DocCap("D-1")), Doc(1, DocCap("D-2"))};
+    SetRun(ObjectKind::Document, SpaceType::Collection);
     Build();
     const long r = FirstBlockRow(1);
     ExpectRows(r, {{"Doc. ID|D-0|Revision||Description|", "B.B.B."},
@@ -145,11 +145,11 @@ TEST_F(DocFolderBlock, ChildListsWithoutConfiguredCaptionAndInListOrder) {
 }
 
 TEST_F(DocFolderBlock, BadChildEntryEndsOnlyTheChildList) {
-    tDocRec top = Doc(0, DocCap("D-0"), "1!7!1!");
-    top.arrDocs = {DocCap("R-1")};
-    top.lDocUB = 0;
-    ThisRun().records.g_arrDocs = {top, Doc(1, DocCap("D-1"))};
-    SetRun(kKindDoc, kSpaceCollection);
+    DocumentRecord top = Doc(0, DocCap("D-0"), "1!7!1!");
+    top.documents = {DocCap("R-1")};
+    top.documentUpperBound = 0;
+    ThisRun().records.documents = {top, Doc(1, DocCap("D-1"))};
+    SetRun(ObjectKind::Document, SpaceType::Collection);
     Build();
     const long r = FirstBlockRow(1);
     ExpectRows(r + 3, {{"Child Documents|||||"},
@@ -165,12 +165,12 @@ TEST_F(DocFolderBlock, BadChildEntryEndsOnlyTheChildList) {
 
 TEST_F(DocFolderBlock, MissingFileStopsTheFilesOnly) {
     SetLabelTables();
-    tDocRec doc = Doc(0, DocCap("D-0", "", "", std::nullopt, {tFileRec{"a.txt", std::nullopt}}));
-    doc.tCap.lFileUB = 1;  // claims a second file
-    doc.arrDocs = {DocCap("R-1")};
-    doc.lDocUB = 0;
-    ThisRun().records.g_arrDocs = {doc};
-    SetRun(kKindDoc, kSpaceCollection);
+    DocumentRecord doc = Doc(0, DocCap("D-0", "", "", std::nullopt, {FileRecord{"a.txt", std::nullopt}}));
+    doc.caption.fileUpperBound = 1;  // claims a second file
+    doc.documents = {DocCap("R-1")};
+    doc.documentUpperBound = 0;
+    ThisRun().records.documents = {doc};
+    SetRun(ObjectKind::Document, SpaceType::Collection);
     Build();
     ExpectRows(FirstBlockRow(1) + 3, {{"Files|||||"},
                                       {"File|a.txt||||"},
@@ -183,8 +183,8 @@ TEST_F(DocFolderBlock, MissingFileStopsTheFilesOnly) {
 }
 
 TEST_F(DocFolderBlock, HeaderAloneWithoutLinks) {
-    ThisRun().records.g_arrFolders = {Folder(0, Cap("F-0"))};
-    SetRun(kKindFolder, kSpaceCollection);
+    ThisRun().records.folders = {Folder(0, Cap("F-0"))};
+    SetRun(ObjectKind::Folder, SpaceType::Collection);
     Build();
     ExpectRows(FirstBlockRow(1), {{"Folder ID|F-0|Folder Rev||Folder Title|"},
                                   {"Attribute Values|||||"},

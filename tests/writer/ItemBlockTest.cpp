@@ -2,75 +2,77 @@
 // documents and folders, manufacturers and suppliers in every vendor state.
 #include "WriterTestSupport.hpp"
 
-#include "modGlobals.hpp"
+#include "RunState.hpp"
 
 namespace sheetforge::test {
 namespace {
 
 using ItemBlock = WriterTest;
 
-tMnfRec Mnf(std::string id, std::string name, std::string number,
-            std::optional<std::vector<std::string>> attrs = std::nullopt, std::vector<tObjCap> vendors = {}) {
-    tMnfRec mnf;
-    mnf.sCapA = std::move(id);
-    mnf.sCapB = std::move(name);
-    mnf.sCapC = std::move(number);
-    mnf.vAttr = std::move(attrs);
-    mnf.lVndUB = static_cast<long>(vendors.size()) - 1;
-    mnf.arrVnd = std::move(vendors);
+ManufacturerRecord Mnf(std::string id, std::string name, std::string number,
+                       std::optional<std::vector<std::string>> attrs = std::nullopt,
+                       std::vector<ObjectCaption> vendors = {}) {
+    ManufacturerRecord mnf;
+    mnf.captionA = std::move(id);
+    mnf.captionB = std::move(name);
+    mnf.captionC = std::move(number);
+    mnf.attributes = std::move(attrs);
+    mnf.vendorUpperBound = static_cast<long>(vendors.size()) - 1;
+    mnf.vendors = std::move(vendors);
     return mnf;
 }
 
-// Vendors keep field 2 (name) in sCapB and field 3 (number) in sCapC.
-tObjCap Vnd(std::string id, std::string name, std::string number,
-            std::optional<std::vector<std::string>> attrs = std::nullopt) {
-    tObjCap vnd;
-    vnd.sCapA = std::move(id);
-    vnd.sCapB = std::move(name);
-    vnd.sCapC = std::move(number);
-    vnd.vAttr = std::move(attrs);
+// Vendors keep field 2 (name) in captionB and field 3 (number) in captionC.
+ObjectCaption Vnd(std::string id, std::string name, std::string number,
+                  std::optional<std::vector<std::string>> attrs = std::nullopt) {
+    ObjectCaption vnd;
+    vnd.captionA = std::move(id);
+    vnd.captionB = std::move(name);
+    vnd.captionC = std::move(number);
+    vnd.attributes = std::move(attrs);
     return vnd;
 }
 
 void SetLabelTables() {
-    ThisRun().labels.g_arrItemAttrLbl = Labels({"Material", "Weight"});
-    ThisRun().labels.g_arrDocAttrLbl = Labels({"Format"});
-    ThisRun().labels.g_arrFileAttrLbl = Labels({"Size"});
-    ThisRun().labels.g_arrFolderAttrLbl = Labels({"Owner"});
-    ThisRun().labels.g_arrMnfAttrLbl = Labels({"Country"});
-    ThisRun().labels.g_arrVndAttrLbl = Labels({"Lead time"});
+    ThisRun().labels.itemAttributes = Labels({"Material", "Weight"});
+    ThisRun().labels.documentAttributes = Labels({"Format"});
+    ThisRun().labels.fileAttributes = Labels({"Size"});
+    ThisRun().labels.folderAttributes = Labels({"Owner"});
+    ThisRun().labels.manufacturerAttributes = Labels({"Country"});
+    ThisRun().labels.vendorAttributes = Labels({"Lead time"});
 }
 
 // An assembly with two children, a linked document with a file, a linked
 // folder, and manufacturers in state 3 with a supplier of its own.
 void AddAssembly() {
-    tItemRec top = Item(0, Cap("A-100", "B", "Assembly", std::vector<std::string>{"steel", "2kg"}), "1!2!");
-    top.arrDocs = {DocCap("D-1", "A", "Drawing", std::vector<std::string>{"pdf"},
-                          {tFileRec{"a.pdf", std::vector<std::string>{"1MB"}}})};
-    top.lDocUB = 0;
-    top.arrFolders = {Cap("F-1", "1", "Projects")};
-    top.lFolderUB = 0;
-    top.arrMnf = {Mnf("M-A", "Acme", "PN-A", std::vector<std::string>{"US"}),
-                  Mnf("M-B", "Bmaker", "PN-B", std::nullopt,
-                      {Vnd("V-2", "Two", "SPN-2", std::vector<std::string>{"ignored"}), Vnd("V-3", "Three", "SPN-3")})};
-    top.lMnfUB = 1;
-    top.iVndState = 3;
-    top.arrVnd = {Vnd("V-1", "Vend One", "SPN-1", std::vector<std::string>{"5d"})};
-    top.lVndUB = 0;
-    ThisRun().records.g_arrItems.push_back(top);
+    ItemRecord top = Item(0, Cap("A-100", "B", "Assembly", std::vector<std::string>{"steel", "2kg"}), "1!2!");
+    top.documents = {DocCap("D-1", "A", "Drawing", std::vector<std::string>{"pdf"},
+                            {FileRecord{"a.pdf", std::vector<std::string>{"1MB"}}})};
+    top.documentUpperBound = 0;
+    top.folders = {Cap("F-1", "1", "Projects")};
+    top.folderUpperBound = 0;
+    top.manufacturers = {
+        Mnf("M-A", "Acme", "PN-A", std::vector<std::string>{"US"}),
+        Mnf("M-B", "Bmaker", "PN-B", std::nullopt,
+            {Vnd("V-2", "Two", "SPN-2", std::vector<std::string>{"ignored"}), Vnd("V-3", "Three", "SPN-3")})};
+    top.manufacturerUpperBound = 1;
+    top.vendorState = 3;
+    top.vendors = {Vnd("V-1", "Vend One", "SPN-1", std::vector<std::string>{"5d"})};
+    top.vendorUpperBound = 0;
+    ThisRun().records.items.push_back(top);
 
-    tItemRec bolt = Item(1, Cap("C-1", "A", "Bolt"));
-    bolt.sMainFld3 = "10";
-    bolt.sMainFld5 = "4";
-    bolt.sRefDes = "R1-R3,R7";
-    bolt.arrLAI = {Cap("C-1a"), Cap("C-1b")};
-    bolt.lLAIUB = 1;
-    ThisRun().records.g_arrItems.push_back(bolt);
+    ItemRecord bolt = Item(1, Cap("C-1", "A", "Bolt"));
+    bolt.mainField3 = "10";
+    bolt.mainField5 = "4";
+    bolt.designators = "R1-R3,R7";
+    bolt.alternates = {Cap("C-1a"), Cap("C-1b")};
+    bolt.alternateUpperBound = 1;
+    ThisRun().records.items.push_back(bolt);
 
-    tItemRec nut = Item(1, Cap("C-2", "", "Nut"));
-    nut.sMainFld3 = "20";
-    nut.sMainFld5 = "8";
-    ThisRun().records.g_arrItems.push_back(nut);
+    ItemRecord nut = Item(1, Cap("C-2", "", "Nut"));
+    nut.mainField3 = "20";
+    nut.mainField5 = "8";
+    ThisRun().records.items.push_back(nut);
 }
 
 TEST_F(ItemBlock, FullBlockInOrder) {
@@ -201,8 +203,8 @@ TEST_F(ItemBlock, DefaultsWhenLabelNodesAreMissing) {
 }
 
 TEST_F(ItemBlock, CollectionRunWritesBlocksForTopItemsOnly) {
-    ThisRun().records.g_arrItems = {Item(0, Cap("T-1")), Item(0, Cap("T-2")), Item(1, Cap("S-1"))};
-    SetRun(kKindItem, kSpaceCollection);
+    ThisRun().records.items = {Item(0, Cap("T-1")), Item(0, Cap("T-2")), Item(1, Cap("S-1"))};
+    SetRun(ObjectKind::Item, SpaceType::Collection);
     Build();
     const long r = FirstBlockRow(2);
     ExpectRows(r, {{"Item ID|T-1|Item Rev||Item Title|"},
@@ -219,8 +221,8 @@ TEST_F(ItemBlock, ManufacturerAndSupplierStates) {
     struct Case {
         const char* name;
         long state;
-        std::vector<tMnfRec> mnfs;
-        std::vector<tObjCap> vendors;
+        std::vector<ManufacturerRecord> mnfs;
+        std::vector<ObjectCaption> vendors;
         std::vector<ExpectedRow> rows;
     };
     const Case cases[] = {
@@ -280,13 +282,13 @@ TEST_F(ItemBlock, ManufacturerAndSupplierStates) {
         TearDown();
         SetUp();
         SetLabelTables();
-        tItemRec item = Item(0, Cap("P-1"));
-        item.iVndState = c.state;
-        item.arrMnf = c.mnfs;
-        item.lMnfUB = static_cast<long>(c.mnfs.size()) - 1;
-        item.arrVnd = c.vendors;
-        item.lVndUB = static_cast<long>(c.vendors.size()) - 1;
-        ThisRun().records.g_arrItems = {item};
+        ItemRecord item = Item(0, Cap("P-1"));
+        item.vendorState = c.state;
+        item.manufacturers = c.mnfs;
+        item.manufacturerUpperBound = static_cast<long>(c.mnfs.size()) - 1;
+        item.vendors = c.vendors;
+        item.vendorUpperBound = static_cast<long>(c.vendors.size()) - 1;
+        ThisRun().records.items = {item};
         Build();
         // Header, "Attributes" row, blank row; then the manufacturers part.
         ExpectRows(FirstBlockRow(1) + 3, c.rows);
@@ -295,12 +297,12 @@ TEST_F(ItemBlock, ManufacturerAndSupplierStates) {
 }
 
 TEST_F(ItemBlock, EmptyLinkedRecordsKeepTheirPlace) {
-    tItemRec item = Item(0, Cap("P-1"));
-    item.arrDocs = {tDocCap{}, DocCap("D-2")};
-    item.lDocUB = 1;
-    item.arrFolders = {tObjCap{}};
-    item.lFolderUB = 0;
-    ThisRun().records.g_arrItems = {item};
+    ItemRecord item = Item(0, Cap("P-1"));
+    item.documents = {DocumentCaption{}, DocCap("D-2")};
+    item.documentUpperBound = 1;
+    item.folders = {ObjectCaption{}};
+    item.folderUpperBound = 0;
+    ThisRun().records.items = {item};
     Build();
     ExpectRows(FirstBlockRow(1) + 3, {{"Linked Documents|||||"},
                                       {"Doc ID||Doc Rev||Doc Title|", "B.B.B."},
@@ -328,19 +330,19 @@ TEST_F(ItemBlock, PartListEntries) {
         {"1!x!", 4, 1},   // not a number: the rest is dropped
         {"1!9!", 4, 1},   // outside the table
     };
-    tItemRec alt = Item(1, Cap("C-2"));
-    alt.arrLAI = {Cap("L-1"), Cap("L-2")};
-    alt.lLAIUB = 1;
-    ThisRun().records.g_arrItems = {Item(0, Cap("P")), Item(1, Cap("C-1")), alt};
+    ItemRecord alt = Item(1, Cap("C-2"));
+    alt.alternates = {Cap("L-1"), Cap("L-2")};
+    alt.alternateUpperBound = 1;
+    ThisRun().records.items = {Item(0, Cap("P")), Item(1, Cap("C-1")), alt};
     Build();
-    long lRow = 200;
+    long row = 200;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.children);
-        ThisRun().records.g_arrItems[0].sChildren = c.children;
-        const long start = lRow;
+        ThisRun().records.items[0].children = c.children;
+        const long start = row;
         const int before = LogCount("FillChild");
-        m_writer->FillChild(0, lRow);
-        EXPECT_EQ(lRow - start, c.rows);
+        m_writer->WritePartList(0, row);
+        EXPECT_EQ(row - start, c.rows);
         EXPECT_EQ(LogCount("FillChild") - before, c.errors);
         EXPECT_EQ(RowText(start), "BOM|||||");
     }
@@ -348,13 +350,13 @@ TEST_F(ItemBlock, PartListEntries) {
 
 TEST_F(ItemBlock, ErrorInOneBlockLosesOnlyThatPart) {
     SetLabelTables();
-    tItemRec first = Item(0, Cap("P-1"));
-    first.arrDocs = {DocCap("D-1")};
-    first.lDocUB = 1;  // claims a second document it does not hold
-    first.arrMnf = {Mnf("M-1", "One", "P1")};
-    first.lMnfUB = 0;
-    first.iVndState = 1;
-    ThisRun().records.g_arrItems = {first, Item(1, Cap("P-2"))};
+    ItemRecord first = Item(0, Cap("P-1"));
+    first.documents = {DocCap("D-1")};
+    first.documentUpperBound = 1;  // claims a second document it does not hold
+    first.manufacturers = {Mnf("M-1", "One", "P1")};
+    first.manufacturerUpperBound = 0;
+    first.vendorState = 1;
+    ThisRun().records.items = {first, Item(1, Cap("P-2"))};
     Build();
 
     EXPECT_EQ(LogCount("FillDocListForItem"), 1);

@@ -4,7 +4,7 @@
 #include "WriterTestSupport.hpp"
 #include "WorkbookReader.hpp"
 
-#include "modGlobals.hpp"
+#include "RunState.hpp"
 
 #include <algorithm>
 #include <fstream>
@@ -62,12 +62,12 @@ long RowOfName(const std::string& refersTo) {
 
 TEST_F(SavedWorkbook, LinksNamesFilesAndPageSetupReachTheFile) {
     if (std::string(SYSTEM_PYTHON).empty()) GTEST_SKIP() << "no system Python";
-    ThisRun().labels.g_arrItemAttrLbl = Labels({"Material"});
-    tItemRec top = Item(0, Cap("A 100", "B", "Assembly", std::vector<std::string>{"steel"}), "1!");
-    top.arrDocs = {DocCap("D-1", "A", "Drawing", std::nullopt, {tFileRec{"docs/a b.pdf", std::nullopt}})};
-    top.lDocUB = 0;
-    ThisRun().records.g_arrItems = {top, Item(1, Cap("C-1", "\xC3\xA4")), Item(2, Cap("C-2", "x"))};
-    ThisRun().records.g_arrItems[1].sChildren = "2!";
+    ThisRun().labels.itemAttributes = Labels({"Material"});
+    ItemRecord top = Item(0, Cap("A 100", "B", "Assembly", std::vector<std::string>{"steel"}), "1!");
+    top.documents = {DocCap("D-1", "A", "Drawing", std::nullopt, {FileRecord{"docs/a b.pdf", std::nullopt}})};
+    top.documentUpperBound = 0;
+    ThisRun().records.items = {top, Item(1, Cap("C-1", "\xC3\xA4")), Item(2, Cap("C-2", "x"))};
+    ThisRun().records.items[1].children = "2!";
     Build();
     const std::filesystem::path saved = Finish();
 
@@ -124,8 +124,8 @@ TEST_F(SavedWorkbook, LegacyNameGivesALegacyWorkbookWhileTheSheetFits) {
         TearDown();
         SetUp();
         m_workbook = m_dir / "PK1.xls";
-        for (long i = 0; i < c.items; ++i) ThisRun().records.g_arrItems.push_back(Item(0, Cap("P-" + std::to_string(i))));
-        SetRun(kKindItem, kSpaceCollection);
+        for (long i = 0; i < c.items; ++i) ThisRun().records.items.push_back(Item(0, Cap("P-" + std::to_string(i))));
+        SetRun(ObjectKind::Item, SpaceType::Collection);
         Build();
         Finish();
         std::ifstream in(m_workbook, std::ios::binary);
@@ -144,18 +144,18 @@ TEST_F(SavedWorkbook, LegacyNameGivesALegacyWorkbookWhileTheSheetFits) {
 }
 
 TEST_F(SavedWorkbook, UnwritablePathsFailInitOrExitWithOneEntry) {
-    clsBldExcel writer;
-    EXPECT_FALSE(writer.InitExl((m_dir / "missing" / "PK1.xlsx").string()));
+    SheetWriter writer;
+    EXPECT_FALSE(writer.Open((m_dir / "missing" / "PK1.xlsx").string()));
     EXPECT_EQ(LogCount("InitExl"), 1);
 
     // The folder disappears between the start and the final save.
     const std::filesystem::path folder = m_dir / "gone";
     std::filesystem::create_directories(folder);
     m_workbook = folder / "PK1.xlsx";
-    ThisRun().records.g_arrItems = {Item(0, Cap("P-1"))};
+    ThisRun().records.items = {Item(0, Cap("P-1"))};
     Build();
     std::filesystem::remove_all(folder);
-    EXPECT_FALSE(m_writer->ExitExl()) << "a save that failed must not count as a workbook";
+    EXPECT_FALSE(m_writer->SaveAndClose()) << "a save that failed must not count as a workbook";
     EXPECT_EQ(LogCount("ExitExl"), 1);
     EXPECT_FALSE(std::filesystem::exists(m_workbook));
     EXPECT_EQ(LogLines().size(), 2u);

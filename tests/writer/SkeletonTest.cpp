@@ -2,7 +2,7 @@
 // anchors and their links, the page setup.
 #include "WriterTestSupport.hpp"
 
-#include "modGlobals.hpp"
+#include "RunState.hpp"
 
 namespace sheetforge::test {
 namespace {
@@ -12,18 +12,19 @@ using Skeleton = WriterTest;
 void AddItems(std::initializer_list<long> levels) {
     long k = 0;
     for (long level : levels) {
-        tItemRec rec = Item(level, Cap("P-" + std::to_string(k), "R" + std::to_string(k), "Part " + std::to_string(k)));
-        rec.sMainFld3 = "F" + std::to_string(k);
-        rec.sMainFld5 = "Q" + std::to_string(k);
-        ThisRun().records.g_arrItems.push_back(rec);
+        ItemRecord rec =
+            Item(level, Cap("P-" + std::to_string(k), "R" + std::to_string(k), "Part " + std::to_string(k)));
+        rec.mainField3 = "F" + std::to_string(k);
+        rec.mainField5 = "Q" + std::to_string(k);
+        ThisRun().records.items.push_back(rec);
         ++k;
     }
 }
 
 void SetAddTags(std::initializer_list<std::string_view> labels) {
-    ThisRun().captions.g_arrAddTags = StringTable(static_cast<long>(labels.size()) - 1, 3);
+    ThisRun().captions.additionalFields = StringTable(static_cast<long>(labels.size()) - 1, 3);
     long j = 0;
-    for (std::string_view label : labels) ThisRun().captions.g_arrAddTags.At(j++, 1) = std::string(label);
+    for (std::string_view label : labels) ThisRun().captions.additionalFields.At(j++, 1) = std::string(label);
 }
 
 TEST_F(Skeleton, CaptionRowsPanelBarsAndPageSetup) {
@@ -79,7 +80,7 @@ TEST_F(Skeleton, CaptionRowsPanelBarsAndPageSetup) {
 
 TEST_F(Skeleton, MainPanelBarSpansTheHeadings) {
     struct Case {
-        long spaceType;
+        SpaceType spaceType;
         int addTags;
         const char* bar;
         const char* headings;
@@ -87,11 +88,12 @@ TEST_F(Skeleton, MainPanelBarSpansTheHeadings) {
         long lastPrintCol;  // the print area covers the bar
     };
     const Case cases[] = {
-        {kSpaceStructure, 0, "A4:F4", "Level|Item No|Pos|Title|Qty|Rev||", "#0|P-0|F0|Part 0|Q0|R0||", 6},
-        {kSpaceCollection, 0, "A4:F4", "Item No|Pos|Title|Qty|Rev|||", "P-0|F0|Part 0|Q0|R0|||", 6},
-        {kSpaceStructure, 2, "A4:H4", "Level|Item No|Pos|Title|Qty|Rev|Weight|Colour", "#0|P-0|F0|Part 0|Q0|R0|w0|c0",
-         8},
-        {kSpaceCollection, 2, "A4:G4", "Item No|Pos|Title|Qty|Rev|Weight|Colour|", "P-0|F0|Part 0|Q0|R0|w0|c0|", 7},
+        {SpaceType::Structure, 0, "A4:F4", "Level|Item No|Pos|Title|Qty|Rev||", "#0|P-0|F0|Part 0|Q0|R0||", 6},
+        {SpaceType::Collection, 0, "A4:F4", "Item No|Pos|Title|Qty|Rev|||", "P-0|F0|Part 0|Q0|R0|||", 6},
+        {SpaceType::Structure, 2, "A4:H4", "Level|Item No|Pos|Title|Qty|Rev|Weight|Colour",
+         "#0|P-0|F0|Part 0|Q0|R0|w0|c0", 8},
+        {SpaceType::Collection, 2, "A4:G4", "Item No|Pos|Title|Qty|Rev|Weight|Colour|", "P-0|F0|Part 0|Q0|R0|w0|c0|",
+         7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bar + std::string(" ") + c.headings);
@@ -100,9 +102,9 @@ TEST_F(Skeleton, MainPanelBarSpansTheHeadings) {
         AddItems({0});
         if (c.addTags) {
             SetAddTags({"Weight", "Colour"});
-            ThisRun().records.g_arrItems[0].vAddAttr = std::vector<std::string>{"w0", "c0"};
+            ThisRun().records.items[0].additionalAttributes = std::vector<std::string>{"w0", "c0"};
         }
-        SetRun(kKindItem, c.spaceType);
+        SetRun(ObjectKind::Item, c.spaceType);
         Build();
         EXPECT_EQ(Merges().front(), c.bar);
         EXPECT_EQ(RowText(5, 8), c.headings);
@@ -125,7 +127,7 @@ TEST_F(Skeleton, StructureListsEveryEntryCollectionOnlyTopObjects) {
     TearDown();
     SetUp();
     AddItems({0, 1, 1, 0, 2, 1, 1, 0});
-    SetRun(kKindItem, kSpaceCollection);
+    SetRun(ObjectKind::Item, SpaceType::Collection);
     Build();
     EXPECT_EQ(RowText(6, 2), "P-0|F0");
     EXPECT_EQ(RowText(7, 2), "P-3|F3");
@@ -135,11 +137,11 @@ TEST_F(Skeleton, StructureListsEveryEntryCollectionOnlyTopObjects) {
 }
 
 TEST_F(Skeleton, DocumentAndFolderRowsFillTheirOwnColumns) {
-    tDocRec doc = Doc(0, DocCap("D-1", "A", "Spec"));
-    doc.sMainFld5 = "Drawing";
-    doc.sMainFld6 = "Released";
-    ThisRun().records.g_arrDocs.push_back(doc);
-    SetRun(kKindDoc, kSpaceCollection);
+    DocumentRecord doc = Doc(0, DocCap("D-1", "A", "Spec"));
+    doc.mainField5 = "Drawing";
+    doc.mainField6 = "Released";
+    ThisRun().records.documents.push_back(doc);
+    SetRun(ObjectKind::Document, SpaceType::Collection);
     Build();
     EXPECT_EQ(Text(4, 1), "Document List");
     EXPECT_EQ(RowText(5), "Doc No|Doc Rev|Doc Title|Type|State|");
@@ -148,10 +150,10 @@ TEST_F(Skeleton, DocumentAndFolderRowsFillTheirOwnColumns) {
 
     TearDown();
     SetUp();
-    tFolderRec folder = Folder(0, Cap("F-1", "B", "Projects"));
-    folder.sMainFld5 = "jdoe";
-    ThisRun().records.g_arrFolders.push_back(folder);
-    SetRun(kKindFolder, kSpaceStructure);
+    FolderRecord folder = Folder(0, Cap("F-1", "B", "Projects"));
+    folder.mainField5 = "jdoe";
+    ThisRun().records.folders.push_back(folder);
+    SetRun(ObjectKind::Folder, SpaceType::Structure);
     Build();
     EXPECT_EQ(Text(4, 1), "Main Panel");
     EXPECT_EQ(RowText(6), "#0|F-1|B|Projects|jdoe|");
@@ -160,8 +162,8 @@ TEST_F(Skeleton, DocumentAndFolderRowsFillTheirOwnColumns) {
 TEST_F(Skeleton, MissingHeadingsLeaveRowFiveEmpty) {
     AddItems({0});
     SetAddTags({"Weight"});
-    ThisRun().records.g_arrItems[0].vAddAttr = std::vector<std::string>{"w0"};
-    ThisRun().context.g_sObjectType = "Unknown";  // no MAIN_LBL section of that kind
+    ThisRun().records.items[0].additionalAttributes = std::vector<std::string>{"w0"};
+    ThisRun().context.objectType = "Unknown";  // no MAIN_LBL section of that kind
     Build();
     EXPECT_EQ(RowText(5, 8), "|||||||");
     EXPECT_EQ(RowText(6, 8), "#0|P-0|F0|Part 0|Q0|R0|w0|");
@@ -170,7 +172,7 @@ TEST_F(Skeleton, MissingHeadingsLeaveRowFiveEmpty) {
 TEST_F(Skeleton, RowWithoutAdditionalValuesLosesOnlyItsAdditionalColumns) {
     AddItems({0, 0});
     SetAddTags({"Weight"});
-    ThisRun().records.g_arrItems[1].vAddAttr = std::vector<std::string>{"w1"};
+    ThisRun().records.items[1].additionalAttributes = std::vector<std::string>{"w1"};
     Build();
     EXPECT_EQ(RowText(6, 7), "#0|P-0|F0|Part 0|Q0|R0|");
     EXPECT_EQ(RowText(7, 7), "#0|P-1|F1|Part 1|Q1|R1|w1");
@@ -178,7 +180,7 @@ TEST_F(Skeleton, RowWithoutAdditionalValuesLosesOnlyItsAdditionalColumns) {
     EXPECT_EQ(LogLines().size(), 1u);
 }
 
-TEST(GetSafeName, KeepsLettersDigitsAndUnderscoreOnly) {
+TEST(SafeName, KeepsLettersDigitsAndUnderscoreOnly) {
     const struct {
         const char* in;
         const char* out;
@@ -194,25 +196,25 @@ TEST(GetSafeName, KeepsLettersDigitsAndUnderscoreOnly) {
         {"\xFF" "A\xC3", "_255A_195"},  // bytes that are not UTF-8
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(clsBldExcel::GetSafeName(c.in), c.out) << c.in;
+    for (const auto& c : cases) EXPECT_EQ(SheetWriter::SafeName(c.in), c.out) << c.in;
 }
 
 TEST_F(Skeleton, AnchorNamesAreValidDefinedNames) {
-    ThisRun().records.g_arrItems.push_back(Item(0, Cap("PN 100", "A")));
-    for (int k = 1; k < 5; ++k) ThisRun().records.g_arrItems.push_back(Item(0, Cap("X")));
-    ThisRun().records.g_arrItems.push_back(Item(0, Cap("", "")));
-    ThisRun().records.g_arrItems.push_back(Item(0, Cap(std::string(300, 'x'), "B")));
-    ThisRun().records.g_arrItems.push_back(Item(0, Cap(std::string(100, '.'), "[1]")));
+    ThisRun().records.items.push_back(Item(0, Cap("PN 100", "A")));
+    for (int k = 1; k < 5; ++k) ThisRun().records.items.push_back(Item(0, Cap("X")));
+    ThisRun().records.items.push_back(Item(0, Cap("", "")));
+    ThisRun().records.items.push_back(Item(0, Cap(std::string(300, 'x'), "B")));
+    ThisRun().records.items.push_back(Item(0, Cap(std::string(100, '.'), "[1]")));
     Build();
 
-    EXPECT_EQ(m_writer->GetItemHyperlinkName(0), "ID_PN_32100_A_0");
-    EXPECT_EQ(m_writer->GetItemHyperlinkName(5), "ID___5");
-    const std::string longName = m_writer->GetItemHyperlinkName(6);
+    EXPECT_EQ(m_writer->ItemAnchorName(0), "ID_PN_32100_A_0");
+    EXPECT_EQ(m_writer->ItemAnchorName(5), "ID___5");
+    const std::string longName = m_writer->ItemAnchorName(6);
     EXPECT_EQ(longName.size(), 255u);
     EXPECT_EQ(longName.substr(0, 6), "ID_xxx");
     EXPECT_EQ(longName.substr(253), "_6");
-    EXPECT_EQ(m_writer->GetItemHyperlinkName(7).size(), 255u);
-    EXPECT_EQ(m_writer->GetItemHyperlinkName(8), "");
+    EXPECT_EQ(m_writer->ItemAnchorName(7).size(), 255u);
+    EXPECT_EQ(m_writer->ItemAnchorName(8), "");
     EXPECT_EQ(LogCount("GetItemHyperlinkName"), 1);
 
     // Every block got its name, the long ones included.
@@ -244,31 +246,33 @@ using Links = WriterTest;
 
 TEST_F(Links, StructureLinksSitOnColumnBOfEveryRow) {
     AddItems({0, 1, 2});
-    ThisRun().records.g_arrItems[1].tCap.sCapA = "P 1/x";
+    ThisRun().records.items[1].caption.captionA = "P 1/x";
     Build();
     for (long i = 0; i < 3; ++i) {
         const xl::Hyperlink* link = Sheet().HyperlinkAt(6 + i, 2);
         ASSERT_NE(link, nullptr);
-        EXPECT_EQ(link->subAddress, m_writer->GetItemHyperlinkName(i));
+        EXPECT_EQ(link->subAddress, m_writer->ItemAnchorName(i));
     }
     ExpectLinksLandOnBlocks(*this, Sheet(), 2, 3);
 }
 
 TEST_F(Links, CollectionLinksFollowTheListedRows) {
-    for (long level : {0L, 1L, 1L, 1L, 0L}) ThisRun().records.g_arrDocs.push_back(Doc(level, DocCap("D-" + std::to_string(level))));
-    ThisRun().records.g_arrDocs[4].tCap.sCapA = "D-4";
-    SetRun(kKindDoc, kSpaceCollection);
+    for (long level : {0L, 1L, 1L, 1L, 0L})
+        ThisRun().records.documents.push_back(Doc(level, DocCap("D-" + std::to_string(level))));
+    ThisRun().records.documents[4].caption.captionA = "D-4";
+    SetRun(ObjectKind::Document, SpaceType::Collection);
     Build();
     ASSERT_NE(Sheet().HyperlinkAt(6, 1), nullptr);
-    EXPECT_EQ(Sheet().HyperlinkAt(6, 1)->subAddress, m_writer->GetDocHyperlinkName(0));
+    EXPECT_EQ(Sheet().HyperlinkAt(6, 1)->subAddress, m_writer->DocumentAnchorName(0));
     ASSERT_NE(Sheet().HyperlinkAt(7, 1), nullptr);
-    EXPECT_EQ(Sheet().HyperlinkAt(7, 1)->subAddress, m_writer->GetDocHyperlinkName(4));
+    EXPECT_EQ(Sheet().HyperlinkAt(7, 1)->subAddress, m_writer->DocumentAnchorName(4));
     ExpectLinksLandOnBlocks(*this, Sheet(), 1, 2);
 }
 
 TEST_F(Links, FolderStructureLinks) {
-    for (long level : {0L, 1L}) ThisRun().records.g_arrFolders.push_back(Folder(level, Cap("F-" + std::to_string(level), "ä")));
-    SetRun(kKindFolder, kSpaceStructure);
+    for (long level : {0L, 1L})
+        ThisRun().records.folders.push_back(Folder(level, Cap("F-" + std::to_string(level), "ä")));
+    SetRun(ObjectKind::Folder, SpaceType::Structure);
     Build();
     ExpectLinksLandOnBlocks(*this, Sheet(), 2, 2);
 }

@@ -1,8 +1,8 @@
 #include "WriterTestSupport.hpp"
 
 #include "CellAddress.hpp"
-#include "modGlobals.hpp"
-#include "modResources.hpp"
+#include "RunState.hpp"
+#include "MessageCatalogue.hpp"
 #include "sheetforge.hpp"
 
 #include <fstream>
@@ -12,48 +12,48 @@ namespace sheetforge::test {
 
 namespace fs = std::filesystem;
 
-tObjCap Cap(std::string id, std::string rev, std::string desc, std::optional<std::vector<std::string>> attrs) {
-    tObjCap cap;
-    cap.sCapA = std::move(id);
-    cap.sCapC = std::move(rev);
-    cap.sCapB = std::move(desc);
-    cap.vAttr = std::move(attrs);
+ObjectCaption Cap(std::string id, std::string rev, std::string desc, std::optional<std::vector<std::string>> attrs) {
+    ObjectCaption cap;
+    cap.captionA = std::move(id);
+    cap.captionC = std::move(rev);
+    cap.captionB = std::move(desc);
+    cap.attributes = std::move(attrs);
     return cap;
 }
 
-tDocCap DocCap(std::string id, std::string rev, std::string desc, std::optional<std::vector<std::string>> attrs,
-               std::vector<tFileRec> files) {
-    tDocCap cap;
-    cap.sCapA = std::move(id);
-    cap.sCapC = std::move(rev);
-    cap.sCapB = std::move(desc);
-    cap.vAttr = std::move(attrs);
-    cap.lFileUB = static_cast<long>(files.size()) - 1;
-    cap.arrFiles = std::move(files);
+DocumentCaption DocCap(std::string id, std::string rev, std::string desc, std::optional<std::vector<std::string>> attrs,
+                       std::vector<FileRecord> files) {
+    DocumentCaption cap;
+    cap.captionA = std::move(id);
+    cap.captionC = std::move(rev);
+    cap.captionB = std::move(desc);
+    cap.attributes = std::move(attrs);
+    cap.fileUpperBound = static_cast<long>(files.size()) - 1;
+    cap.files = std::move(files);
     return cap;
 }
 
-tItemRec Item(long level, tObjCap cap, std::string children) {
-    tItemRec rec;
-    rec.lLevel = level;
-    rec.tCap = std::move(cap);
-    rec.sChildren = std::move(children);
+ItemRecord Item(long level, ObjectCaption cap, std::string children) {
+    ItemRecord rec;
+    rec.level = level;
+    rec.caption = std::move(cap);
+    rec.children = std::move(children);
     return rec;
 }
 
-tDocRec Doc(long level, tDocCap cap, std::string children) {
-    tDocRec rec;
-    rec.lLevel = level;
-    rec.tCap = std::move(cap);
-    rec.sChildren = std::move(children);
+DocumentRecord Doc(long level, DocumentCaption cap, std::string children) {
+    DocumentRecord rec;
+    rec.level = level;
+    rec.caption = std::move(cap);
+    rec.children = std::move(children);
     return rec;
 }
 
-tFolderRec Folder(long level, tObjCap cap, std::string children) {
-    tFolderRec rec;
-    rec.lLevel = level;
-    rec.tCap = std::move(cap);
-    rec.sChildren = std::move(children);
+FolderRecord Folder(long level, ObjectCaption cap, std::string children) {
+    FolderRecord rec;
+    rec.level = level;
+    rec.caption = std::move(cap);
+    rec.children = std::move(children);
     return rec;
 }
 
@@ -69,51 +69,54 @@ void WriterTest::SetUp() {
     m_workbook = m_dir / "PK1.xlsx";
 
     ResetRunState();
-    ThisRun().context.g_sLogFile = (m_dir / "ExportExcel.log").string();
-    ThisRun().messages.g_sMsgRunError = "Run error: ";
-    ThisRun().names.g_sCustItem = "Part";
-    ThisRun().names.g_sCustDoc = "Document";
-    ThisRun().names.g_sCustFolder = "Folder";
-    ThisRun().captions.g_arrExlCaption = StringTable(2, 2);
+    ThisRun().context.logFile = (m_dir / "ExportExcel.log").string();
+    ThisRun().messages.runError = "Run error: ";
+    ThisRun().names.item = "Part";
+    ThisRun().names.document = "Document";
+    ThisRun().names.folder = "Folder";
+    ThisRun().captions.captionRows = StringTable(2, 2);
     const char* caption[3][2] = {{"User", "jdoe"}, {"Project", "P-100"}, {"Package", "PK1"}};
     for (long i = 0; i < 3; ++i) {
-        ThisRun().captions.g_arrExlCaption.At(i, 0) = caption[i][0];
-        ThisRun().captions.g_arrExlCaption.At(i, 1) = caption[i][1];
+        ThisRun().captions.captionRows.At(i, 0) = caption[i][0];
+        ThisRun().captions.captionRows.At(i, 1) = caption[i][1];
     }
-    SetRun(kKindItem, kSpaceStructure);
+    SetRun(ObjectKind::Item, SpaceType::Structure);
     LoadConfig("config.xml");
 }
 
 void WriterTest::TearDown() {
     m_writer.reset();
-    ThisRun().context.g_oIniData.reset();
-    ThisRun().context.g_sLogFile.clear();
+    ThisRun().context.configuration.reset();
+    ThisRun().context.logFile.clear();
 }
 
 void WriterTest::LoadConfig(std::string_view fileName) {
-    ThisRun().context.g_oIniData = std::make_unique<clsXMLIniData>();
-    std::string sErr;
+    ThisRun().context.configuration = std::make_unique<clsXMLIniData>();
+    std::string errorText;
     const fs::path path = fs::path(WRITER_FIXTURE_DIR) / fileName;
-    ASSERT_TRUE(ThisRun().context.g_oIniData->LoadXDoc(path.string(), sErr)) << sErr;
+    ASSERT_TRUE(ThisRun().context.configuration->LoadXDoc(path.string(), errorText)) << errorText;
 }
 
-void WriterTest::SetRun(long objectKind, long spaceType) {
-    ThisRun().context.g_iObjectKind = objectKind;
-    ThisRun().context.g_iSpaceType = spaceType;
-    ThisRun().context.g_sSpaceType = spaceType == kSpaceStructure ? "STRUCTURE" : "COLLECTION";
-    ThisRun().context.g_sObjectType = objectKind == kKindItem ? ThisRun().names.g_sCustItem : objectKind == kKindDoc ? ThisRun().names.g_sCustDoc : ThisRun().names.g_sCustFolder;
+void WriterTest::SetRun(ObjectKind objectKind, SpaceType spaceType) {
+    ThisRun().context.objectKind = objectKind;
+    ThisRun().context.spaceType = spaceType;
+    ThisRun().context.spaceTypeName = spaceType == SpaceType::Structure ? "STRUCTURE" : "COLLECTION";
+    ThisRun().context.objectType = objectKind == ObjectKind::Item       ? ThisRun().names.item
+                                   : objectKind == ObjectKind::Document ? ThisRun().names.document
+                                                                        : ThisRun().names.folder;
 }
 
 const xl::SheetModel& WriterTest::Build() {
-    if (ThisRun().context.g_lMainUBound < 0) {
-        const std::size_t count = ThisRun().context.g_iObjectKind == kKindItem  ? ThisRun().records.g_arrItems.size()
-                                  : ThisRun().context.g_iObjectKind == kKindDoc ? ThisRun().records.g_arrDocs.size()
-                                                              : ThisRun().records.g_arrFolders.size();
-        ThisRun().context.g_lMainUBound = static_cast<long>(count) - 1;
+    if (ThisRun().context.mainUpperBound < 0) {
+        const std::size_t count = ThisRun().context.objectKind == ObjectKind::Item ? ThisRun().records.items.size()
+                                  : ThisRun().context.objectKind == ObjectKind::Document
+                                      ? ThisRun().records.documents.size()
+                                      : ThisRun().records.folders.size();
+        ThisRun().context.mainUpperBound = static_cast<long>(count) - 1;
     }
-    m_writer = std::make_unique<clsBldExcel>();
-    EXPECT_TRUE(m_writer->InitExl(m_workbook.string()));
-    EXPECT_TRUE(m_writer->FillExlFile());
+    m_writer = std::make_unique<SheetWriter>();
+    EXPECT_TRUE(m_writer->Open(m_workbook.string()));
+    EXPECT_TRUE(m_writer->WriteSheet());
     const xl::Worksheet* sheet = m_writer->ActiveSheet();
     if (!sheet) throw std::runtime_error("the writer has no sheet");
     m_sheet = &sheet->Model();
@@ -121,14 +124,14 @@ const xl::SheetModel& WriterTest::Build() {
 }
 
 fs::path WriterTest::Finish() {
-    m_writer->ExitExl();
+    m_writer->SaveAndClose();
     m_sheet = nullptr;
     return m_workbook;
 }
 
 std::vector<std::string> WriterTest::LogLines() const {
     std::vector<std::string> lines;
-    std::ifstream in(ThisRun().context.g_sLogFile);
+    std::ifstream in(ThisRun().context.logFile);
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         lines.push_back(line);

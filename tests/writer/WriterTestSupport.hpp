@@ -5,8 +5,9 @@
 
 #include "SheetModel.hpp"
 #include "TempFolder.hpp"
-#include "clsBldExcel.hpp"
-#include "modRecords.hpp"
+#include "SheetWriter.hpp"
+#include "Records.hpp"
+#include "RunState.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +21,14 @@
 namespace sheetforge::test {
 
 // Record builders: caption fields given as identifier, revision, description.
-tObjCap Cap(std::string id, std::string rev = "", std::string desc = "",
-            std::optional<std::vector<std::string>> attrs = std::nullopt);
-tDocCap DocCap(std::string id, std::string rev = "", std::string desc = "",
-               std::optional<std::vector<std::string>> attrs = std::nullopt,
-               std::vector<tFileRec> files = {});
-tItemRec Item(long level, tObjCap cap, std::string children = "");
-tDocRec Doc(long level, tDocCap cap, std::string children = "");
-tFolderRec Folder(long level, tObjCap cap, std::string children = "");
+ObjectCaption Cap(std::string id, std::string rev = "", std::string desc = "",
+                  std::optional<std::vector<std::string>> attrs = std::nullopt);
+DocumentCaption DocCap(std::string id, std::string rev = "", std::string desc = "",
+                       std::optional<std::vector<std::string>> attrs = std::nullopt,
+                       std::vector<FileRecord> files = {});
+ItemRecord Item(long level, ObjectCaption cap, std::string children = "");
+DocumentRecord Doc(long level, DocumentCaption cap, std::string children = "");
+FolderRecord Folder(long level, ObjectCaption cap, std::string children = "");
 // A label table with one row per label (column 0 the label).
 StringTable Labels(std::initializer_list<std::string_view> labels);
 
@@ -47,7 +48,7 @@ public:
     // Loads a configuration fixture (by file name) into g_oIniData.
     void LoadConfig(std::string_view fileName);
     // The run's kind and space type, with the matching object type.
-    void SetRun(long objectKind, long spaceType);
+    void SetRun(ObjectKind objectKind, SpaceType spaceType);
 
     // InitExl and FillExlFile; the written sheet. Fails the test when either
     // reports False.
@@ -80,7 +81,7 @@ public:
     testsupport::TempFolder m_tmp;
     std::filesystem::path m_dir;  // the folder's path
     std::filesystem::path m_workbook;
-    std::unique_ptr<clsBldExcel> m_writer;
+    std::unique_ptr<SheetWriter> m_writer;
     const xl::SheetModel* m_sheet = nullptr;
 };
 

@@ -1,0 +1,46 @@
+// The host application's folders for the current user: the data root
+// "Corvane" below the user's application-data folder, the export and import
+// folders of the add-in below it, and the folder of the engine library.
+//
+//     std::string sLogDir = GetDir("KDX_EXPORT_DIR");  // ".../Corvane/Addin Modules/Bundlery/Export/"
+//
+// Every folder result ends with "/".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace sheetforge {
+
+// The user data root once found (ending with "/"); "" until then and after a
+// failed lookup, so the next call tries again. One copy per thread.
+extern thread_local std::string userDataRoot;
+
+// The folder of key ("KDX_EXPORT_DIR", "RELEASE_DIR", ...), ending with
+// "/"; an unknown key gives "/". Keys are case-sensitive. Raises
+// -2147220504 "could not find application data folder:<base>" on failure.
+std::string GetDir(std::string_view key);
+
+// The user's "Corvane" folder with a trailing "/". On first use a missing
+// user folder is copied from the all-users folder; without either the root
+// is the folder Release beside the library's parent folder, or "/".
+// "" when the copy failed.
+std::string UserDataRoot();
+
+// The library folder and "/".
+std::string ReleaseFolder();
+
+// The folder's full path as the file system reports it (symbolic links and
+// ".." resolved, no trailing "/"), or "" when it is no existing folder.
+std::string RealFolderPath(std::string_view path);
+
+// Copies the folder source with everything below it to target, replacing
+// files that exist there. True when the copy was made.
+bool CopyFolder(std::string_view source, std::string_view target);
+
+// The all-users application-data folder: the first folder of
+// $XDG_DATA_DIRS (default /usr/local/share:/usr/share) that holds
+// "Corvane", else the first folder of that list; no trailing "/".
+std::string AllUsersDataFolder();
+
+}  // namespace sheetforge

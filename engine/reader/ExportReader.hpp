@@ -1,0 +1,133 @@
+// The export data reader: loads the export document, checks its root and
+// walks the structure of the run's object kind into the record tables
+// (modRecords). It has no fields of its own.
+//
+//     ExportReader reader;
+//     std::unique_ptr<XmlDocument> doc;
+//     if (reader.LoadDocument(doc, "/data/export.xml")) reader.ReadRecords(*doc);
+//
+// Every procedure traps its own runtime errors: it logs one error entry with
+// the source "Sheetforge:clsXMLPars[<procedure>]" and returns its fallback
+// (False, nothing, -1 for an upper bound); what it had written stays.
+// Malformed structure is no runtime error: it is reported as a raw log line
+// and the malformed part is skipped.
+#pragma once
+
+#include "StringTable.hpp"
+#include "XmlDocument.hpp"
+#include "Records.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sheetforge {
+
+class ExportReader {
+public:
+    // ---- Loading and root dispatch ----
+
+    // Replaces doc with a new document loaded from exportPath; logs a parse
+    // error (path, reason, line, column) and returns False when the file does
+    // not parse.
+    bool LoadDocument(std::unique_ptr<XmlDocument>& doc, std::string_view exportPath);
+    // The document element when it is named rootName, else nothing.
+    XmlNode GetRoot(const XmlDocument& doc, std::string_view rootName);
+    // Fills the record table of g_iObjectKind and sets g_lMainUBound.
+    void ReadRecords(const XmlDocument& doc);
+    // The nearest following sibling (of any node type) named name, or nothing.
+    XmlNode NextSiblingNamed(const XmlNode& node, std::string_view name);
+    // The attribute's value; "" when the element has none. No trap: a node
+    // that is no element raises to the caller.
+    static std::string AttributeText(const XmlNode& element, std::string_view fieldName);
+    // out = one value per row of tbl, read from the field named in column 1;
+    // out stays untouched when tbl is Empty.
+    void ReadAttributes(const XmlNode& element, StringArray& out, const StringTable& tbl);
+
+    // ---- Items ----
+
+    void ReadItemStructure(const XmlNode& top);
+    void ReadItemEntry(const XmlNode& item, long index, long level);
+    void ReadItemCaption(const XmlNode& item, ObjectCaption& cap);
+    void ReadItemAdditionalAttributes(const XmlNode& item, long index);
+
+    // ---- Part-list line, manufacturers and vendors ----
+
+    // Local alternates and grouped designators of the structure line line
+    // (the parent of the item element) into entry index.
+    void ReadAlternatesAndDesignators(const XmlNode& line, long index);
+    // Manufacturers with their vendors, iVndState and the item's own vendors;
+    // returns the manufacturers' upper bound.
+    long ReadManufacturers(const XmlNode& item, long index);
+    long ReadManufacturerVendors(const XmlNode& item, long index, long manufacturer);
+    // The vendor relations without a second child node: the item's own.
+    long ReadItemVendors(const XmlNode& item, long index);
+    // 0 + f = f; 1 and 2 mixed = 3; otherwise unchanged.
+    static void MergeVendorState(long& state, long flag);
+
+    // ---- Documents and folders ----
+
+    void ReadDocumentStructure(const XmlNode& top);
+    void ReadFolderStructure(const XmlNode& top);
+    void ReadDocumentEntry(const XmlNode& documentElement, long index, long level);
+    void ReadFolderEntry(const XmlNode& folder, long index, long level);
+    void ReadDocumentCaption(const XmlNode& documentElement, DocumentCaption& cap);
+    void ReadFolderCaption(const XmlNode& folder, ObjectCaption& cap);
+    void ReadDocumentAdditionalAttributes(const XmlNode& documentElement, long index);
+    void ReadFolderAdditionalAttributes(const XmlNode& folder, long index);
+
+    // ---- Related-object link arrays: each returns the relation's upper bound ----
+
+    long ReadItemDocuments(const XmlNode& node, long index);
+    long ReadItemFolders(const XmlNode& node, long index);
+    long ReadDocumentItems(const XmlNode& node, long index);
+    long ReadDocumentFolders(const XmlNode& node, long index);
+    long ReadDocumentDocuments(const XmlNode& node, long index);
+    long ReadFolderItems(const XmlNode& node, long index);
+    long ReadFolderDocuments(const XmlNode& node, long index);
+    long ReadFolderFolders(const XmlNode& node, long index);
+
+private:
+    // The children of a structure line that ReadAlternatesAndDesignators reads.
+    struct LineChildren {
+        XmlNode line;
+        std::vector<XmlNode> alternates;
+        std::vector<XmlNode> designators;
+    };
+    static LineChildren ScanLine(const XmlNode& line);
+    // The root element stands in as the structure line of every top item;
+    // during an item walk its children are scanned once, not once per top
+    // item (which would make a large collection quadratic).
+    std::optional<LineChildren> m_topLine;
+    // The export text's size: how far the walk has got is told by where the
+    // current object lies in it.
+    std::size_t m_sourceSize = 0;
+
+    // What the item, document and folder walks differ in.
+    template <class Rec>
+    struct StructureKind {
+        std::vector<Rec>& table;
+        std::string_view objName;   // the object element
+        std::string_view lineName;  // the structure line element
+        std::string_view messageOfKind;
+        std::string_view captionField1;
+        void (ExportReader::*fillEntry)(const XmlNode&, long, long);
+    };
+    template <class Rec>
+    void WalkStructure(const XmlNode& top, const StructureKind<Rec>& kind);
+
+    // The shared logic of the eight link procedures.
+    template <class Rec, class GetArray>
+    long ReadLinks(const XmlNode& node, std::string_view linkName, std::string_view objName,
+                   void (ExportReader::*fillSummary)(const XmlNode&, Rec&), GetArray&& getArray);
+
+    // Caption and attributes of one vendor relation and its vendor object.
+    void ReadVendor(const XmlNode& relation, ObjectCaption& vnd);
+};
+
+// The children of parent that are elements named name, in document order.
+std::vector<XmlNode> ChildElements(const XmlNode& parent, std::string_view name);
+
+}  // namespace sheetforge

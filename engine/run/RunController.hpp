@@ -1,0 +1,110 @@
+// One complete export: the run sequence behind iclsExportExcel::ParseMain,
+// and the tables it builds from the configuration and the setup string
+// before the export data is read. The run's state is the thread's run state
+// (RunState); the object holds only the data reader and the writer between
+// the steps that use them.
+//
+//     RunController oExport;
+//     bool bBuilt = oExport.Run("/data/export.xml", "/data/config.xml", sSetup, "");
+//
+// A host that times or inspects a run calls the steps itself, in order:
+//
+//     if (oExport.Configure(sData, sConfig, sSetup) && oExport.Read(sData) &&
+//         oExport.Build("/data/PK1.xlsx")) { inspect oExport.Writer(); }
+//     oExport.Save();
+#pragma once
+
+#include "StringTable.hpp"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace sheetforge {
+
+class SheetWriter;
+class ExportReader;
+
+class RunController {
+public:
+    RunController();
+    ~RunController();
+    RunController(const RunController&) = delete;
+    RunController& operator=(const RunController&) = delete;
+
+    // The run: log path, configuration, message catalogue, export file check,
+    // setup string, caption and label tables, data, workbook, reset. True only
+    // when the workbook was built; every failure is logged.
+    bool Run(std::string_view exportPath, std::string_view configPath, std::string_view setupString,
+             std::string_view extension);
+
+    // The steps of the run, in the order Run takes them. Each logs
+    // its own expected failures; a runtime error it does not trap itself
+    // reaches the caller (the run traps it).
+
+    // The configuration and message catalogue, the export file check, the
+    // setup string and the caption and label tables. True when the run can
+    // read its data; tables begun for a rejected setup string or an
+    // incomplete configuration are reset.
+    bool Configure(std::string_view exportPath, std::string_view configPath, std::string_view setupString);
+
+    // The export data into the record table of the run's object kind; the
+    // document is released afterwards. True when there is a top object.
+    bool Read(std::string_view exportPath);
+
+    // Opens the workbook at path and writes every block of the sheet. True
+    // when the sheet was written; the workbook stays open for Save whenever
+    // it could be opened.
+    bool Build(std::string_view path);
+
+    // Saves and closes the workbook Build opened. False when there was none
+    // or the save failed.
+    bool Save();
+
+    // The writer between Build and Save; nothing otherwise.
+    const SheetWriter* Writer() const { return m_writer.get(); }
+
+    // Releases the data reader, an unsaved workbook and g_oIniData: the end
+    // of every run, however it ended.
+    void ReleaseRun();
+
+    // Checks the configuration file and loads it into g_oIniData.
+    bool LoadConfiguration(std::string_view configPath);
+
+    // Derives the workbook path beside the export file, then builds and
+    // saves the workbook there. A path that is the export or the
+    // configuration file (configPath) is refused with error 70 before
+    // anything is written.
+    bool BuildWorkbook(std::string_view exportPath, std::string_view extension, std::string_view configPath = "");
+
+    // Empties the record table of g_iObjectKind; g_lMainUBound becomes -1.
+    void ClearRecords();
+
+    // Builds g_arrExlCaption from EXL_CAPTION_LBL and the setup string, and
+    // decides g_iObjectKind and g_iSpaceType. True when both are recognised.
+    bool ReadSetupString(std::string_view setupString);
+
+    // Reads the caption and main-panel field names and the label tables of
+    // the run's object kind. True when every node and label list is there.
+    bool ReadLabelTables();
+
+    // Fills g_arrAddTags from MAIN_ADD_LBL/<kindWord>; without entries the
+    // table keeps its value.
+    void ReadAdditionalFields(std::string_view kindWord);
+
+    // Fills table from the attribute list of the family ("ITEM", "DOC",
+    // "DATASET", "FOLDER", "MNF", "VENDORS"). False, leaving the table as it
+    // was, when the list has no entry.
+    bool ReadLabelTable(StringTable& table, std::string_view family);
+
+    // The workbook path for an export file, an extension and the second
+    // caption value ("" when there is none).
+    static std::string WorkbookPath(std::string_view exportPath, std::string_view extension,
+                                    std::string_view captionName);
+
+private:
+    std::unique_ptr<ExportReader> m_reader;  // from Read to the end of the run
+    std::unique_ptr<SheetWriter> m_writer;   // from Build to Save
+};
+
+}  // namespace sheetforge

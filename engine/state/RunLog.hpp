@@ -1,0 +1,24 @@
+// The log file: entries are appended one line at a time (CR LF), each with a
+// single write in append mode, so concurrent runs never interleave a line.
+// No reason is ever lost: what cannot reach the log goes to stderr.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace sheetforge {
+
+// Appends one entry to g_sLogFile. errInfo True writes the error form
+// (message, description, " ", number, " ", date-time, " in ", source) from the
+// current error (automation::Err()); False writes the plain form
+// (message, " ", date-time).
+void LogError(std::string_view message, std::string_view source, bool errInfo);
+
+// Appends line and CR LF to file, creating it and its folders when
+// missing. Only a regular file is appended to, without ever blocking (a FIFO
+// or a folder at the path is refused). A line that cannot be appended goes
+// to stderr with the reason instead; logging never fails the caller. Lines
+// appended to g_sLogFile are kept in appendedLines for the caller of the run.
+void AppendLog(std::string_view line, std::string_view file);
+
+}  // namespace sheetforge

@@ -1,0 +1,275 @@
+// Workbook lifecycle and sheet skeleton: the application and workbook, the
+// order of the sheet's parts, the page setup, and the helpers every block
+// uses (caption bars, label look-ups with defaults).
+#include "SheetWriter.hpp"
+
+#include "RuntimeError.hpp"
+#include "SheetModel.hpp"
+#include "RunState.hpp"
+#include "RunLog.hpp"
+#include "Progress.hpp"
+#include "Trap.hpp"
+#include "sheetforge.hpp"
+
+#include <algorithm>
+
+namespace sheetforge {
+
+namespace {
+
+// The final save, its rows reported as the run's last phase.
+xl::SaveReport SaveWatched(xl::Workbook& workbook) {
+    ReportProgress(RunPhase::Saving, 0, 1);
+    const xl::SaveReport report =
+        workbook.Save([](long savedNumber, long total) { ReportProgress(RunPhase::Saving, savedNumber, total); });
+    ReportProgress(RunPhase::Saving, 1, 1);
+    return report;
+}
+
+}  // namespace
+
+SheetWriter::SheetWriter() = default;
+
+// Without SaveAndClose (Open failed) the application is only released, not
+// asked to quit.
+SheetWriter::~SheetWriter() = default;
+
+bool SheetWriter::Open(std::string_view path) {
+    return Trap(kModule, "InitExl", false, [&] {
+        m_application = std::make_unique<xl::Application>();
+        m_workbook = &m_application->AddWorkbook();
+        // Proven writable at once, so an unwritable path fails the run before
+        // any work; an old workbook of that name stays until the final save.
+        m_workbook->ClaimFileName(path);
+        return true;
+    });
+}
+
+bool SheetWriter::WriteSheet() {
+    m_filled = Trap(kModule, "FillExlFile", false, [&] {
+        ReportProgress(RunPhase::Building, 0, 1);
+        if (!m_workbook) automation::Raise(automation::kObjectRequired);
+        m_sheet = &m_workbook->Worksheets(1);
+        xl::Worksheet& sheet = *m_sheet;
+
+        sheet.Columns().SetColumnWidth(21);
+        xl::Range all = sheet.Cells();
+        all.SetHorizontalAlignment(xl::xlLeft);
+        all.SetWrapText(true);
+        all.SetNumberFormat("@");
+        sheet.Rows(1).Font().SetFontStyle("Bold");
+
+        for (long i = 0, last = ThisRun().captions.captionRows.UBound(); i <= last; ++i) {
+            sheet.Cells(1, i + 1).SetValue(ThisRun().captions.captionRows.At(i, 0));
+            sheet.Cells(2, i + 1).SetValue(ThisRun().captions.captionRows.At(i, 1));
+        }
+
+        // The main-panel bar covers the headings: six fixed columns (five in
+        // a collection run, which has no level column) plus the additional ones.
+        long k = -1;
+        if (!ThisRun().captions.additionalFields.IsEmpty()) {
+            k = ThisRun().captions.additionalFields.UBound();
+            if (ThisRun().context.spaceType == SpaceType::Collection) k -= 1;
+        }
+        PaintBar(4, 1, k + 7, 1, 18, 2, 14, true, true);
+        const std::string global = GlobalLabelPath();
+        sheet.Cells(4, 1).SetValue(LabelAtPath(global + "/MAIN_PANEL", "Main Panel"));
+        sheet.Cells(4, 1).Font().SetFontStyle("Bold");
+
+        sheet.Rows(5).Font().SetFontStyle("Bold");
+        WriteMainPanelCaption(5);
+        long n = 0;
+        switch (ThisRun().context.objectKind) {
+            case ObjectKind::Item:
+                WriteMainPanelItems(n, 6);
+                break;
+            case ObjectKind::Document:
+                WriteMainPanelDocuments(n, 6);
+                break;
+            case ObjectKind::Folder:
+                WriteMainPanelFolders(n, 6);
+                break;
+            default:
+                break;
+        }
+
+        long row = n + 7;
+        PaintBar(row, 1, 6, 1, 18, 2, 14, true, true);
+        sheet.Cells(row, 1).SetValue(LabelAtPath(global + "/PROPERTY_PANEL", "Property Panel"));
+        sheet.Cells(row, 1).Font().SetFontStyle("Bold");
+        row += 1;
+
+        switch (ThisRun().context.objectKind) {
+            case ObjectKind::Item:
+                WriteItemBlocks(row);
+                break;
+            case ObjectKind::Document:
+                WriteDocumentBlocks(row);
+                break;
+            case ObjectKind::Folder:
+                WriteFolderBlocks(row);
+                break;
+            default:
+                break;
+        }
+
+        // After the blocks: they create the defined names the links point to.
+        if (ThisRun().context.spaceType == SpaceType::Structure)
+            LinkStructurePanel();
+        else
+            LinkCollectionPanel();
+
+        // Replaces the bottom alignment the caption bars received.
+        all.SetVerticalAlignment(xl::xlTop);
+
+        // The print covers the main panel's extra columns too, and is scaled
+        // to one page wide so that the bars and the blocks are never split
+        // across pages side by side.
+        xl::PageSetup setup = sheet.PageSetup();
+        setup.SetOrientation(xl::xlLandscape);
+        setup.SetPrintTitleRows(sheet.RangeOf(sheet.Cells(1, 1), sheet.Cells(3, 4)).Address());
+        setup.SetCenterFooter("&P");
+        const long lastPrintCol = std::max(6L, k + 7);
+        // A sheet whose blocks ran past the last row (that block logged its
+        // own error) still prints everything it holds.
+        const long lastPrintRow = std::min(row, xl::kMaxRows);
+        setup.SetPrintArea(sheet.RangeOf(sheet.Cells(1, 1), sheet.Cells(lastPrintRow, lastPrintCol)).Address());
+        setup.SetFitToPages(1, 0);
+        ReportProgress(RunPhase::Building, 1, 1);
+        return true;
+    });
+    return m_filled;
+}
+
+namespace {
+
+// What the user should know about a saved workbook: each a plain entry.
+void LogSaveNotes(const xl::SaveReport& report) {
+    // A sheet past the legacy limits is saved as Office Open XML under its
+    // .xls name rather than cut off.
+    if (!report.whyNotLegacy.empty())
+        LogError("The workbook is saved as Office Open XML under its .xls name: " + report.whyNotLegacy, "", false);
+    // A cell holds at most 32,767 characters: a cut text is said, never silent.
+    for (const xl::SaveReport::CutText& cut : report.cutTexts)
+        LogError("The text of cell " + cut.cell + " has " + std::to_string(cut.characters) +
+                     " characters; the workbook holds its first " + std::to_string(xl::kMaxCellCharacters) + ".",
+                 "", false);
+}
+
+}  // namespace
+
+bool SheetWriter::SaveAndClose() {
+    return Trap(kModule, "ExitExl", false, [&] {
+        m_sheet = nullptr;
+        bool savedFlag = false;
+        if (m_workbook) {
+            // A half-written sheet never replaces the old workbook: only a
+            // sheet whose fill ran to the end is stored.
+            if (m_filled) {
+                LogSaveNotes(SaveWatched(*m_workbook));
+                savedFlag = true;
+            }
+            m_workbook->Close();
+            m_workbook = nullptr;
+        }
+        if (m_application) {
+            m_application->Quit();
+            m_application.reset();
+        }
+        return savedFlag;
+    });
+}
+
+void SheetWriter::PaintBar(long row, long firstColumn, long lastColumn, long interiorColor, double rowHeight,
+                           long fontColor, long fontSize, bool borders, bool merge) {
+    Trap(kModule, "FillCaption", [&] {
+        xl::Worksheet& sheet = Sheet();
+        if (rowHeight > 0) sheet.Rows(row).SetRowHeight(rowHeight);
+        xl::Range bar = sheet.RangeOf(sheet.Cells(row, firstColumn), sheet.Cells(row, lastColumn));
+        if (merge) bar.SetMergeCells(true);
+        bar.SetHorizontalAlignment(xl::xlLeft);
+        bar.SetVerticalAlignment(xl::xlBottom);
+        if (interiorColor > 0) bar.Interior().SetColorIndex(interiorColor);
+        if (fontColor > 0) bar.Font().SetColorIndex(fontColor);
+        if (fontSize > 0) bar.Font().SetSize(static_cast<double>(fontSize));
+        if (borders) {
+            bar.Borders(xl::xlEdgeTop).SetLineStyle(xl::xlContinuous);
+            bar.Borders(xl::xlEdgeBottom).SetLineStyle(xl::xlContinuous);
+        }
+    });
+}
+
+std::string SheetWriter::LabelByOrder(long order, std::string_view defaultText) {
+    std::string s;
+    if (m_labelNodeSet) s = Configuration().GetLabelUseCurNodeByID(order);
+    if (s.empty()) s = defaultText;
+    return s;
+}
+
+std::string SheetWriter::LabelAtNode(std::string_view labelCaption, std::string_view defaultText) {
+    std::string s;
+    if (m_labelNodeSet) s = Configuration().GetLabelUseCurNode(labelCaption);
+    if (s.empty()) s = defaultText;
+    return s;
+}
+
+std::string SheetWriter::LabelAtPath(std::string_view labelPath, std::string_view defaultText) {
+    std::string s = Configuration().GetLabelUsePath(labelPath);
+    if (s.empty()) s = defaultText;
+    return s;
+}
+
+std::string SheetWriter::GlobalLabelPath() {
+    const bool structure = ThisRun().context.spaceType == SpaceType::Structure;
+    std::string_view section;
+    switch (ThisRun().context.objectKind) {
+        case ObjectKind::Item:
+            section = structure ? "ITEM_STRUCTURE" : "ITEM_COLLECTION";
+            break;
+        case ObjectKind::Document:
+            section = structure ? "DOC_STRUCTURE" : "DOC_COLLECTION";
+            break;
+        case ObjectKind::Folder:
+            section = structure ? "FOLDER_STRUCTURE" : "FOLDER_COLLECTION";
+            break;
+        default:
+            break;
+    }
+    std::string path = "GLOBAL/";
+    path += section;
+    return path;
+}
+
+xl::Worksheet& SheetWriter::Sheet() {
+    if (!m_sheet) automation::Raise(automation::kObjectRequired);
+    return *m_sheet;
+}
+
+void SheetWriter::SetLabelNode(std::string_view nodePath) { m_labelNodeSet = Configuration().SetCurNode(nodePath); }
+
+void SheetWriter::WriteLabel(long row, long col, std::string_view text) {
+    xl::Range cell = Sheet().Cells(row, col);
+    cell.SetValue(text);
+    cell.Font().SetFontStyle("Bold");
+}
+
+void SheetWriter::WriteSubHeader(long& row, std::string_view text) {
+    PaintBar(row, 1, 6, 0, 0, 0, 0, true, true);
+    xl::Range cell = Sheet().Cells(row, 1);
+    cell.SetValue(text);
+    cell.Font().SetFontStyle("Bold Italic");
+    row += 1;
+}
+
+void SheetWriter::WriteHeaderRow(long row, const HeaderLabel (&labels)[3], std::string_view value1,
+                                 std::string_view value2, std::string_view value3) {
+    xl::Worksheet& sheet = Sheet();
+    WriteLabel(row, 1, LabelByOrder(labels[0].orderNumber, labels[0].defaultText));
+    sheet.Cells(row, 2).SetValue(value1);
+    WriteLabel(row, 3, LabelByOrder(labels[1].orderNumber, labels[1].defaultText));
+    sheet.Cells(row, 4).SetValue(value2);
+    WriteLabel(row, 5, LabelByOrder(labels[2].orderNumber, labels[2].defaultText));
+    sheet.Cells(row, 6).SetValue(value3);
+}
+
+}  // namespace sheetforge

@@ -1,0 +1,174 @@
+// The workbook writer: starts the spreadsheet application, proves at once
+// that the workbook can be stored, writes the whole sheet from the record
+// tables and saves it in one replacement of the old file.
+//
+//     SheetWriter writer;
+//     if (writer.Open("/data/PK1.xlsx")) { writer.WriteSheet(); writer.SaveAndClose(); }
+//
+// Every block procedure writes on m_sheet from the current row row on and
+// leaves row on the first free row after what it wrote. A procedure that
+// traps logs one entry under "Sheetforge:clsBldExcel[<name>]" and returns;
+// the rows it wrote stay and its caller goes on with the next step.
+#pragma once
+
+#include "Workbook.hpp"
+#include "StringTable.hpp"
+#include "Records.hpp"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sheetforge {
+
+class SheetWriter {
+public:
+    SheetWriter();
+    ~SheetWriter();
+    SheetWriter(const SheetWriter&) = delete;
+    SheetWriter& operator=(const SheetWriter&) = delete;
+
+    // --- Workbook lifecycle and sheet skeleton (SheetWriter.cpp) ---
+
+    // True when the application runs and a workbook can be stored at path
+    // (nothing is written there yet).
+    bool Open(std::string_view path);
+    // True when its own sequence ran to the end (a trapped block error does
+    // not count).
+    bool WriteSheet();
+    // Saves (only after a WriteSheet that ran to the end), closes and quits;
+    // a failed save ends it there. False when no workbook was stored, so the
+    // run does not report a workbook it never wrote.
+    bool SaveAndClose();
+    // The sheet being written: set by WriteSheet, nothing after SaveAndClose.
+    const xl::Worksheet* ActiveSheet() const { return m_sheet; }
+    // The workbook being written: set by Open, nothing after SaveAndClose.
+    const xl::Workbook* ActiveWorkbook() const { return m_workbook; }
+
+    // A caption bar on one row; it writes no text. 0 (False) leaves that
+    // property as it was.
+    void PaintBar(long row, long firstColumn, long lastColumn, long interiorColor, double rowHeight, long fontColor,
+                  long fontSize, bool borders, bool merge);
+    // Configured label or defaultText when it is empty or not found. The first
+    // two consult the current configuration node only while m_labelNodeSet.
+    std::string LabelByOrder(long order, std::string_view defaultText);
+    std::string LabelAtNode(std::string_view labelCaption, std::string_view defaultText);
+    std::string LabelAtPath(std::string_view labelPath, std::string_view defaultText);
+    // "GLOBAL/" plus the section of the run's object kind and space type.
+    std::string GlobalLabelPath();
+
+    // --- Main panel (SheetWriterMainPanel.cpp) ---
+
+    void WriteMainPanelCaption(long row);
+    void WriteMainPanelItems(long& listCount, long startRow);
+    void WriteMainPanelDocuments(long& listCount, long startRow);
+    void WriteMainPanelFolders(long& listCount, long startRow);
+    void WriteMainPanelItem(long row, long columnOffset, long index);
+    void WriteMainPanelDocument(long row, long columnOffset, long index);
+    void WriteMainPanelFolder(long row, long columnOffset, long index);
+
+    // --- Hyperlink anchors (SheetWriterAnchors.cpp) ---
+
+    // Keeps 0-9, A-Z, a-z and "_"; any other character becomes "_" and its
+    // code point in decimal (a byte that is not valid UTF-8: its value).
+    static std::string SafeName(std::string_view s);
+    // "ID_" + SafeName(captionA & "_" & captionC & "_" & index), shortened to a
+    // valid defined name; "" when the entry does not exist.
+    std::string ItemAnchorName(long index);
+    std::string DocumentAnchorName(long index);
+    std::string FolderAnchorName(long index);
+    void LinkStructurePanel();
+    void LinkCollectionPanel();
+
+    // --- Attribute grid (SheetWriterAttributeGrid.cpp) ---
+
+    void WriteAttributeGrid(const std::vector<std::string>& values, const StringTable& labelsList, long upperBound,
+                            long& row);
+    void WriteAttributeHeader(long& row);
+
+    // --- Item detail blocks (SheetWriterItems.cpp) ---
+
+    void WriteItemBlocks(long& row);
+    void WriteItemBlock(long item, long& row);
+    void WriteItemRow(const ObjectCaption& record, long& row, long barColor, bool borders);
+    void WriteDocumentItems(long doc, long& row);
+    void WriteFolderItems(long folder, long& row);
+
+    // --- Part list block (SheetWriterPartList.cpp) ---
+
+    void WritePartList(long item, long& row);
+    void WriteAlternates(long child, long& row);
+
+    // --- Document and folder detail blocks (SheetWriterDocuments.cpp) ---
+
+    void WriteDocumentBlocks(long& row);
+    void WriteFolderBlocks(long& row);
+    void WriteDocumentBlock(long doc, long& row);
+    void WriteFolderBlock(long folder, long& row);
+    void WriteDocumentRow(const DocumentCaption& record, long& row, std::string_view path, long barColor, bool borders);
+    void WriteFolderRow(const ObjectCaption& record, long& row, std::string_view path, long barColor, bool borders);
+    void WriteFiles(const std::vector<FileRecord>& files, long upperBound, long& row);
+    // list: the entry's child list, consumed entry by entry.
+    void WriteDocumentChildren(std::string_view list, long& row);
+    void WriteFolderChildren(std::string_view list, long& row);
+    void WriteItemDocuments(long item, long& row);
+    void WriteFolderDocuments(long folder, long& row);
+    void WriteDocumentDocuments(long doc, long& row);
+    void WriteItemFolders(long item, long& row);
+    void WriteDocumentFolders(long doc, long& row);
+    void WriteFolderFolders(long folder, long& row);
+
+    // --- Manufacturers and suppliers blocks (SheetWriterManufacturers.cpp) ---
+
+    void WriteManufacturersAndSuppliers(long index, long& row);
+    void WriteManufacturers(const std::vector<ManufacturerRecord>& manufacturers, long upperBound, long& row,
+                            bool withSuppliers);
+    void WriteSuppliers(const std::vector<ObjectCaption>& vendors, long upperBound, long& row, bool withAttributes);
+
+private:
+    static constexpr std::string_view kModule = "clsBldExcel";
+
+    // The sheet every block writes on; "Object required" before WriteSheet.
+    xl::Worksheet& Sheet();
+    // m_labelNodeSet = SetCurNode(nodePath) on the run's configuration.
+    void SetLabelNode(std::string_view nodePath);
+    // A label cell: the text in font style "Bold".
+    void WriteLabel(long row, long col, std::string_view text);
+    // A sub-header bar A to F (merged, top and bottom borders) holding text
+    // in font style "Bold Italic" in column A; row + 1.
+    void WriteSubHeader(long& row, std::string_view text);
+
+    // The anchor name of entry index of the run's record table.
+    std::string AnchorName(long index);
+    static std::string BuildAnchorName(std::string_view captionA, std::string_view captionC, long index);
+    // A child-list entry as a table index; "Type mismatch" (13) when it is
+    // not a whole number.
+    static long ToIndex(std::string_view entry);
+    // The entry before the first "!" of list ("" when there is none, which
+    // ends the list); list moves past that "!".
+    static std::string_view NextListEntry(std::string_view& list);
+
+    void WriteItemList(const std::vector<ObjectCaption>& items, long upperBound, long& row);
+    void WriteDocumentList(const std::vector<DocumentCaption>& documents, long upperBound, long& row,
+                           std::string_view labelCaption, std::string_view defaultText);
+    void WriteFolderList(const std::vector<ObjectCaption>& folders, long upperBound, long& row,
+                         std::string_view labelCaption, std::string_view defaultText);
+    // The configured labels of a header row: an ORDER number and its default.
+    struct HeaderLabel {
+        long orderNumber;
+        std::string_view defaultText;
+    };
+    // One header row at the current node: A label 1, B value1, C label 2,
+    // D value2, E label 3, F value3; the labels "Bold".
+    void WriteHeaderRow(long row, const HeaderLabel (&labels)[3], std::string_view value1, std::string_view value2,
+                        std::string_view value3);
+
+    std::unique_ptr<xl::Application> m_application;
+    xl::Workbook* m_workbook = nullptr;  // owned by m_application
+    xl::Worksheet* m_sheet = nullptr;    // owned by m_workbook
+    bool m_labelNodeSet = false;
+    bool m_filled = false;  // the last WriteSheet ran to the end
+};
+
+}  // namespace sheetforge

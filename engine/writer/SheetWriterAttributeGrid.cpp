@@ -1,0 +1,34 @@
+// The attribute grid: label/value pairs in three column pairs (A:B, C:D,
+// E:F), filled pair column by pair column, top to bottom.
+#include "SheetWriter.hpp"
+
+#include "Trap.hpp"
+
+namespace sheetforge {
+
+void SheetWriter::WriteAttributeGrid(const std::vector<std::string>& values, const StringTable& labels, long upperBound,
+                                     long& row) {
+    Trap(kModule, "FillAttrByCol", [&] {
+        constexpr long kPairsPerRow = 3;
+        const long rows = (upperBound + 1 + kPairsPerRow - 1) / kPairsPerRow;
+        const long start = row;
+        long c = 1;
+        xl::Worksheet& sheet = Sheet();
+        for (long i = 0; i <= upperBound; ++i) {
+            if (row > start + rows - 1) {
+                row = start;
+                c += 2;
+            }
+            WriteLabel(row, c, labels.At(i, 0));
+            sheet.Cells(row, c + 1).SetValue(At(values, i));
+            ++row;
+        }
+        row = start + rows;
+    });
+}
+
+void SheetWriter::WriteAttributeHeader(long& row) {
+    WriteSubHeader(row, LabelAtPath("PROPERTY_LBL/ATTRIBUTE_LBL", "Attributes"));
+}
+
+}  // namespace sheetforge

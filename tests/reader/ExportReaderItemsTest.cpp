@@ -1,0 +1,214 @@
+// Item entries: manufacturers and vendors, grouped designators, additional
+// main-panel values, and what a runtime error inside one entry leaves.
+#include "ReaderFixture.hpp"
+#include "RunState.hpp"
+
+#include <regex>
+
+namespace sheetforge::test {
+namespace {
+
+using ItemsTest = ReaderTest;
+
+const ItemRecord& EntryNamed(std::string_view numberText) {
+    for (const ItemRecord& rec : ThisRun().records.items)
+        if (rec.caption.captionA == numberText) return rec;
+    ADD_FAILURE() << "no entry " << numberText;
+    static const ItemRecord none;
+    return none;
+}
+
+TEST_F(ItemsTest, ManufacturerAndVendorStates) {
+    ASSERT_TRUE(Read(Fixture("item_vendors.xml"), ObjectKind::Item, SpaceType::Collection));
+    struct Case {
+        const char* number;
+        long vendorState;
+        std::vector<long> vendorsPerMaker;  // vendorUpperBound of each manufacturer
+        long vendorUpperBound;              // the item's own vendors
+    };
+    const Case cases[] = {
+        {"NoMaker", 0, {}, 1},
+        {"SecondOnly", 3, {-1, 0, -1}, 0},
+        {"AllWith", 2, {0, 0}, -1},
+        {"NoneWith", 1, {-1, -1}, -1},
+        {"TwoAndOne", 2, {1, 0}, 0},
+        {"Apostrophe", 3, {0, -1}, -1},
+        // Tied by its key but without a vendor object: an empty vendor, and,
+        // having no second child, one of the item's own as well.
+        {"TiedWithoutChild", 2, {0}, 0},
+        // Marked as tied but naming no manufacturer: nobody's vendor.
+        {"UnknownKey", 1, {-1}, -1},
+        // An empty key matches an empty key field, never a missing one.
+        {"EmptyKey", 2, {0}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        const ItemRecord& rec = EntryNamed(c.number);
+        EXPECT_EQ(c.vendorState, rec.vendorState);
+        ASSERT_EQ(static_cast<long>(c.vendorsPerMaker.size()) - 1, rec.manufacturerUpperBound);
+        for (std::size_t m = 0; m < c.vendorsPerMaker.size(); ++m) {
+            EXPECT_EQ(c.vendorsPerMaker[m], rec.manufacturers[m].vendorUpperBound) << "manufacturer " << m;
+            EXPECT_EQ(static_cast<std::size_t>(c.vendorsPerMaker[m] + 1), rec.manufacturers[m].vendors.size());
+        }
+        EXPECT_EQ(c.vendorUpperBound, rec.vendorUpperBound);
+        EXPECT_EQ(static_cast<std::size_t>(c.vendorUpperBound + 1), rec.vendors.size());
+    }
+    EXPECT_TRUE(LogLines().empty());
+}
+
+TEST_F(ItemsTest, ManufacturerAndVendorFields) {
+    ASSERT_TRUE(Read(Fixture("item_vendors.xml"), ObjectKind::Item, SpaceType::Collection));
+
+    const ItemRecord& second = EntryNamed("SecondOnly");
+    const ManufacturerRecord& m2 = second.manufacturers[1];
+    EXPECT_EQ("MC2", m2.captionA);  // from the manufacturer object
+    EXPECT_EQ("Maker two", m2.captionB);
+    EXPECT_EQ("M2", m2.captionC);  // from the relation
+    EXPECT_EQ((std::vector<std::string>{"FR"}), Values(m2.attributes));
+    const ObjectCaption& v2 = m2.vendors[0];
+    EXPECT_EQ("V2", v2.captionA);  // from the vendor object
+    EXPECT_EQ("Vendor two", v2.captionB);
+    EXPECT_EQ("M2-P1", v2.captionC);  // from the relation
+    EXPECT_EQ((std::vector<std::string>{"7"}), Values(v2.attributes));
+    EXPECT_EQ("Own vendor", second.vendors[0].captionB);
+    EXPECT_EQ("OWN-P1", second.vendors[0].captionC);
+
+    const ItemRecord& noMaker = EntryNamed("NoMaker");
+    EXPECT_EQ("V1", noMaker.vendors[0].captionA);
+    EXPECT_EQ((std::vector<std::string>{"5"}), Values(noMaker.vendors[0].attributes));
+    EXPECT_EQ("", noMaker.vendors[1].captionA);  // a relation without vendor object
+    EXPECT_EQ("V-P2", noMaker.vendors[1].captionC);
+
+    const ItemRecord& twoAndOne = EntryNamed("TwoAndOne");
+    EXPECT_EQ("VA", twoAndOne.manufacturers[0].vendors[0].captionA);  // document order
+    EXPECT_EQ("VC", twoAndOne.manufacturers[0].vendors[1].captionA);
+    EXPECT_EQ("VB", twoAndOne.manufacturers[1].vendors[0].captionA);
+    EXPECT_EQ("VO", twoAndOne.vendors[0].captionA);
+
+    EXPECT_EQ("VOB", EntryNamed("Apostrophe").manufacturers[0].vendors[0].captionA);
+    EXPECT_EQ("EMPTY-KEY", EntryNamed("EmptyKey").manufacturers[0].vendors[0].captionC);
+
+    const ItemRecord& bare = EntryNamed("TiedWithoutChild");
+    for (const ObjectCaption* vnd : {&bare.manufacturers[0].vendors[0], &bare.vendors[0]}) {
+        EXPECT_EQ("", vnd->captionA);
+        EXPECT_EQ("", vnd->captionB);
+        EXPECT_EQ("BARE-P", vnd->captionC);
+        EXPECT_EQ((std::vector<std::string>{"9"}), Values(vnd->attributes));
+    }
+
+    const ManufacturerRecord& withoutObject = EntryNamed("NoneWith").manufacturers[1];
+    EXPECT_EQ("", withoutObject.captionA);
+    EXPECT_EQ("M2", withoutObject.captionC);
+}
+
+TEST_F(ItemsTest, DesignatorsAreGroupedPerStructureLine) {
+    ASSERT_TRUE(Read(Fixture("item_designators.xml"), ObjectKind::Item, SpaceType::Structure));
+    ASSERT_EQ(3, ThisRun().context.mainUpperBound);
+    EXPECT_EQ("", ThisRun().records.items[0].designators);
+    EXPECT_EQ("R1-R3,R5", ThisRun().records.items[1].designators);
+    EXPECT_EQ("C7", ThisRun().records.items[2].designators);
+    EXPECT_EQ("", ThisRun().records.items[3].designators);
+    EXPECT_EQ(0, ThisRun().records.items[1].alternateUpperBound);
+    EXPECT_EQ("B-ALT", ThisRun().records.items[1].alternates[0].captionA);
+    EXPECT_TRUE(LogLines().empty());
+}
+
+// A top item's structure line is the root element itself: whatever the root
+// holds of alternates and designators belongs to every top item, and to no
+// item further down.
+TEST_F(ItemsTest, TopItemsTakeTheRootAsTheirLine) {
+    ASSERT_TRUE(
+        ReadText("<Root_Element><Part Number='T1'/>"
+                 "<Part Number='T2'><BomLine><Part Number='C'/><RefDes Des='R2'/></BomLine></Part>"
+                 "<LocalAlt AltNumber='stray'/><Part Number='T3'/></Root_Element>",
+                 ObjectKind::Item, SpaceType::Collection));
+    ASSERT_EQ(3, ThisRun().context.mainUpperBound);
+    for (long i : {0L, 1L, 3L}) {
+        const ItemRecord& top = ThisRun().records.items[static_cast<std::size_t>(i)];
+        ASSERT_EQ(0, top.alternateUpperBound) << top.caption.captionA;
+        EXPECT_EQ("stray", top.alternates[0].captionA);
+        EXPECT_EQ("", top.designators);
+    }
+    EXPECT_EQ(-1, ThisRun().records.items[2].alternateUpperBound);
+    EXPECT_EQ("R2", ThisRun().records.items[2].designators);
+}
+
+TEST_F(ItemsTest, AdditionalValuesByOwner) {
+    ThisRun().captions.additionalFields = MakeTable({{"Material", "Material", "ITEM"},
+                                                     {"Qty", "Quantity", "ITEM_PS_DEF"},
+                                                     {"Des", "Designators", "REF_DES_DEF"},
+                                                     {"Material", "Material", "item"},
+                                                     {"Qty", "Quantity", "OTHER"}});
+    ASSERT_TRUE(Read(Fixture("item_designators.xml"), ObjectKind::Item, SpaceType::Structure));
+    EXPECT_EQ((std::vector<std::string>{"Steel", "", "", "", ""}),
+              Values(ThisRun().records.items[0].additionalAttributes));
+    EXPECT_EQ((std::vector<std::string>{"Alu", "4", "R1-R3,R5", "", ""}),
+              Values(ThisRun().records.items[1].additionalAttributes));
+    EXPECT_EQ((std::vector<std::string>{"", "1", "", "", ""}), Values(ThisRun().records.items[3].additionalAttributes));
+}
+
+TEST_F(ItemsTest, EmptyLabelTablesLeaveAttributesEmpty) {
+    ThisRun().labels.itemAttributes.Clear();
+    ASSERT_TRUE(Read(Fixture("item_structure.xml"), ObjectKind::Item, SpaceType::Structure));
+    for (const ItemRecord& rec : ThisRun().records.items) {
+        EXPECT_FALSE(rec.caption.attributes.has_value());
+        EXPECT_FALSE(rec.additionalAttributes.has_value());
+    }
+}
+
+// A relation whose first child is text cannot be read as an element: the
+// procedure reading it logs one entry under its own name and falls back,
+// what was written stays, and the walk goes on.
+TEST_F(ItemsTest, RuntimeErrorsStayInsideTheirProcedure) {
+    ASSERT_TRUE(
+        ReadText("<Root_Element>"
+                 "<Part Number='A'>"
+                 "<PartMaker MnfKey='M1'><Maker Code='MC1'/></PartMaker>"
+                 "<PartMaker MnfKey='M2'>text<Maker Code='MC2'/></PartMaker>"
+                 "<BomLine Qty='1'><Part Number='B'>"
+                 "<PartMaker MnfKey='M1'><Maker Code='MC1'/></PartMaker>"
+                 "<PartVendor MnfRef='M1' PartNo='P'>text<Tie/></PartVendor>"
+                 "<PartFolder><Folder Name='F1'/></PartFolder>"
+                 "</Part></BomLine>"
+                 "<BomLine Qty='2'><Part Number='C'/></BomLine>"
+                 "</Part></Root_Element>",
+                 ObjectKind::Item, SpaceType::Structure));
+    ASSERT_EQ(2, ThisRun().context.mainUpperBound);
+
+    const ItemRecord& a = ThisRun().records.items[0];
+    EXPECT_EQ(-1, a.manufacturerUpperBound);  // the manufacturers read stay, the bound says none
+    EXPECT_EQ("MC1", a.manufacturers[0].captionA);
+    EXPECT_EQ(0, a.vendorState);
+    EXPECT_EQ(-1, a.vendorUpperBound);
+    EXPECT_EQ("1!2!", a.children);
+
+    const ItemRecord& b = ThisRun().records.items[1];
+    EXPECT_EQ(0, b.manufacturerUpperBound);
+    EXPECT_EQ(-1, b.manufacturers[0].vendorUpperBound);
+    EXPECT_EQ(1, b.vendorState);        // counted as a manufacturer without vendors
+    EXPECT_EQ(-1, b.vendorUpperBound);  // the relation has a second child: not the item's own
+    EXPECT_EQ(0, b.folderUpperBound);   // the entry's later steps still ran
+    EXPECT_EQ("C", ThisRun().records.items[2].caption.captionA);
+
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_EQ(2u, lines.size());
+    const std::regex mnf(R"(Run error: .+ 438 <T> in Sheetforge:clsXMLPars\[FillMNFArray\])");
+    const std::regex vnd(R"(Run error: .+ 438 <T> in Sheetforge:clsXMLPars\[FillVNDOfMNF\])");
+    EXPECT_TRUE(std::regex_match(lines[0], mnf)) << lines[0];
+    EXPECT_TRUE(std::regex_match(lines[1], vnd)) << lines[1];
+}
+
+TEST_F(ItemsTest, MergeVendorState) {
+    struct Case {
+        long state, flag, expected;
+    };
+    const Case cases[] = {{0, 1, 1}, {0, 2, 2}, {1, 1, 1}, {1, 2, 3}, {2, 2, 2}, {2, 1, 3}, {3, 1, 3}, {3, 2, 3}};
+    for (const Case& c : cases) {
+        long state = c.state;
+        ExportReader::MergeVendorState(state, c.flag);
+        EXPECT_EQ(c.expected, state) << c.state << " with " << c.flag;
+    }
+}
+
+}  // namespace
+}  // namespace sheetforge::test

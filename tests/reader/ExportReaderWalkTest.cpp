@@ -1,0 +1,363 @@
+// Loading, root dispatch and the structure walks of items, documents and
+// folders: which entries appear, in which order, with which level and
+// children, and what malformed structure writes to the log.
+#include "ReaderFixture.hpp"
+#include "RunState.hpp"
+
+#include <chrono>
+#include <regex>
+
+namespace sheetforge::test {
+namespace {
+
+struct Shape {
+    std::string captionA;
+    long level;
+    std::string children;
+};
+
+std::vector<Shape> ItemShapes() {
+    std::vector<Shape> shapes;
+    for (const ItemRecord& rec : ThisRun().records.items)
+        shapes.push_back({rec.caption.captionA, rec.level, rec.children});
+    return shapes;
+}
+
+void ExpectShapes(const std::vector<Shape>& expected, const std::vector<Shape>& actual) {
+    ASSERT_EQ(expected.size(), actual.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("entry " + std::to_string(i));
+        EXPECT_EQ(expected[i].captionA, actual[i].captionA);
+        EXPECT_EQ(expected[i].level, actual[i].level);
+        EXPECT_EQ(expected[i].children, actual[i].children);
+    }
+}
+
+using WalkTest = ReaderTest;
+
+// ---- Loading and root dispatch ----
+
+TEST_F(WalkTest, ParseErrorNamesPathReasonLineAndColumn) {
+    const std::string path = WriteExport("broken.xml", "<Root_Element>\n  <Part Number=\"A\">\n</Root_Element>\n");
+    EXPECT_FALSE(Read(path, ObjectKind::Item, SpaceType::Structure));
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_EQ(1u, lines.size());
+    const std::regex entry("<T> " + path + " parse error: .+ on line 3 at position [1-9][0-9]* <T>");
+    EXPECT_TRUE(std::regex_match(lines[0], entry)) << lines[0];
+    EXPECT_EQ(-1, ThisRun().context.mainUpperBound);
+}
+
+TEST_F(WalkTest, MissingFileIsReportedAsParseError) {
+    const std::string path = (m_dir / "absent.xml").string();
+    EXPECT_FALSE(Read(path, ObjectKind::Item, SpaceType::Structure));
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ(0u, lines[0].find("<T> " + path + " parse error: ")) << lines[0];
+}
+
+TEST_F(WalkTest, RootDispatch) {
+    struct Case {
+        const char* name;
+        const char* xml;
+        ObjectKind kind;
+        long ubound;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"root in other case",
+         "<root_element><Part Number='A'/></root_element>",
+         ObjectKind::Item,
+         -1,
+         {"XML structure error: root node not found"}},
+        {"comment and processing instruction before the first object",
+         "<Root_Element><!-- c --><?app x?><Part Number='A'/></Root_Element>",
+         ObjectKind::Item,
+         0,
+         {}},
+        {"item run on a document export",
+         "<Root_Element><Doc Number='D'/></Root_Element>",
+         ObjectKind::Item,
+         -1,
+         {"XML structure error: first child node is not Part"}},
+        {"empty root", "<Root_Element/>", ObjectKind::Item, -1, {"XML structure error: first child node is not Part"}},
+        {"root with white space only",
+         "<Root_Element>\n   \n</Root_Element>",
+         ObjectKind::Item,
+         -1,
+         {"XML structure error: first child node is not Part"}},
+        {"root with a comment only",
+         "<Root_Element><!-- none --></Root_Element>",
+         ObjectKind::Document,
+         -1,
+         {"XML structure error: first child node is not Part"}},
+        {"item run", "<Root_Element><Part Number='A'/></Root_Element>", ObjectKind::Item, 0, {}},
+        {"document run", "<Root_Element><Doc Number='D'/></Root_Element>", ObjectKind::Document, 0, {}},
+        {"folder run", "<Root_Element><Folder Name='F'/></Root_Element>", ObjectKind::Folder, 0, {}},
+        {"folder run on items",
+         "<Root_Element><Part Number='A'/></Root_Element>",
+         ObjectKind::Folder,
+         -1,
+         {"XML structure error: first child node is not Part"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetRun();
+        ASSERT_TRUE(ReadText(c.xml, c.kind, SpaceType::Collection));
+        EXPECT_EQ(c.ubound, ThisRun().context.mainUpperBound);
+        EXPECT_EQ(c.log, LogLines());
+    }
+}
+
+TEST_F(WalkTest, DocumentWithoutElementIsTrappedInGetRoot) {
+    const XmlDocument empty;
+    m_reader.ReadRecords(empty);
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(Run error: .+ 424 <T> in Sheetforge:clsXMLPars\[GetRoot\])")))
+        << lines[0];
+    EXPECT_EQ("XML structure error: root node not found", lines[1]);
+    EXPECT_EQ(-1, ThisRun().context.mainUpperBound);
+}
+
+// ---- Item walks ----
+
+TEST_F(WalkTest, ItemStructureFieldByField) {
+    ASSERT_TRUE(Read(Fixture("item_structure.xml"), ObjectKind::Item, SpaceType::Structure));
+    EXPECT_EQ(3, ThisRun().context.mainUpperBound);
+    // The second top item is not part of a structure export.
+    ExpectShapes({{"A", 0, "1!3!"}, {"B", 1, "2!"}, {"C", 2, ""}, {"D", 1, ""}}, ItemShapes());
+
+    const ItemRecord& a = ThisRun().records.items[0];
+    EXPECT_EQ("A", a.caption.captionA);
+    EXPECT_EQ("Assembly", a.caption.captionB);
+    EXPECT_EQ("1", a.caption.captionC);
+    EXPECT_EQ((std::vector<std::string>{"Steel", "5 kg"}), Values(a.caption.attributes));  // label order
+    EXPECT_EQ("", a.mainField5);  // entry 0 has no line above it
+    EXPECT_EQ("", a.mainField3);
+    EXPECT_EQ(-1, a.alternateUpperBound);
+    EXPECT_FALSE(a.additionalAttributes.has_value());
+
+    const ItemRecord& b = ThisRun().records.items[1];
+    EXPECT_EQ("2", b.mainField5);
+    EXPECT_EQ("10", b.mainField3);
+    EXPECT_EQ((std::vector<std::string>{"Alu", ""}), Values(b.caption.attributes));
+    ASSERT_EQ(1, b.alternateUpperBound);
+    EXPECT_EQ("B-ALT1", b.alternates[0].captionA);
+    EXPECT_EQ("B-ALT2", b.alternates[1].captionA);
+    EXPECT_EQ("", b.alternates[0].captionB);
+    EXPECT_FALSE(b.alternates[0].attributes.has_value());
+
+    const ItemRecord& c = ThisRun().records.items[2];
+    EXPECT_EQ("4", c.mainField5);
+    EXPECT_EQ("11", c.mainField3);
+    EXPECT_EQ((std::vector<std::string>{"", ""}), Values(c.caption.attributes));
+    EXPECT_EQ("20", ThisRun().records.items[3].mainField3);
+    for (const ItemRecord& rec : ThisRun().records.items) {
+        EXPECT_EQ("", rec.designators);
+        EXPECT_EQ(-1, rec.manufacturerUpperBound);
+        EXPECT_EQ(0, rec.vendorState);
+        EXPECT_EQ(-1, rec.vendorUpperBound);
+        EXPECT_EQ(-1, rec.documentUpperBound);
+        EXPECT_EQ(-1, rec.folderUpperBound);
+    }
+    EXPECT_TRUE(LogLines().empty());
+}
+
+TEST_F(WalkTest, ItemCollectionReadsEveryTopItem) {
+    ASSERT_TRUE(Read(Fixture("item_collection.xml"), ObjectKind::Item, SpaceType::Collection));
+    EXPECT_EQ(4, ThisRun().context.mainUpperBound);
+    ExpectShapes({{"T1", 0, ""}, {"T2", 0, "2!3!"}, {"T2-C1", 1, ""}, {"T2-C2", 1, ""}, {"T3", 0, ""}}, ItemShapes());
+    EXPECT_EQ("2", ThisRun().records.items[3].mainField5);
+}
+
+TEST_F(WalkTest, LaterTopItemsReadTheirLineFieldsFromTheRoot) {
+    ASSERT_TRUE(Read(Fixture("item_structure.xml"), ObjectKind::Item, SpaceType::Collection));
+    ExpectShapes({{"A", 0, "1!3!"}, {"B", 1, "2!"}, {"C", 2, ""}, {"D", 1, ""}, {"E", 0, ""}}, ItemShapes());
+    EXPECT_EQ("", ThisRun().records.items[0].mainField5);
+    EXPECT_EQ("root-qty", ThisRun().records.items[4].mainField5);
+    EXPECT_EQ("root-find", ThisRun().records.items[4].mainField3);
+}
+
+TEST_F(WalkTest, StructureShapesAndSkippedLines) {
+    struct Case {
+        const char* name;
+        const char* xml;
+        std::vector<Shape> shapes;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"no structure line", "<Root_Element><Part Number='A'/></Root_Element>", {{"A", 0, ""}}, {}},
+        {"several lines below the top",
+         "<Root_Element><Part Number='A'><BomLine><Part Number='B'><BomLine><Part Number='C'/></BomLine>"
+         "<BomLine><Part Number='D'><BomLine><Part Number='E'/></BomLine></Part></BomLine></Part></BomLine>"
+         "<BomLine><Part Number='F'/></BomLine></Part></Root_Element>",
+         {{"A", 0, "1!5!"}, {"B", 1, "2!3!"}, {"C", 2, ""}, {"D", 2, "4!"}, {"E", 3, ""}, {"F", 1, ""}},
+         {}},
+        {"empty first line is skipped alone",
+         "<Root_Element><Part Number='A'><BomLine/><BomLine><Part Number='B'/></BomLine></Part></Root_Element>",
+         {{"A", 0, "1!"}, {"B", 1, ""}},
+         {"<T> XML structure error: BomLine of item A has no children"}},
+        {"a designator before the item does not matter",
+         "<Root_Element><Part Number='A'><BomLine><RefDes Des='R1'/><Part Number='B'/></BomLine>"
+         "<BomLine><Part Number='C'/></BomLine></Part></Root_Element>",
+         {{"A", 0, "1!2!"}, {"B", 1, ""}, {"C", 1, ""}},
+         {}},
+        {"text, a comment and an alternate before the item do not matter",
+         "<Root_Element><Part Number='A'><BomLine>text<!-- c --><LocalAlt/><Part Number='B'/></BomLine>"
+         "</Part></Root_Element>",
+         {{"A", 0, "1!"}, {"B", 1, ""}},
+         {}},
+        {"empty later line is skipped alone",
+         "<Root_Element><Part Number='A'><BomLine><Part Number='B'/></BomLine><BomLine/>"
+         "<BomLine><Part Number='C'/></BomLine></Part></Root_Element>",
+         {{"A", 0, "1!2!"}, {"B", 1, ""}, {"C", 1, ""}},
+         {"<T> XML structure error: BomLine of item A has no children"}},
+        {"later line without item is logged and skipped alone",
+         "<Root_Element><Part Number='A'><BomLine><Part Number='B'/></BomLine><BomLine><LocalAlt/></BomLine>"
+         "<BomLine><Part Number='C'/></BomLine></Part></Root_Element>",
+         {{"A", 0, "1!2!"}, {"B", 1, ""}, {"C", 1, ""}},
+         {"<T> XML structure error: BomLine of item A has no children"}},
+        {"first line holding only text is logged, the next one followed",
+         "<Root_Element><Part Number='A'><BomLine>text</BomLine><BomLine><Part Number='B'/></BomLine>"
+         "</Part></Root_Element>",
+         {{"A", 0, "1!"}, {"B", 1, ""}},
+         {"<T> XML structure error: BomLine of item A has no children"}},
+        {"empty line deep down names its own holder",
+         "<Root_Element><Part Number='A'><BomLine><Part Number='B'><BomLine><Part Number='C'/></BomLine>"
+         "<BomLine/></Part></BomLine><BomLine><Part Number='D'/></BomLine></Part></Root_Element>",
+         {{"A", 0, "1!3!"}, {"B", 1, "2!"}, {"C", 2, ""}, {"D", 1, ""}},
+         {"<T> XML structure error: BomLine of item B has no children"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetRun();
+        ASSERT_TRUE(ReadText(c.xml, ObjectKind::Item, SpaceType::Structure));
+        EXPECT_EQ(static_cast<long>(c.shapes.size()) - 1, ThisRun().context.mainUpperBound);
+        ExpectShapes(c.shapes, ItemShapes());
+        EXPECT_EQ(c.log, LogLines());
+    }
+}
+
+// ---- Document and folder walks ----
+
+TEST_F(WalkTest, DocumentStructure) {
+    ASSERT_TRUE(Read(Fixture("doc_structure.xml"), ObjectKind::Document, SpaceType::Structure));
+    ASSERT_EQ(1, ThisRun().context.mainUpperBound);
+    const DocumentRecord& d1 = ThisRun().records.documents[0];
+    EXPECT_EQ(0, d1.level);
+    EXPECT_EQ("1!", d1.children);
+    EXPECT_EQ("Released", d1.mainField5);  // from the document's own element, entry 0 too
+    EXPECT_EQ("PDF", d1.mainField6);
+    EXPECT_EQ("D1", d1.caption.captionA);
+    EXPECT_EQ("Datasheet", d1.caption.captionB);
+    EXPECT_EQ("A", d1.caption.captionC);
+    EXPECT_EQ((std::vector<std::string>{"Ann"}), Values(d1.caption.attributes));
+    EXPECT_FALSE(d1.additionalAttributes.has_value());
+
+    const DocumentRecord& d2 = ThisRun().records.documents[1];
+    EXPECT_EQ(1, d2.level);
+    EXPECT_EQ("", d2.children);
+    EXPECT_EQ("Draft", d2.mainField5);
+    EXPECT_EQ("DWG", d2.mainField6);
+    EXPECT_EQ(-1, d2.itemUpperBound);
+    EXPECT_EQ(-1, d2.folderUpperBound);
+    EXPECT_EQ(-1, d2.documentUpperBound);
+}
+
+TEST_F(WalkTest, FolderCollectionWithAdditionalValues) {
+    // Documents and folders read every additional row from their own element.
+    ThisRun().captions.additionalFields = MakeTable(
+        {{"Extra", "Extra label", "ITEM"}, {"Owner", "Owner label", "whatever"}, {"Missing", "Missing label", ""}});
+    ASSERT_TRUE(Read(Fixture("folder_collection.xml"), ObjectKind::Folder, SpaceType::Collection));
+    ASSERT_EQ(3, ThisRun().context.mainUpperBound);
+    const std::vector<std::tuple<std::string, long, std::string, std::string>> expected = {
+        {"F1", 0, "", "ann"}, {"F2", 0, "2!", "bob"}, {"F3", 1, "", "cy"}, {"F4", 0, "", ""}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("entry " + std::to_string(i));
+        const FolderRecord& rec = ThisRun().records.folders[i];
+        EXPECT_EQ(std::get<0>(expected[i]), rec.caption.captionA);
+        EXPECT_EQ(std::get<1>(expected[i]), rec.level);
+        EXPECT_EQ(std::get<2>(expected[i]), rec.children);
+        EXPECT_EQ(std::get<3>(expected[i]), rec.mainField5);
+    }
+    EXPECT_EQ((std::vector<std::string>{"e2", "bob", ""}), Values(ThisRun().records.folders[1].additionalAttributes));
+    EXPECT_EQ((std::vector<std::string>{"", "", ""}), Values(ThisRun().records.folders[3].additionalAttributes));
+    EXPECT_EQ("Second", ThisRun().records.folders[1].caption.captionB);
+    EXPECT_EQ("2", ThisRun().records.folders[1].caption.captionC);
+    EXPECT_EQ((std::vector<std::string>{"Archive"}), Values(ThisRun().records.folders[0].caption.attributes));
+}
+
+TEST_F(WalkTest, EmptyFolderLineIsReported) {
+    ASSERT_TRUE(ReadText("<Root_Element><Folder Name='F1'><FolderLine/></Folder></Root_Element>", ObjectKind::Folder,
+                         SpaceType::Structure));
+    EXPECT_EQ(0, ThisRun().context.mainUpperBound);
+    EXPECT_EQ((std::vector<std::string>{"<T> XML structure error: FolderLine of folder F1 has no children"}),
+              LogLines());
+}
+
+TEST_F(WalkTest, EmptyDocumentLineIsReported) {
+    ASSERT_TRUE(
+        ReadText("<Root_Element><Doc Number='D1'><DocLine><Doc Number='D2'/></DocLine><DocLine/></Doc>"
+                 "</Root_Element>",
+                 ObjectKind::Document, SpaceType::Structure));
+    EXPECT_EQ(1, ThisRun().context.mainUpperBound);
+    EXPECT_EQ((std::vector<std::string>{"<T> XML structure error: DocLine of document D1 has no children"}),
+              LogLines());
+}
+
+// ---- Size: no recursion, no quadratic cost ----
+
+TEST_F(WalkTest, StructureTenThousandLevelsDeep) {
+    constexpr long kDepth = 10000;
+    std::string xml = "<Root_Element>";
+    for (long i = 0; i < kDepth; ++i) {
+        if (i > 0) xml += "<BomLine Qty=\"" + std::to_string(i) + "\">";
+        xml += "<Part Number=\"N" + std::to_string(i) + "\">";
+    }
+    for (long i = kDepth - 1; i >= 0; --i) xml += i > 0 ? "</Part></BomLine>" : "</Part>";
+    xml += "</Root_Element>";
+
+    ASSERT_TRUE(ReadText(xml, ObjectKind::Item, SpaceType::Structure));
+    ASSERT_EQ(kDepth - 1, ThisRun().context.mainUpperBound);
+    for (long i = 0; i < kDepth; ++i) {
+        const ItemRecord& rec = ThisRun().records.items[static_cast<std::size_t>(i)];
+        ASSERT_EQ(i, rec.level);
+        ASSERT_EQ("N" + std::to_string(i), rec.caption.captionA);
+        ASSERT_EQ(i + 1 < kDepth ? std::to_string(i + 1) + "!" : "", rec.children);
+        ASSERT_EQ(i > 0 ? std::to_string(i) : "", rec.mainField5);
+    }
+}
+
+TEST_F(WalkTest, CollectionOfHundredThousandTopItems) {
+    // Every tenth top item has one child, so the way back up is taken often.
+    constexpr long kTops = 100000;
+    std::string xml = "<Root_Element>";
+    for (long i = 0; i < kTops; ++i) {
+        xml += "<Part Number=\"T" + std::to_string(i) + "\">";
+        if (i % 10 == 0) xml += "<BomLine><Part Number=\"C" + std::to_string(i) + "\"/></BomLine>";
+        xml += "</Part>";
+    }
+    xml += "</Root_Element>";
+
+    ASSERT_TRUE(ReadText(xml, ObjectKind::Item, SpaceType::Collection));
+    const long kEntries = kTops + kTops / 10;
+    ASSERT_EQ(kEntries - 1, ThisRun().context.mainUpperBound);
+    long index = 0;
+    for (long i = 0; i < kTops; ++i) {
+        const ItemRecord& top = ThisRun().records.items[static_cast<std::size_t>(index)];
+        ASSERT_EQ(0, top.level);
+        ASSERT_EQ("T" + std::to_string(i), top.caption.captionA);
+        if (i % 10 == 0) {
+            ASSERT_EQ(std::to_string(index + 1) + "!", top.children);
+            ASSERT_EQ(1, ThisRun().records.items[static_cast<std::size_t>(index + 1)].level);
+            index += 2;
+        } else {
+            ASSERT_EQ("", top.children);
+            index += 1;
+        }
+    }
+    EXPECT_TRUE(LogLines().empty());
+}
+
+}  // namespace
+}  // namespace sheetforge::test

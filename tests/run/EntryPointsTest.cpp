@@ -1,0 +1,108 @@
+// The engine library's entry points, loaded as a caller loads them: by
+// programmatic identifier through the automation layer, and the C interface.
+#include "RunTestSupport.hpp"
+
+#include "DispatchObject.hpp"
+#include "ErrorNumber.hpp"
+#include "RuntimeError.hpp"
+#include "sheetforge.hpp"
+
+#include <dlfcn.h>
+
+#include <fstream>
+#include <functional>
+#include <thread>
+
+namespace sheetforge::test {
+namespace {
+
+using automation::Variant;
+
+class EngineEntry : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_exportDir = m_tmp.Path() / "appdata" / "Corvane" / "Addin Modules" / "Bundlery" / "Export";
+        fs::create_directories(m_exportDir);
+        setenv("APPDATA", (m_tmp.Path() / "appdata").c_str(), 1);
+    }
+    // Each case runs on its own thread: the library keeps its folders per thread.
+    template <class F>
+    void OnFreshThread(F&& body) {
+        std::thread(std::forward<F>(body)).join();
+    }
+
+    TempFolder m_tmp;
+    fs::path m_exportDir;
+};
+
+using testsupport::ErrorNumberOf;
+
+TEST_F(EngineEntry, ParseMainByNameReturnsTheResultAndNamesTheLog) {
+    OnFreshThread([&] {
+        automation::ObjectPtr engine = automation::CreateObject("Sheetforge.iclsExportExcel");
+        std::vector<Variant> args{Variant("/x/data.xml"), Variant(""), Variant("<EXCEL/>"), Variant("")};
+        EXPECT_EQ(engine->Invoke("ParseMain", args), Variant(false));
+        EXPECT_EQ(engine->Invoke("LogFile", {}), Variant((m_exportDir / "ExportExcel.log").string()));
+        // Names match as in every dispatcher: without regard to ASCII case.
+        EXPECT_EQ(engine->Invoke("logfile", {}), Variant((m_exportDir / "ExportExcel.log").string()));
+
+        std::vector<Variant> three{Variant(""), Variant(""), Variant("")};
+        EXPECT_EQ(ErrorNumberOf([&] { engine->Invoke("ParseMain", three); }), automation::kWrongArguments);
+        EXPECT_EQ(ErrorNumberOf([&] { engine->Invoke("Parse", {}); }), automation::kNotSupported);
+    });
+    EXPECT_EQ(LogLines(m_exportDir / "ExportExcel.log"), std::vector<std::string>{"INI FILE NAME IS EMPTY <DT>"});
+}
+
+TEST_F(EngineEntry, TheConfigurationReaderIsCreatableToo) {
+    EXPECT_NE(automation::CreateObject("Sheetforge.clsXMLIniData"), nullptr);
+    EXPECT_EQ(ErrorNumberOf([] { automation::CreateObject("Sheetforge.clsExportExcel"); }),
+              automation::kCantCreateObject);
+}
+
+TEST_F(EngineEntry, CInterfaceRunsTheExport) {
+    const fs::path beside = fs::canonical("/proc/self/exe").parent_path() / "libsheetforge.so";
+    void* library = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    using ParseMain = int (*)(const char*, const char*, const char*, const char*);
+    auto parse = reinterpret_cast<ParseMain>(dlsym(library, "sheetforge_parse_main"));
+    ASSERT_NE(parse, nullptr);
+    int result = 1;
+    OnFreshThread([&] { result = parse(nullptr, (m_tmp.Path() / "none.xml").c_str(), nullptr, nullptr); });
+    EXPECT_EQ(result, 0);
+    std::vector<std::string> lines = LogLines(m_exportDir / "ExportExcel.log");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(ReplacedAll(lines[0], m_tmp.Str(), "{tmp}"), "INI FILE {tmp}/none.xml WAS NOT FOUND <DT>");
+}
+
+// An embedding host learns the reasons of its own run: by name, and through
+// the C interface (the lines of earlier runs in the log are not among them).
+TEST_F(EngineEntry, TheRunsLoggedLinesReachTheCaller) {
+    std::ofstream(m_exportDir / "ExportExcel.log") << "an earlier run\r\n";
+    OnFreshThread([&] {
+        automation::ObjectPtr engine = automation::CreateObject("Sheetforge.iclsExportExcel");
+        std::vector<Variant> args{Variant("/x/data.xml"), Variant(""), Variant("<EXCEL/>"), Variant("")};
+        engine->Invoke("ParseMain", args);
+        const Variant linesValue = engine->Invoke("LoggedLines", {});
+        ASSERT_EQ(linesValue.AsArray().size(), 1u);
+        EXPECT_EQ(linesValue.AsArray()[0].AsString().rfind("INI FILE NAME IS EMPTY ", 0), 0u);
+    });
+    const fs::path beside = fs::canonical("/proc/self/exe").parent_path() / "libsheetforge.so";
+    void* library = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    using ParseLogged = int (*)(const char*, const char*, const char*, const char*, sheetforge_lines*);
+    using FreeLines = void (*)(sheetforge_lines*);
+    auto parse = reinterpret_cast<ParseLogged>(dlsym(library, "sheetforge_parse_main_logged"));
+    auto release = reinterpret_cast<FreeLines>(dlsym(library, "sheetforge_free_lines"));
+    ASSERT_TRUE(parse && release && dlsym(library, "sheetforge_remove_temporary_files"));
+    sheetforge_lines logged{};
+    OnFreshThread([&] { EXPECT_EQ(parse("", (m_tmp.Path() / "none.xml").c_str(), nullptr, nullptr, &logged), 0); });
+    ASSERT_EQ(logged.count, 1u);
+    EXPECT_EQ(ReplacedAll(logged.items[0], m_tmp.Str(), "{tmp}").rfind("INI FILE {tmp}/none.xml WAS NOT FOUND ", 0),
+              0u);
+    release(&logged);
+    EXPECT_EQ(logged.items, nullptr);
+    EXPECT_EQ(logged.count, 0u);
+}
+
+}  // namespace
+}  // namespace sheetforge::test
