@@ -1,12 +1,11 @@
 #include "IclsGroupDispatch.hpp"
 
-#include "MethodName.hpp"
+#include "DispatchTable.hpp"
 #include "RuntimeError.hpp"
 
 namespace quillon {
 namespace {
 
-using automation::SameMethodName;
 using automation::Variant;
 
 // Our arrays always have lower bound 0, so only "is it an array" is checked.
@@ -31,26 +30,22 @@ bool IsValidRangeOf(const IclsGroup& group, const Variant& range) {
     return group.IsValidRange(range.AsString());
 }
 
+using Self = IclsGroupDispatch;
+
+constexpr std::array<automation::Method<Self>, 4> kMethods{{
+    {"Group", 1, 1, [](Self& self, automation::Args args) { return ResultOf(self.Grouper().Group(TextsOf(args[0]))); }},
+    {"Ungroup", 1, 1,
+     [](Self& self, automation::Args args) { return ResultOf(self.Grouper().Ungroup(TextsOf(args[0]))); }},
+    {"IsValidRange", 1, 1,
+     [](Self& self, automation::Args args) { return Variant(IsValidRangeOf(self.Grouper(), args[0])); }},
+    {"UngroupItem", 1, 1,
+     [](Self& self, automation::Args args) { return ResultOf(self.Grouper().UngroupItem(args[0].AsString())); }},
+}};
+
 }  // namespace
 
 Variant IclsGroupDispatch::Invoke(std::string_view name, std::span<Variant> args) {
-    if (SameMethodName(name, "Group")) {
-        automation::RequireArgumentCount(args, 1);
-        return ResultOf(m_group.Group(TextsOf(args[0])));
-    }
-    if (SameMethodName(name, "Ungroup")) {
-        automation::RequireArgumentCount(args, 1);
-        return ResultOf(m_group.Ungroup(TextsOf(args[0])));
-    }
-    if (SameMethodName(name, "IsValidRange")) {
-        automation::RequireArgumentCount(args, 1);
-        return Variant(IsValidRangeOf(m_group, args[0]));
-    }
-    if (SameMethodName(name, "UngroupItem")) {
-        automation::RequireArgumentCount(args, 1);
-        return ResultOf(m_group.UngroupItem(args[0].AsString()));
-    }
-    automation::Raise(automation::kNotSupported, "IclsGroup has no method '" + std::string(name) + "'");
+    return automation::CallByName(*this, "IclsGroup", kMethods, name, args);
 }
 
 }  // namespace quillon

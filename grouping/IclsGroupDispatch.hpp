@@ -16,6 +16,8 @@ public:
     // Method names are matched ignoring ASCII case, as dispatch names are.
     automation::Variant Invoke(std::string_view name, std::span<automation::Variant> args) override;
 
+    const IclsGroup& Grouper() const { return m_group; }
+
 private:
     IclsGroup m_group;
 };

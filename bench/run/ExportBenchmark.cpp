@@ -94,13 +94,16 @@ Options ParseOptions(int argc, char** argv) {
             options.targets = false;
         else if (arg == "--two-threads")
             options.twoThreadsFlag = true;
-        else if (arg == "--repeat") options.repeat = std::max(1, std::atoi(value().c_str()));
+        else if (arg == "--repeat")
+            options.repeat = std::max(1, std::atoi(value().c_str()));
         else if (arg == "--callgrind")
             options.callgrindDir = value();
         else if (arg == "--measure")
             options.measureDir = value();
-        else if (arg.rfind("--", 0) == 0) throw std::runtime_error("unknown option " + arg);
-        else options.dirs.push_back(arg);
+        else if (arg.rfind("--", 0) == 0)
+            throw std::runtime_error("unknown option " + arg);
+        else
+            options.dirs.push_back(arg);
     }
     return options;
 }

@@ -1,6 +1,6 @@
 #include "ConfigurationDispatch.hpp"
 
-#include "MethodName.hpp"
+#include "DispatchTable.hpp"
 #include "RuntimeError.hpp"
 #include "clsXMLIniData.hpp"
 
@@ -13,25 +13,9 @@ namespace {
 using automation::DispatchObject;
 using automation::Variant;
 using automation::VariantArray;
-using Args = std::span<Variant>;
-
-template <class Self>
-struct Method {
-    std::string_view name;
-    std::size_t minArgs, maxArgs;
-    Variant (*call)(Self&, Args);
-};
-
-template <class Self, std::size_t N>
-Variant CallByName(Self& self, const std::array<Method<Self>, N>& methods, std::string_view name, Args args) {
-    for (const Method<Self>& method : methods) {
-        if (!automation::SameMethodName(name, method.name)) continue;
-        if (args.size() < method.minArgs || args.size() > method.maxArgs)
-            automation::Raise(automation::kWrongArguments, std::string(name));
-        return method.call(self, args);
-    }
-    automation::Raise(automation::kNotSupported, std::string(name));
-}
+using automation::Args;
+using automation::CallByName;
+using automation::Method;
 
 // Omitted optional arguments read as their defaults ("", 0, False).
 std::string Text(Args args, std::size_t i) { return i < args.size() ? args[i].AsString() : std::string(); }
@@ -71,7 +55,7 @@ constexpr std::array<Method<NodeDispatch>, 3> kNodeMethods{{
      }},
 }};
 
-Variant NodeDispatch::Invoke(std::string_view name, Args args) { return CallByName(*this, kNodeMethods, name, args); }
+Variant NodeDispatch::Invoke(std::string_view name, Args args) { return CallByName(*this, "node", kNodeMethods, name, args); }
 
 Variant NodeVariant(const XmlNode& node, const DocumentLease& lease) {
     if (!node) return ObjectVariant(nullptr);
@@ -96,7 +80,7 @@ constexpr std::array<Method<NodeListDispatch>, 2> kNodeListMethods{{
 }};
 
 Variant NodeListDispatch::Invoke(std::string_view name, Args args) {
-    return CallByName(*this, kNodeListMethods, name, args);
+    return CallByName(*this, "node list", kNodeListMethods, name, args);
 }
 
 const XmlNode& ElementArgument(const Variant& value) {
@@ -221,7 +205,7 @@ constexpr std::array<Method<Self>, 15> kIniMethods{{
 }};
 
 Variant XMLIniDataDispatch::Invoke(std::string_view name, Args args) {
-    return CallByName(*this, kIniMethods, name, args);
+    return CallByName(*this, "clsXMLIniData", kIniMethods, name, args);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // automation layer ("Sheetforge.iclsExportExcel", "Sheetforge.clsXMLIniData")
 // and the C interface of the export.
 #include "DispatchObject.hpp"
-#include "MethodName.hpp"
+#include "DispatchTable.hpp"
 #include "RuntimeError.hpp"
 #include "TemporaryFiles.hpp"
 #include "ConfigurationDispatch.hpp"
@@ -59,41 +59,37 @@ private:
 // this object calls.
 class iclsExportExcelDispatch final : public automation::DispatchObject {
 public:
-    Variant Invoke(std::string_view name, std::span<Variant> args) override {
-        if (automation::SameMethodName(name, "ParseMain")) {
-            automation::RequireArgumentCount(args, 4);
-            ObserverInPlace observing(m_observer);
-            return Variant(
-                m_engine.ParseMain(args[0].AsString(), args[1].AsString(), args[2].AsString(), args[3].AsString()));
-        }
-        if (automation::SameMethodName(name, "LogFile")) {
-            automation::RequireArgumentCount(args, 0);
-            return Variant(sheetforge::ThisRun().context.logFile);
-        }
-        if (automation::SameMethodName(name, "WorkbookFile")) {
-            automation::RequireArgumentCount(args, 0);
-            return Variant(sheetforge::ThisRun().context.workbookFile);
-        }
-        if (automation::SameMethodName(name, "Version")) {
-            automation::RequireArgumentCount(args, 0);
-            return Variant(kVersion);
-        }
-        if (automation::SameMethodName(name, "SetProgressObserver")) {
-            automation::RequireArgumentCount(args, 1);
-            m_observer = args[0].IsEmpty() ? nullptr : args[0].AsSharedObject();
-            return Variant();
-        }
-        if (name == "LoggedLines") {
-            automation::RequireArgumentCount(args, 0);
-            return automation::MakeStringArray(m_engine.LoggedLines());
-        }
-        automation::Raise(automation::kNotSupported, name);
-    }
+    Variant Invoke(std::string_view name, automation::Args args) override;
 
-private:
     sheetforge::iclsExportExcel m_engine;
     std::shared_ptr<automation::DispatchObject> m_observer;
 };
+
+using Self = iclsExportExcelDispatch;
+
+constexpr std::array<automation::Method<Self>, 6> kExportMethods{{
+    {"ParseMain", 4, 4,
+     [](Self& self, automation::Args args) {
+         ObserverInPlace observing(self.m_observer);
+         return Variant(self.m_engine.ParseMain(args[0].AsString(), args[1].AsString(), args[2].AsString(),
+                                                args[3].AsString()));
+     }},
+    {"LogFile", 0, 0, [](Self&, automation::Args) { return Variant(sheetforge::ThisRun().context.logFile); }},
+    {"WorkbookFile", 0, 0,
+     [](Self&, automation::Args) { return Variant(sheetforge::ThisRun().context.workbookFile); }},
+    {"Version", 0, 0, [](Self&, automation::Args) { return Variant(kVersion); }},
+    {"SetProgressObserver", 1, 1,
+     [](Self& self, automation::Args args) {
+         self.m_observer = args[0].IsEmpty() ? nullptr : args[0].AsSharedObject();
+         return Variant();
+     }},
+    {"LoggedLines", 0, 0,
+     [](Self& self, automation::Args) { return automation::MakeStringArray(self.m_engine.LoggedLines()); }},
+}};
+
+Variant iclsExportExcelDispatch::Invoke(std::string_view name, automation::Args args) {
+    return automation::CallByName(*this, "iclsExportExcel", kExportMethods, name, args);
+}
 
 std::string_view TextOf(const char* s) { return s ? std::string_view(s) : std::string_view(); }
 

@@ -9,6 +9,7 @@
 
 #include <dlfcn.h>
 
+#include <cctype>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -57,6 +58,43 @@ TEST_F(EngineEntry, TheConfigurationReaderIsCreatableToo) {
     EXPECT_NE(automation::CreateObject("Sheetforge.clsXMLIniData"), nullptr);
     EXPECT_EQ(ErrorNumberOf([] { automation::CreateObject("Sheetforge.clsExportExcel"); }),
               automation::kCantCreateObject);
+}
+
+// Every method of every creatable object answers to its name in any ASCII
+// letter case: called with one argument too many, each gives "Wrong number
+// of arguments" (450), never "Object doesn't support this method" (438).
+TEST(ByName, EveryMethodOfEveryCreatableObjectIgnoresLetterCase) {
+    struct Case {
+        const char* progId;
+        std::vector<std::pair<std::string, std::size_t>> methods;  // name, most arguments
+    };
+    const Case cases[] = {
+        {"Sheetforge.iclsExportExcel",
+         {{"ParseMain", 4}, {"LogFile", 0}, {"WorkbookFile", 0}, {"Version", 0}, {"SetProgressObserver", 1},
+          {"LoggedLines", 0}}},
+        {"Sheetforge.clsXMLIniData",
+         {{"LoadXDoc", 2}, {"LoadXString", 2}, {"SetCurNode", 1}, {"CurNodeChildNumber", 0},
+          {"GetLabelUseCurNode", 3}, {"GetLabelUseCurNodeByID", 3}, {"GetLabelUsePath", 3},
+          {"GetLabelUsePathByID", 3}, {"GetFieldNameUseCurNodeByID", 2}, {"GetNodeNameUseCurNodeByLabel", 4},
+          {"GetFieldNameUseCurNodeByLabel", 4}, {"GetNodeNameUsePathByLabel", 2}, {"GetAttrValue", 2},
+          {"GetAttrRows", 3}, {"GetOrderedAttrList", 3}}},
+        {"Quillon.IclsGroup", {{"Group", 1}, {"Ungroup", 1}, {"IsValidRange", 1}, {"UngroupItem", 1}}},
+    };
+    for (const Case& c : cases) {
+        automation::ObjectPtr object = automation::CreateObject(c.progId);
+        for (const auto& [method, most] : c.methods) {
+            std::string lower = method, upper = method;
+            for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            for (const std::string& name : {lower, upper}) {
+                SCOPED_TRACE(std::string(c.progId) + "." + name);
+                std::vector<Variant> args(most + 1);
+                EXPECT_EQ(ErrorNumberOf([&] { object->Invoke(name, args); }), automation::kWrongArguments);
+            }
+        }
+        std::vector<Variant> none;
+        EXPECT_EQ(ErrorNumberOf([&] { object->Invoke("NoSuchMethod", none); }), automation::kNotSupported);
+    }
 }
 
 TEST_F(EngineEntry, CInterfaceRunsTheExport) {
