@@ -4,7 +4,7 @@
 #include "SheetWriter.hpp"
 
 #include "RuntimeError.hpp"
-#include "SheetModel.hpp"
+#include "SheetLimits.hpp"
 #include "RunState.hpp"
 #include "RunLog.hpp"
 #include "Progress.hpp"

@@ -32,12 +32,6 @@ namespace sheetforge::xl {
 constexpr double kDefaultFontSize = 11.0;
 constexpr double kDefaultRowHeight = 15.0;   // points, for the default font size
 constexpr double kDefaultColumnWidth = 8.43;  // characters
-constexpr double kMaxRowHeight = 409.0;
-constexpr double kMaxColumnWidth = 255.0;
-constexpr long kMaxHyperlinks = 65530;        // per worksheet, as in the application
-constexpr std::size_t kMaxAddressLength = 2079;
-// The most characters a cell of a saved file holds (both file formats).
-constexpr std::size_t kMaxCellCharacters = 32767;
 
 // A cell's text as a file stores it: cut to kMaxCellCharacters characters on
 // a code point boundary. The model itself keeps the whole text.

@@ -12,6 +12,8 @@
 // may each live in their own file pair behind it.
 #pragma once
 
+#include "SheetLimits.hpp"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,8 +47,6 @@ enum : long {
     xlPortrait = 1,
 };
 
-constexpr long kMaxRows = 1048576;
-constexpr long kMaxColumns = 16384;
 
 class Worksheet;
 
