@@ -56,7 +56,7 @@ struct PlannedColumns {
 };
 
 struct SheetOutline {
-    Area used;  // from A1 to the last row and column holding anything
+    Area used;  // from A1 to the last row and column holding a cell
     double defaultRowHeight = kDefaultRowHeight;
     bool customDefaultHeight = false;  // all rows were given a height
     std::vector<PlannedColumns> columns;
@@ -83,6 +83,7 @@ private:
     void PlanColumns();
     PlannedColumns ColumnSpecOf(long col);
     void PlanUsedRange();
+    long LastWrittenColumn(long row) const;
     void PlanRow(long row, RowBatch& batch);
     void PlanCells(long row, const PlannedRow& planned, RowBatch& batch);
 
