@@ -69,6 +69,16 @@ std::vector<SaveReport::CutText> CutTexts(const SheetModel& sheet) {
     return cut;
 }
 
+// The save goes on with the threads it has; the user hears how many.
+std::string FewerThreadsNote(const XlsxSaveThreads& threads) {
+    if (threads.whyFewer.empty()) return "";
+    const std::string asked = std::to_string(threads.asked) + (threads.asked == 1 ? " thread" : " threads");
+    const std::string used = threads.fewest == 0 ? "by the saving thread alone"
+                                                 : "on " + std::to_string(threads.fewest) +
+                                                       (threads.fewest == 1 ? " thread" : " threads");
+    return "The workbook was compressed " + used + " instead of " + asked + ": " + threads.whyFewer + ".";
+}
+
 }  // namespace
 
 SaveReport Workbook::Save(const RowsSavedObserver& onRowsSaved) {
@@ -95,7 +105,7 @@ SaveReport Workbook::Save(const RowsSavedObserver& onRowsSaved) {
         if (report.format == SaveReport::Format::Xls)
             SaveXlsWorkbook(*m_model, temporary);
         else
-            WriteXlsx(*m_model, temporary);
+            report.fewerThreads = FewerThreadsNote(WriteXlsx(*m_model, temporary));
     });
     return report;
 }

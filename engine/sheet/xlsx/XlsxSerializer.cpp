@@ -56,6 +56,7 @@ public:
     }
 
     void Close() { m_zip.Close(); }
+    ParallelDeflate::Threads Threads() const { return m_stream.ThreadsUsed(); }
 
 private:
     ZipPackage m_zip;  // outlives the stream, whose workers hand it their bytes
@@ -180,7 +181,7 @@ std::string SheetPartName(std::size_t sheet, std::string_view folder) {
 
 }  // namespace
 
-void WriteXlsx(const BookModel& book, const std::string& fileName) {
+XlsxSaveThreads WriteXlsx(const BookModel& book, const std::string& fileName) {
     BatchPool batches;  // outlives the pieces that hold its batches
     PackageWriter package(fileName);
     const std::size_t sheets = book.sheets.size();
@@ -207,6 +208,8 @@ void WriteXlsx(const BookModel& book, const std::string& fileName) {
     // Last: the sheets numbered the styles.
     package.SmallPart("xl/styles.xml", [&styles](std::string& text) { AppendStylesPart(text, styles.Formats()); });
     package.Close();
+    ParallelDeflate::Threads threads = package.Threads();
+    return {threads.asked, threads.fewest, std::move(threads.whyFewer)};
 }
 
 }  // namespace sheetforge::xl
