@@ -119,12 +119,14 @@ ParallelDeflate::~ParallelDeflate() { StopWorkers(); }
 // thread compresses each piece as it is queued.
 void ParallelDeflate::StartWorkers(unsigned count) {
     m_stop = false;
-    m_workers.reserve(count);
     for (unsigned i = 0; i < count; ++i) {
         try {
             m_workers.emplace_back([this] { Work(); });
         } catch (const std::system_error& error) {
             NoteFewerThreads(std::string("a thread could not be started (") + error.what() + ")");
+            break;
+        } catch (const std::bad_alloc&) {
+            NoteFewerThreads("a thread could not be started (out of memory)");
             break;
         }
     }
@@ -220,6 +222,19 @@ void ParallelDeflate::StopWorkers() {
 }
 
 void ParallelDeflate::Add(Render render) { Submit(std::move(render), false); }
+
+void ParallelDeflate::WithMemory(const std::function<void()>& step) {
+    for (;;) {
+        try {
+            step();
+            return;
+        } catch (const std::bad_alloc&) {
+            if (m_workers.empty()) throw;
+        }
+        Shrink();
+        if (m_inline) RunInline();
+    }
+}
 
 ParallelDeflate::Summary ParallelDeflate::Finish() {
     Submit([](std::string&) {}, true);

@@ -69,6 +69,10 @@ public:
 
     // Queues the next piece, waiting while the pipeline is full.
     void Add(Render render);
+    // Runs step, which takes memory on the calling thread for the next piece;
+    // when that memory cannot be had while workers run, half of them go and
+    // step runs again. step must leave nothing changed when it throws.
+    void WithMemory(const std::function<void()>& step);
     // Ends the stream and waits until the sink has every piece; the next Add
     // starts a new stream.
     Summary Finish();

@@ -17,6 +17,17 @@ XlsxRowPlanner::XlsxRowPlanner(const SheetModel& model, StyleTable& styles) : m_
 }
 
 void XlsxRowPlanner::PlanNext(RowBatch& batch) {
+    // Out of memory, the rows are planned again from the same one.
+    const long firstRow = m_nextRow;
+    try {
+        PlanBatch(batch);
+    } catch (...) {
+        m_nextRow = firstRow;
+        throw;
+    }
+}
+
+void XlsxRowPlanner::PlanBatch(RowBatch& batch) {
     batch.rows.clear();
     batch.cells.clear();
     const long lastRow = std::min(m_model.LastRow(), m_nextRow + kRowsPerBatch - 1);

@@ -76,10 +76,12 @@ public:
     const SheetOutline& Outline() const { return m_outline; }
     bool Done() const { return m_nextRow > m_model.LastRow(); }
     // Fills batch with the next rows, keeping its buffers: a batch used over
-    // and over keeps its memory allocated and warm.
+    // and over keeps its memory allocated and warm. A failure (out of
+    // memory) leaves the planner where it was.
     void PlanNext(RowBatch& batch);
 
 private:
+    void PlanBatch(RowBatch& batch);
     void PlanColumns();
     PlannedColumns ColumnSpecOf(long col);
     void PlanUsedRange();

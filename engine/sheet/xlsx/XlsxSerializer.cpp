@@ -130,8 +130,12 @@ void AddSheetPieces(ParallelDeflate& stream, BatchPool& batches, const SheetMode
         AppendSheetHead(text, outline, page, selected);
     });
     while (!planner.Done()) {
-        std::shared_ptr<RowBatch> batch = batches.Take();
-        planner.PlanNext(*batch);
+        std::shared_ptr<RowBatch> batch;
+        // A batch's memory is a piece's too: short of it, fewer workers go on.
+        stream.WithMemory([&] {
+            batch = batches.Take();
+            planner.PlanNext(*batch);
+        });
         const long lastRow = batch->lastRow;
         stream.Add([batch = std::move(batch)](std::string& text) {
             text.reserve(batch->cells.size() * 64 + batch->rows.size() * 32);
