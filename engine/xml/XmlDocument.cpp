@@ -41,8 +41,6 @@ void SetPosition(std::string_view text, std::ptrdiff_t offset, XmlParseError& er
     }
 }
 
-// Offset of the first byte that does not belong to a valid UTF-8 sequence
-// (overlong forms, surrogates and code points past U+10FFFF included), or -1.
 // Exports are mostly ASCII: whole words of it are passed over at once.
 std::size_t SkipAscii(const unsigned char* bytes, std::size_t i, std::size_t size) {
     for (std::uint64_t word = 0; i + sizeof word <= size; i += sizeof word) {
@@ -52,28 +50,41 @@ std::size_t SkipAscii(const unsigned char* bytes, std::size_t i, std::size_t siz
     return i;
 }
 
+struct Character {
+    char32_t value = 0;
+    std::size_t bytes = 0;  // 0: the bytes hold no valid character
+};
+
+// The UTF-8 character text starts with; none for a broken sequence, an
+// overlong form, a surrogate or a code point past U+10FFFF.
+Character DecodeUtf8(std::string_view text) {
+    if (text.empty()) return {};
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) return {lead, 1};
+    const std::size_t length = (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || text.size() < length) return {};
+    char32_t cp = lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(k) & 0xC0) != 0x80) return {};
+        cp = (cp << 6) | (byte(k) & 0x3F);
+    }
+    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kSmallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {};
+    return {cp, length};
+}
+
+// Offset of the first byte that does not belong to a valid UTF-8 sequence
+// (overlong forms, surrogates and code points past U+10FFFF included), or -1.
 std::ptrdiff_t FirstInvalidUtf8(std::string_view text) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
     for (std::size_t i = 0; i < size;) {
         i = SkipAscii(bytes, i, size);
         if (i >= size) break;
-        const unsigned char lead = bytes[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        const std::size_t length = (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        if (length == 0 || i + length > size) return static_cast<std::ptrdiff_t>(i);
-        char32_t cp = lead & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((bytes[i + k] & 0xC0) != 0x80) return static_cast<std::ptrdiff_t>(i);
-            cp = (cp << 6) | (bytes[i + k] & 0x3F);
-        }
-        constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < kSmallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return static_cast<std::ptrdiff_t>(i);
-        i += length;
+        const Character c = DecodeUtf8(text.substr(i));
+        if (c.bytes == 0) return static_cast<std::ptrdiff_t>(i);
+        i += c.bytes;
     }
     return -1;
 }
@@ -96,29 +107,11 @@ bool ReadInto(std::FILE* file, std::string& content, std::size_t limit = SIZE_MA
 
 enum class Encoding { Utf8, Utf16LE, Utf16BE };
 
-struct Character {
-    char32_t value = 0;
-    std::size_t bytes = 0;  // 0: the bytes hold no valid character
-};
-
 Character Decode(std::string_view bytes, Encoding encoding) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    if (encoding != Encoding::Utf8) {
-        if (bytes.size() < 2) return {};
-        const char32_t unit = encoding == Encoding::Utf16LE ? byte(0) | (byte(1) << 8) : (byte(0) << 8) | byte(1);
-        return {unit, 2};
-    }
-    if (bytes.empty()) return {};
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) return {lead, 1};
-    const std::size_t length = (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || bytes.size() < length) return {};
-    char32_t value = lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(k) & 0xC0) != 0x80) return {};
-        value = (value << 6) | (byte(k) & 0x3F);
-    }
-    return {value, length};
+    if (encoding == Encoding::Utf8) return DecodeUtf8(bytes);
+    if (bytes.size() < 2) return {};
+    const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(bytes[i])); };
+    return {encoding == Encoding::Utf16LE ? byte(0) | (byte(1) << 8) : (byte(0) << 8) | byte(1), 2};
 }
 
 std::string Hex(unsigned long value, int digits) {
