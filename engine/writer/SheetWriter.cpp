@@ -154,6 +154,7 @@ void LogSaveNotes(const xl::SaveReport& report) {
         LogError("The text of cell " + cut.cell + " has " + std::to_string(cut.characters) +
                      " characters; the workbook holds its first " + std::to_string(xl::kMaxCellCharacters) + ".",
                  "", false);
+    if (!report.fewerThreads.empty()) LogError(report.fewerThreads, "", false);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -40,8 +41,6 @@ void SetPosition(std::string_view text, std::ptrdiff_t offset, XmlParseError& er
     }
 }
 
-// Offset of the first byte that does not belong to a valid UTF-8 sequence
-// (overlong forms, surrogates and code points past U+10FFFF included), or -1.
 // Exports are mostly ASCII: whole words of it are passed over at once.
 std::size_t SkipAscii(const unsigned char* bytes, std::size_t i, std::size_t size) {
     for (std::uint64_t word = 0; i + sizeof word <= size; i += sizeof word) {
@@ -51,54 +50,233 @@ std::size_t SkipAscii(const unsigned char* bytes, std::size_t i, std::size_t siz
     return i;
 }
 
+struct Character {
+    char32_t value = 0;
+    std::size_t bytes = 0;  // 0: the bytes hold no valid character
+};
+
+// The UTF-8 character text starts with; none for a broken sequence, an
+// overlong form, a surrogate or a code point past U+10FFFF.
+Character DecodeUtf8(std::string_view text) {
+    if (text.empty()) return {};
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) return {lead, 1};
+    const std::size_t length = (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || text.size() < length) return {};
+    char32_t cp = lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(k) & 0xC0) != 0x80) return {};
+        cp = (cp << 6) | (byte(k) & 0x3F);
+    }
+    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kSmallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {};
+    return {cp, length};
+}
+
+// Offset of the first byte that does not belong to a valid UTF-8 sequence
+// (overlong forms, surrogates and code points past U+10FFFF included), or -1.
 std::ptrdiff_t FirstInvalidUtf8(std::string_view text) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
     for (std::size_t i = 0; i < size;) {
         i = SkipAscii(bytes, i, size);
         if (i >= size) break;
-        const unsigned char lead = bytes[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        const std::size_t length = (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        if (length == 0 || i + length > size) return static_cast<std::ptrdiff_t>(i);
-        char32_t cp = lead & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((bytes[i + k] & 0xC0) != 0x80) return static_cast<std::ptrdiff_t>(i);
-            cp = (cp << 6) | (bytes[i + k] & 0x3F);
-        }
-        constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < kSmallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return static_cast<std::ptrdiff_t>(i);
-        i += length;
+        const Character c = DecodeUtf8(text.substr(i));
+        if (c.bytes == 0) return static_cast<std::ptrdiff_t>(i);
+        i += c.bytes;
     }
     return -1;
 }
 
-bool ReadFile(std::string_view path, std::string& content, std::string& failure) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(std::string(path).c_str(), "rb"), std::fclose);
-    struct stat status {};
-    if (file && ::fstat(::fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode)) {
-        content.reserve(static_cast<std::size_t>(status.st_size));
-    }
+using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+// Appends up to `limit` bytes (all that are left without one); false on a
+// read error.
+bool ReadInto(std::FILE* file, std::string& content, std::size_t limit = SIZE_MAX) {
     char buffer[65536];
     std::size_t n = 0;
-    while (file && (n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) content.append(buffer, n);
-    if (file && !std::ferror(file.get())) return true;
-    failure = std::strerror(errno);
-    return false;
+    while (limit > 0 && (n = std::fread(buffer, 1, std::min(sizeof buffer, limit), file)) > 0) {
+        content.append(buffer, n);
+        limit -= n;
+    }
+    return !std::ferror(file);
+}
+
+// ---- The first character of a file ----
+
+enum class Encoding { Utf8, Utf16LE, Utf16BE };
+
+Character Decode(std::string_view bytes, Encoding encoding) {
+    if (encoding == Encoding::Utf8) return DecodeUtf8(bytes);
+    if (bytes.size() < 2) return {};
+    const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(bytes[i])); };
+    return {encoding == Encoding::Utf16LE ? byte(0) | (byte(1) << 8) : (byte(0) << 8) | byte(1), 2};
+}
+
+std::string Hex(unsigned long value, int digits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*lX", digits, value);
+    return text;
+}
+
+// A document starts with "<" (after a byte-order mark and white space). A
+// file that starts otherwise is refused from its first block, naming what
+// it found there, so that a huge file of anything else is never read whole.
+// An empty file, or a first block of white space only, is left to the parser.
+bool RefuseForeignStart(std::string_view head, XmlParseError& error) {
+    Encoding encoding = Encoding::Utf8;
+    std::string_view name = "UTF-8";
+    if (head.starts_with("\xEF\xBB\xBF")) {
+        head.remove_prefix(3);
+    } else if (head.starts_with("\xFF\xFE")) {
+        encoding = Encoding::Utf16LE, name = "UTF-16LE";
+        head.remove_prefix(2);
+    } else if (head.starts_with("\xFE\xFF")) {
+        encoding = Encoding::Utf16BE, name = "UTF-16BE";
+        head.remove_prefix(2);
+    } else if (head.starts_with(std::string_view("\0<", 2))) {
+        encoding = Encoding::Utf16BE, name = "UTF-16BE";  // "<" without a byte-order mark
+    }
+    long line = 1, column = 1;
+    for (;;) {
+        if (head.empty()) return false;
+        const Character c = Decode(head, encoding);
+        if (c.bytes == 0) {
+            error = {pugi::status_no_document_element,
+                     "Not an XML document: it starts with the byte 0x" + Hex(static_cast<unsigned char>(head[0]), 2) +
+                         ", which is no " + std::string(name) + " character, where \"<\" was expected",
+                     line, column};
+            return true;
+        }
+        if (c.value == '<') return false;
+        if (c.value != ' ' && c.value != '\t' && c.value != '\r' && c.value != '\n') {
+            std::string found = "U+" + Hex(c.value, 4);
+            if (c.value > 0x20 && c.value < 0x7F) found = "\"" + std::string(1, static_cast<char>(c.value)) + "\" (" + found + ")";
+            error = {pugi::status_no_document_element,
+                     "Not an XML document: it starts with " + found + " (" + std::string(name) + "), where \"<\" was expected",
+                     line, column};
+            return true;
+        }
+        if (c.value == '\n') ++line, column = 0;
+        ++column;
+        head.remove_prefix(c.bytes);
+    }
+}
+
+// ---- Character references ----
+
+struct ReferenceScan {
+    std::ptrdiff_t nulAt = -1;  // offset of the first reference to U+0000
+    std::size_t nulLength = 0;
+    bool surrogates = false;    // some reference names a surrogate code point
+};
+
+std::size_t PastEnd(std::string_view text, std::size_t from, std::string_view end) {
+    const std::size_t at = text.find(end, from);
+    return at == std::string_view::npos ? text.size() : at + end.size();
+}
+
+// Where the parser decodes character references: element text and attribute
+// values, not comments, CDATA sections, processing instructions or the
+// document type declaration.
+ReferenceScan ScanCharacterReferences(std::string_view text) {
+    ReferenceScan scan;
+    for (std::size_t i = text.find_first_of("<&"); i < text.size(); i = text.find_first_of("<&", i)) {
+        const std::string_view rest = text.substr(i);
+        if (rest.starts_with("<!--")) {
+            i = PastEnd(text, i + 4, "-->");
+        } else if (rest.starts_with("<![CDATA[")) {
+            i = PastEnd(text, i + 9, "]]>");
+        } else if (rest.starts_with("<?")) {
+            i = PastEnd(text, i + 2, "?>");
+        } else if (rest.starts_with("<!")) {
+            const std::size_t close = text.find_first_of("[>", i);
+            i = close < text.size() && text[close] == '[' ? PastEnd(text, PastEnd(text, close, "]"), ">")
+                                                           : PastEnd(text, i, ">");
+        } else if (rest.starts_with("&#")) {
+            const bool hex = rest.size() > 2 && rest[2] == 'x';
+            std::size_t k = hex ? 3 : 2;
+            char32_t value = 0;
+            for (; k < rest.size() && std::isxdigit(static_cast<unsigned char>(rest[k])); ++k) {
+                if (!hex && !std::isdigit(static_cast<unsigned char>(rest[k]))) break;
+                const char32_t digit = std::isdigit(static_cast<unsigned char>(rest[k]))
+                                           ? rest[k] - '0'
+                                           : (std::tolower(static_cast<unsigned char>(rest[k])) - 'a' + 10);
+                value = std::min<char32_t>(value * (hex ? 16 : 10) + digit, 0x110000);
+            }
+            const bool complete = k > (hex ? 3u : 2u) && k < rest.size() && rest[k] == ';';
+            if (complete && value == 0 && scan.nulAt < 0) {
+                scan.nulAt = static_cast<std::ptrdiff_t>(i);
+                scan.nulLength = k + 1;
+            }
+            if (complete && value >= 0xD800 && value <= 0xDFFF) scan.surrogates = true;
+            i += k;
+        } else {
+            ++i;
+        }
+    }
+    return scan;
+}
+
+// The parser writes a reference to a surrogate code point as the three bytes
+// of its UTF-8 form, which no reader takes for a character: each becomes
+// U+FFFD, as the workbook shows any other byte that is no UTF-8.
+bool IsEncodedSurrogate(const char* at) {
+    return static_cast<unsigned char>(at[0]) == 0xED && (static_cast<unsigned char>(at[1]) & 0xE0) == 0xA0;
+}
+
+template <class Text>
+void ReplaceSurrogates(Text&& item) {
+    const std::string_view value = item.value();
+    if (std::none_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) == 0xED; }))
+        return;
+    std::string replaced;
+    replaced.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (i + 2 < value.size() && IsEncodedSurrogate(value.data() + i)) {
+            replaced += "\xEF\xBF\xBD";
+            i += 2;
+        } else {
+            replaced += value[i];
+        }
+    }
+    item.set_value(replaced.c_str());
+}
+
+// Every node in document order, without recursion: a document may nest
+// deeper than the stack allows.
+void ReplaceSurrogatesInTree(pugi::xml_node document) {
+    pugi::xml_node node = document.first_child();
+    while (node) {
+        for (pugi::xml_attribute attribute : node.attributes()) ReplaceSurrogates(attribute);
+        if (node.type() == pugi::node_pcdata) ReplaceSurrogates(node);
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && !node.next_sibling()) node = node.parent();
+        if (node) node = node.next_sibling();
+    }
 }
 
 }  // namespace
 
 bool XmlDocument::Load(std::string_view path) {
-    std::string content, failure;
+    m_doc.reset();
+    std::string content;
     errno = 0;
-    if (!ReadFile(path, content, failure)) {
-        m_doc.reset();
-        m_parseError = {pugi::status_file_not_found, "Cannot read the file " + std::string(path) + ": " + failure, 0, 0};
+    File file(std::fopen(std::string(path).c_str(), "rb"), std::fclose);
+    const bool headRead = file && ReadInto(file.get(), content, 4096);
+    if (headRead && RefuseForeignStart(content, m_parseError)) return false;
+    if (headRead) {
+        struct stat status {};
+        if (::fstat(::fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode))
+            content.reserve(static_cast<std::size_t>(status.st_size));
+    }
+    if (!headRead || !ReadInto(file.get(), content)) {
+        m_parseError = {pugi::status_file_not_found,
+                        "Cannot read the file " + std::string(path) + ": " + std::strerror(errno), 0, 0};
         return false;
     }
     return Parse(content, kFileOptions);
@@ -125,6 +303,16 @@ bool XmlDocument::Parse(std::string_view text, unsigned options) {
     if (result.encoding == pugi::encoding_utf8)
         if (std::ptrdiff_t bad = FirstInvalidUtf8(text); bad >= 0)
             return fail(pugi::status_bad_pcdata, "Invalid UTF-8 byte sequence", bad);
+    if (result.encoding == pugi::encoding_utf8) {
+        // The parser would cut the text at a reference to U+0000 and go on.
+        const ReferenceScan scan = ScanCharacterReferences(text);
+        if (scan.nulAt >= 0)
+            return fail(pugi::status_bad_pcdata,
+                        "Invalid character reference " + std::string(text.substr(scan.nulAt, scan.nulLength)) +
+                            ": XML has no character U+0000",
+                        scan.nulAt);
+        if (scan.surrogates) ReplaceSurrogatesInTree(m_doc);
+    }
     return true;
 }
 

@@ -92,6 +92,30 @@ std::vector<HostileCase> Cases() {
                                                "Description=\"cut \xe2\x82\"/>"));
                      },
                      Outcome::Refused, {kLoadFailed, "Invalid UTF-8 byte sequence on line 2 at position 30"}});
+    // The parser would cut the text at the reference and go on.
+    cases.push_back({"ReferenceToCharacterZero", [](auto& f, auto&) { return Write(f, Items("<Part Number=\"A&#0;B\"/>")); },
+                     Outcome::Refused,
+                     {kLoadFailed, "Invalid character reference &#0;: XML has no character U+0000 on line 2 at position 30"}});
+    // One replacement character per reference, as the legacy format shows it.
+    cases.push_back({"LoneSurrogateReferences",
+                     [](auto& f, auto&) {
+                         return Write(f, Items("<Part Number=\"S&#xD800;E\" Description=\"x&#56319;&#xDC00;y\"/>"));
+                     },
+                     Outcome::Built, {},
+                     [](const WorkbookContent& book) {
+                         ExpectTexts(book, {">S\xEF\xBF\xBD" "E<", ">x\xEF\xBF\xBD\xEF\xBF\xBDy<"});
+                     }});
+    // Refused from its first bytes: a sparse file, never read whole.
+    cases.push_back({"ThreeGigabytesOfZeroBytes",
+                     [](auto& f, auto&) {
+                         const fs::path path = Write(f, "");
+                         fs::resize_file(path, 3ull << 30);
+                         return path;
+                     },
+                     Outcome::Refused,
+                     {kLoadFailed, "Not an XML document: it starts with U+0000 (UTF-8), where \"<\" was expected on line 1 "
+                                   "at position 1"},
+                     {}, 64});
     cases.push_back({"ExportPathIsAFolder",
                      [](auto& f, auto&) {
                          fs::create_directory(f.Path() / "export.xml");

@@ -9,8 +9,15 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <sched.h>
+
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <thread>
+
+#include "ChildProcess.hpp"
 
 namespace reliability {
 namespace {
@@ -167,6 +174,99 @@ TEST(SaveFault, LongNamesAndPermissionBits) {
             EXPECT_NE(log.find("InitExl"), std::string::npos) << log;
             EXPECT_NE(log.find("the file name has 257 bytes"), std::string::npos) << log;
         }
+    }
+}
+
+// Every folder and file below root open to every user: a run as another
+// user writes its workbook and log there.
+void OpenToEveryone(const fs::path& root) {
+    fs::permissions(root, fs::perms::all);
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        fs::permissions(entry.path(), entry.is_directory() ? fs::perms::all : fs::perms::all & ~fs::perms::others_exec &
+                                                                                  ~fs::perms::group_exec & ~fs::perms::owner_exec);
+}
+
+// The threads a save asks for with SHEETFORGE_SAVE_THREADS=8 on this machine.
+unsigned AskedThreads() {
+    unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        processors = std::min(processors, static_cast<unsigned>(std::max(1, CPU_COUNT(&allowed))));
+    return std::min(8u, processors > 2 ? processors - 1 : processors);
+}
+
+std::map<std::string, std::string> PartsWithoutTheirTime(const fs::path& book) {
+    WorkbookContent content = ReadWorkbook(book);
+    EXPECT_TRUE(content.complete) << book << ": " << content.failure;
+    content.parts.erase("docProps/core.xml");
+    return content.parts;
+}
+
+// The save goes on with the threads it has: when no more threads can be
+// started (a process limit) or memory runs short (an address-space limit),
+// the workbook is the same in every part, and one plain entry in the log
+// says how many threads compressed it and why. The export runs in its own
+// program under prlimit; a process limit binds no root process, so those
+// rows run as the user nobody, who owns no other process.
+TEST(SaveFault, FewerThreadsThanPlannedGiveTheSameWorkbook) {
+    const unsigned asked = AskedThreads();
+    struct Case {
+        const char* name;
+        std::string limit;
+        std::string logHas;  // "": an entry about the threads, or none
+    };
+    const Case cases[] = {
+        {"no thread can be started", "--nproc=1",
+         "The workbook was compressed by the saving thread alone instead of on " + std::to_string(asked) +
+             ": a thread could not be started (Resource temporarily unavailable)."},
+        {"two threads can be started", "--nproc=3",
+         asked > 2 ? "The workbook was compressed on 2 threads instead of " + std::to_string(asked) +
+                         ": a thread could not be started (Resource temporarily unavailable)."
+                   : ""},
+        {"70 MB of address space", "--as=" + std::to_string(70 << 20), ""},
+        {"90 MB of address space", "--as=" + std::to_string(90 << 20), ""},
+        {"140 MB of address space", "--as=" + std::to_string(140 << 20), ""},
+    };
+    const auto run = [](const ExportFolder& folder, const fs::path& exportPath, std::vector<std::string> prefix) {
+        // Without the export-date caption the sheets of two runs are identical.
+        const std::string config = folder.Config({{"<SETUP_NAME ORDER=\"4\">Export date</SETUP_NAME>", ""}});
+        prefix.insert(prefix.end(), {PARSE_MAIN, exportPath.string(), config, SetupString(Collection()), ".xlsx"});
+        return testsupport::RunProgram(prefix, {{"APPDATA", folder.AppData().string()}, {"SHEETFORGE_SAVE_THREADS", "8"}});
+    };
+    ExportFolder reference;
+    const testsupport::ProgramOutcome full = run(reference, WriteParts(reference, 3000), {});
+    ASSERT_EQ(full.status, 0) << full.err << reference.Log();
+    const auto expected = PartsWithoutTheirTime(reference.Path() / "PK1.xlsx");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool processLimit = c.limit.starts_with("--nproc");
+        if (processLimit && geteuid() != 0) {
+            std::cout << "[ skipped  ] " << c.name << ": a process limit needs a user without other processes" << std::endl;
+            continue;
+        }
+        if (!processLimit && UnderSanitizer()) continue;  // the sanitizers reserve far more address space
+        ExportFolder folder;
+        const fs::path exportPath = WriteParts(folder, 3000);
+        std::vector<std::string> prefix{"/usr/bin/prlimit", c.limit, "--"};
+        if (processLimit) {
+            OpenToEveryone(folder.Path());
+            prefix.insert(prefix.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+        }
+        const testsupport::ProgramOutcome outcome = run(folder, exportPath, prefix);
+        const std::string log = folder.Log();
+        ASSERT_EQ(outcome.status, 0) << outcome.err << log;
+        EXPECT_TRUE(PartsWithoutTheirTime(folder.Path() / "PK1.xlsx") == expected) << "the workbooks differ";
+        if (!c.logHas.empty()) {
+            EXPECT_NE(log.find(c.logHas), std::string::npos) << log;
+        }
+        // Nothing else is logged, and the threads once at most.
+        std::istringstream lines(log);
+        int entries = 0;
+        for (std::string line; std::getline(lines, line); ++entries)
+            EXPECT_TRUE(line.starts_with("The workbook was compressed ")) << line;
+        EXPECT_LE(entries, 1) << log;
+        EXPECT_EQ(entries, c.logHas.empty() ? entries : 1) << log;
+        std::cout << "[ outcome  ] " << c.name << ": " << (log.empty() ? "all threads ran" : log) << std::endl;
     }
 }
 

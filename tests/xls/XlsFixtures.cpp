@@ -96,6 +96,16 @@ void BuildLongStrings(Workbook& book) {
     sheet.Cells(702, 2).SetValue("last");
 }
 
+void BuildAstralTexts(Workbook& book) {
+    Worksheet& sheet = book.Worksheets(1);
+    for (long row = 1; row <= kAstralTexts; ++row) {
+        const auto i = static_cast<std::size_t>(row - 1);
+        std::string text(i % 4, 'a');
+        for (std::size_t n = 0; n < 1 + (i * 7) % 600; ++n) text += "\xF0\x9F\x98\x80";  // U+1F600
+        sheet.Cells(row, 1).SetValue(text + std::to_string(i));
+    }
+}
+
 void BuildFullHeight(Workbook& book) {
     Worksheet& sheet = book.Worksheets(1);
     for (long row = 1; row <= 65536; ++row) {
@@ -105,7 +115,8 @@ void BuildFullHeight(Workbook& book) {
 
 const std::vector<Fixture>& Fixtures() {
     static const std::vector<Fixture> fixtures = {
-        {"sheet", BuildSheet}, {"strings", BuildLongStrings}, {"fullheight", BuildFullHeight}};
+        {"sheet", BuildSheet}, {"strings", BuildLongStrings}, {"astral", BuildAstralTexts},
+        {"fullheight", BuildFullHeight}};
     return fixtures;
 }
 

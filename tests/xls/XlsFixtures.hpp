@@ -19,6 +19,12 @@ void BuildSheet(sheetforge::xl::Workbook& book);
 // shared string table runs over many CONTINUE records; texts repeat too.
 void BuildLongStrings(sheetforge::xl::Workbook& book);
 
+// Column A of rows 1..kAstralTexts: text i (from 0) is i % 4 times "a",
+// 1 + (i * 7) % 600 times U+1F600 and i in decimal, so that record breaks
+// fall at every place of a text and of its surrogate pairs.
+void BuildAstralTexts(sheetforge::xl::Workbook& book);
+constexpr long kAstralTexts = 3000;
+
 // The largest sheet the legacy format takes: every one of its 65,536 rows
 // holds numbers, so the file needs more allocation table sectors than its
 // header lists.

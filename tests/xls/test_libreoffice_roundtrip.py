@@ -6,6 +6,7 @@ pages (size, orientation and the text in its place). Skips (exit code 77) when L
 Started as `python3 test_libreoffice_roundtrip.py <make_xls_fixtures> [unittest args]`.
 """
 
+import csv
 import shutil
 import subprocess
 import sys
@@ -24,7 +25,7 @@ def setUpModule():
     global FOLDER, TEMP
     TEMP = tempfile.TemporaryDirectory()
     FOLDER = Path(TEMP.name)
-    subprocess.run([MAKE_FIXTURES, str(FOLDER), "sheet", "strings"], check=True)
+    subprocess.run([MAKE_FIXTURES, str(FOLDER), "sheet", "strings", "astral"], check=True)
 
 
 def tearDownModule():
@@ -67,6 +68,21 @@ class LibreOfficeReadsBothAlike(unittest.TestCase):
         self.assertGreater(width, height)  # landscape
         self.assertEqual(legacy_pages, xml_pages)
         self.assertIn("Ünïcødé", legacy_pages[0])
+
+class AstralTexts(unittest.TestCase):
+    def test_read_as_written(self):
+        """Texts of U+1F600 across the shared string table's record breaks
+        (XlsFixtures.hpp): LibreOffice shows each as written."""
+        out = FOLDER / "astral-csv"
+        with tempfile.TemporaryDirectory() as profile:
+            run = subprocess.run(["libreoffice", "--headless", "-env:UserInstallation=" + Path(profile).as_uri(),
+                                  "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", str(out),
+                                  str(FOLDER / "astral.xls")], capture_output=True, text=True, timeout=300)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        with open(out / "astral.csv", encoding="utf-8", newline="") as stream:
+            texts = [row[0] for row in csv.reader(stream)]
+        self.assertEqual(texts, ["a" * (i % 4) + "\U0001F600" * (1 + (i * 7) % 600) + str(i) for i in range(3000)])
+
 
 if __name__ == "__main__":
     if len(sys.argv) < 2:

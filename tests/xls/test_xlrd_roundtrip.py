@@ -6,6 +6,9 @@ file's allocation table) must be as the format describes it.
 Started as `python3 test_xlrd_roundtrip.py <make_xls_fixtures> [unittest args]`.
 """
 
+import csv
+import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -172,6 +175,36 @@ class SharedStringTable(unittest.TestCase):
         for i, (position, in_record) in enumerate(buckets):
             self.assertEqual(position, positions[i * per_bucket])
             self.assertIn(position - in_record, record_starts)
+
+
+def astral_texts():
+    """Column A of the astral fixture (XlsFixtures.hpp), row by row."""
+    return ["a" * (i % 4) + "\U0001F600" * (1 + (i * 7) % 600) + str(i) for i in range(3000)]
+
+
+class AstralTextsAcrossRecordBreaks(unittest.TestCase):
+    """A record break never falls inside a surrogate pair: each record's part
+    of a text decodes on its own (read_sst decodes strictly), and every
+    reader shows the texts as written."""
+
+    def test_every_part_of_a_text_holds_whole_characters(self):
+        _, unique, texts, _, continues = read_sst(workbook_reader.workbook_stream(fixture("astral.xls")))
+        self.assertEqual(texts, astral_texts())
+        self.assertGreater(continues, 400)
+
+    def test_xlrd_reads_them_as_written(self):
+        sheet = xlrd.open_workbook(fixture("astral.xls")).sheet_by_index(0)
+        self.assertEqual(sheet.col_values(0), astral_texts())
+
+    def test_gnumeric_reads_them_as_written(self):
+        if not shutil.which("ssconvert"):
+            self.skipTest("Gnumeric's ssconvert is not installed (apt-get install gnumeric)")
+        target = FOLDER / "astral-gnumeric.csv"
+        run = subprocess.run(["ssconvert", str(fixture("astral.xls")), str(target)], capture_output=True, text=True,
+                             timeout=300, env={**os.environ, "GSETTINGS_BACKEND": "memory"})
+        self.assertEqual(run.returncode, 0, run.stderr)
+        with open(target, encoding="utf-8", newline="") as stream:
+            self.assertEqual([row[0] for row in csv.reader(stream)], astral_texts())
 
 
 class FullHeightSheet(unittest.TestCase):

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -128,6 +131,47 @@ TEST(ParallelDeflate, AFailingSinkReachesTheCaller) {
             stream.Finish();
         },
         std::runtime_error);
+}
+
+// A worker out of memory halves the workers, down to the calling thread
+// alone; the pieces are made again and the stream is the same, byte for
+// byte. Out of memory on the calling thread alone reaches the caller.
+TEST(ParallelDeflate, RunningOutOfMemoryGoesOnWithFewerThreads) {
+    constexpr int kPieces = 40;
+    const auto compress = [](unsigned threads, std::vector<int> failOnce, bool alwaysFail, ParallelDeflate::Threads& used) {
+        std::string compressed;
+        ParallelDeflate stream(4, threads, [&](std::string_view bytes) { compressed += bytes; });
+        std::vector<std::atomic<bool>> failed(kPieces);
+        for (int i = 0; i < kPieces; ++i) {
+            const bool fails = (alwaysFail && i == 5) || std::find(failOnce.begin(), failOnce.end(), i) != failOnce.end();
+            stream.Add([i, fails, alwaysFail, &failed](std::string& out) {
+                if (fails && (alwaysFail || !failed[static_cast<std::size_t>(i)].exchange(true))) throw std::bad_alloc();
+                out += PieceText(20000, i * 1000);
+            });
+        }
+        stream.Finish();
+        used = stream.ThreadsUsed();
+        return compressed;
+    };
+    ParallelDeflate::Threads used;
+    const std::string expected = compress(1, {}, false, used);
+    EXPECT_EQ(used.fewest, 1u);
+    EXPECT_EQ(used.whyFewer, "");
+
+    struct Case {
+        unsigned threads;
+        std::vector<int> failOnce;
+        unsigned fewest;
+    };
+    const Case cases[] = {{8, {5}, 4}, {2, {3, 20}, 0}, {1, {0}, 0}, {3, {39}, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.threads) + " threads");
+        EXPECT_EQ(compress(c.threads, c.failOnce, false, used), expected);
+        EXPECT_EQ(used.asked, c.threads);
+        EXPECT_EQ(used.fewest, c.fewest);
+        EXPECT_EQ(used.whyFewer, "memory for a piece of the workbook could not be had");
+    }
+    EXPECT_THROW(compress(4, {}, true, used), std::bad_alloc);
 }
 
 TEST(ParallelDeflate, TheThreadSettingCapsTheThreads) {

@@ -21,6 +21,7 @@
 #include "Workbook.hpp"
 #include "XlsxFixtures.hpp"
 #include "XlsxSerializer.hpp"
+#include "ChildProcess.hpp"
 
 namespace sheetforge::xl {
 namespace {
@@ -142,6 +143,45 @@ TEST(XlsxWrite, ThePartsDoNotDependOnTheThreads) {
         // Book 0 has file links: a relationships part of its sheet.
         EXPECT_EQ(saved[0].size(), i == 0 ? 8u : 7u) << "book " << i;
     }
+}
+
+// A part over 4 GB gets zip64 sizes; the small parts beside it keep their
+// plain headers. The sheet is one text of control characters (each written
+// as _x0001_) in every row: quick to make and to compress. The test checks
+// with Python's zip test and openpyxl's streaming reader, and removes the file.
+TEST(XlsxWriteLarge, APartOverFourGigabytesGetsZip64Sizes) {
+    const testsupport::TempFolder folder;
+    const fs::path file = folder.Path() / "large.xlsx";
+    constexpr long kRows = 18800;  // 229,400 bytes a row: 4.31 GB
+    {
+        Workbook book;
+        Worksheet& sheet = book.Worksheets(1);
+        sheet.RangeOf(sheet.Cells(1, 1), sheet.Cells(kRows, 1)).SetValue(std::string(kMaxCellCharacters, '\x01'));
+        WriteXlsx(book.Model(), file.string());
+    }
+    const std::string check = R"(
+import sys, zipfile, openpyxl
+path, rows = sys.argv[1], int(sys.argv[2])
+with zipfile.ZipFile(path) as package:
+    assert package.testzip() is None
+    for info in package.infolist():
+        zip64 = info.extra[:2] == b"\x01\x00"
+        large = info.filename == "xl/worksheets/sheet1.xml"
+        assert zip64 == large, (info.filename, info.extra)
+        assert (info.file_size > 2**32) == large, (info.filename, info.file_size)
+book = openpyxl.load_workbook(path, read_only=True)
+sheet = book.worksheets[0]
+assert (sheet.max_row, sheet.max_column) == (rows, 1), (sheet.max_row, sheet.max_column)
+first = next(sheet.iter_rows(max_row=1, values_only=True))
+assert first == ("_x0001_" * 32767,), len(first[0])
+book.close()
+print("checked")
+)";
+    const testsupport::ProgramOutcome outcome =
+        testsupport::RunProgram({SYSTEM_PYTHON, "-c", check, file.string(), std::to_string(kRows)});
+    fs::remove(file);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "checked\n") << outcome.err;
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ sys.path.insert(0, str(HERE))
 sys.path.insert(0, str(HERE.parent / "support"))
 import twins  # noqa: E402
 import workbook_reader  # noqa: E402
+import openpyxl  # noqa: E402
 
 TWIN_SAVE = None
 MAX_CELL = 32767
@@ -111,6 +112,19 @@ class ReadersAcceptEveryWorkbook(unittest.TestCase):
         for book in BOOKS:
             with self.subTest(book=book.name):
                 self.assertTrue(openpyxl_grid(book))
+
+    def test_used_range_is_the_cells(self):
+        """A streaming reader trusts the sheet's dimension: it must end at the
+        last row and column holding a cell, as a reader of the whole sheet
+        finds them, not at the last formatted column."""
+        for book in BOOKS:
+            with self.subTest(book=book.name):
+                whole = workbook_reader.open_xlsx(book).worksheets[0]
+                streamed = openpyxl.load_workbook(book, read_only=True).worksheets[0]
+                self.assertEqual((streamed.max_row, streamed.max_column), (whole.max_row, whole.max_column))
+                widest = max(len(row) for row in streamed.iter_rows(values_only=True))
+                self.assertEqual(widest, whole.max_column)
+                streamed.parent.close()
 
     def test_gnumeric_reads_without_a_complaint(self):
         if not shutil.which("ssconvert"):

@@ -101,6 +101,77 @@ TEST(XmlDocument, MalformedUtf8IsFoundWhereverItLies) {
     EXPECT_TRUE(doc.LoadXml("<r><a>" + e + "abcdefghijklmnopq" + e + "\xF0\x9F\x98\x80</a></r>"));
 }
 
+// The parser would cut a text at a reference to U+0000: the document is
+// refused there instead. References inside comments, CDATA sections and
+// processing instructions are no references.
+TEST(XmlDocument, ReferenceToCharacterZeroIsAParseError) {
+    struct Case { std::string xml; std::string reference; long line; long linepos; };
+    const Case cases[] = {
+        {"<r><a>cut&#0;here</a></r>", "&#0;", 1, 10},
+        {"<r>\n<a b=\"x&#x0000;\"/></r>", "&#x0000;", 2, 8},
+        {"<r><a>\xC3\xA9&#00;</a></r>", "&#00;", 1, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        XmlDocument doc;
+        EXPECT_FALSE(doc.LoadXml(c.xml));
+        EXPECT_NE(doc.ParseError().errorCode, 0);
+        EXPECT_EQ(doc.ParseError().reason, "Invalid character reference " + c.reference + ": XML has no character U+0000");
+        EXPECT_EQ(doc.ParseError().line, c.line);
+        EXPECT_EQ(doc.ParseError().linepos, c.linepos);
+        EXPECT_FALSE(doc.DocumentElement());
+    }
+    XmlDocument doc;
+    ASSERT_TRUE(doc.LoadXml("<r><!-- &#0; --><?pi &#0;?><a><![CDATA[&#0;]]>&#10;&#x30;</a></r>"));
+    EXPECT_EQ(doc.DocumentElement().SelectSingleNode("a").Text(), "&#0;\n0");
+}
+
+// A reference to a lone surrogate is one U+FFFD, in texts and attributes, so
+// that both workbook formats show one replacement character for it.
+TEST(XmlDocument, ReferenceToASurrogateIsOneReplacementCharacter) {
+    TempFolder folder;
+    const std::string xml = "<r><a v=\"&#xD800;x&#56320;\">a&#xD83D;&#xDE00;b&#x1F600;</a></r>";
+    XmlDocument doc;
+    ASSERT_TRUE(doc.Load(folder.Write("doc.xml", xml)));
+    const XmlNode a = doc.DocumentElement().SelectSingleNode("a");
+    EXPECT_EQ(a.Text(), "a\xEF\xBF\xBD\xEF\xBF\xBD" "b\xF0\x9F\x98\x80");
+    EXPECT_EQ(*a.GetAttribute("v"), "\xEF\xBF\xBDx\xEF\xBF\xBD");
+}
+
+// A file whose first character (after a byte-order mark and white space) is
+// not "<" is refused from its first bytes, naming what stands there.
+TEST(XmlDocument, FileNotStartingWithAMarkupIsRefusedUnread) {
+    struct Case { std::string bytes; std::string found; long line; long linepos; };
+    const Case cases[] = {
+        {std::string(8192, '\0'), "U+0000 (UTF-8)", 1, 1},
+        {"hello <r/>", "\"h\" (U+0068) (UTF-8)", 1, 1},
+        {"\xEF\xBB\xBF\n  x<r/>", "\"x\" (U+0078) (UTF-8)", 2, 3},
+        {std::string("\xFF\xFE\0\0", 4), "U+0000 (UTF-16LE)", 1, 1},
+        {std::string("\xFE\xFF\0a", 4), "\"a\" (U+0061) (UTF-16BE)", 1, 1},
+        {"\xFF\xFF<r/>", "the byte 0xFF, which is no UTF-8 character", 1, 1},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.found);
+        XmlDocument doc;
+        EXPECT_FALSE(doc.Load(folder.Write("doc.xml", c.bytes)));
+        EXPECT_NE(doc.ParseError().errorCode, 0);
+        EXPECT_EQ(doc.ParseError().reason, "Not an XML document: it starts with " + c.found + ", where \"<\" was expected");
+        EXPECT_EQ(doc.ParseError().line, c.line);
+        EXPECT_EQ(doc.ParseError().linepos, c.linepos);
+    }
+    const std::string accepted[] = {
+        "<r/>", "\xEF\xBB\xBF<r/>", "\n\t <r/>",
+        std::string("\xFF\xFE<\0r\0/\0>\0", 10), std::string("\xFE\xFF\0<\0r\0/\0>", 10),
+        std::string("\0<\0r\0/\0>", 8),
+    };
+    for (const std::string& bytes : accepted) {
+        XmlDocument doc;
+        EXPECT_TRUE(doc.Load(folder.Write("doc.xml", bytes))) << doc.ParseError().reason;
+        EXPECT_EQ(doc.DocumentElement().NodeName(), "r");
+    }
+}
+
 TEST(XmlDocument, SuccessfulLoadClearsTheLastParseError) {
     XmlDocument doc;
     EXPECT_FALSE(doc.LoadXml("<r>"));

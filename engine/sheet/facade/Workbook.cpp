@@ -69,6 +69,15 @@ std::vector<SaveReport::CutText> CutTexts(const SheetModel& sheet) {
     return cut;
 }
 
+// The save goes on with the threads it has; the user hears how many.
+std::string FewerThreadsNote(const XlsxSaveThreads& threads) {
+    if (threads.whyFewer.empty()) return "";
+    const std::string used = threads.fewest == 0 ? "by the saving thread alone instead of on "
+                             : threads.fewest == 1 ? "on 1 thread instead of "
+                                                   : "on " + std::to_string(threads.fewest) + " threads instead of ";
+    return "The workbook was compressed " + used + std::to_string(threads.asked) + ": " + threads.whyFewer + ".";
+}
+
 }  // namespace
 
 SaveReport Workbook::Save(const RowsSavedObserver& onRowsSaved) {
@@ -95,7 +104,7 @@ SaveReport Workbook::Save(const RowsSavedObserver& onRowsSaved) {
         if (report.format == SaveReport::Format::Xls)
             SaveXlsWorkbook(*m_model, temporary);
         else
-            WriteXlsx(*m_model, temporary);
+            report.fewerThreads = FewerThreadsNote(WriteXlsx(*m_model, temporary));
     });
     return report;
 }

@@ -25,6 +25,9 @@ struct SaveReport {
         std::size_t characters; // the text's whole length
     };
     std::vector<CutText> cutTexts;
+    // How many threads compressed an Office Open XML save and why fewer than
+    // planned; "" when all planned threads did.
+    std::string fewerThreads;
 };
 
 // Told, per batch of rows, how many rows of the sheet a save has stored.

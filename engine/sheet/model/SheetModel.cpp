@@ -534,6 +534,22 @@ const SheetModel::StoredCell* SheetModel::FindCell(long row, long col) const {
     return at != cells.end() && at->col == col ? &*at : nullptr;
 }
 
+std::uint64_t SheetModel::StoredCellCount() const {
+    std::uint64_t count = 0;
+    for (const Row& row : m_rows) count += row.count;
+    return count;
+}
+
+std::uint64_t SheetModel::StoredCellTextBytes() const {
+    std::uint64_t bytes = 0;
+    for (const Row& row : m_rows) {
+        for (const StoredCell& cell : row.Cells()) {
+            if (cell.kind == CellValue::Kind::Text) bytes += ValueOf(cell).text.size();
+        }
+    }
+    return bytes;
+}
+
 CellValue SheetModel::ValueOf(const StoredCell& cell) const {
     CellValue value;
     value.kind = cell.kind;

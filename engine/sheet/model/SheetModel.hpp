@@ -155,6 +155,12 @@ public:
     // file may have to cut a text.
     const std::vector<Area>& LongTextAreas() const { return m_longTextAreas; }
 
+    // How many cells are stored, and the bytes of their texts (a text
+    // stored in many cells counts for each): what a serialiser needs to
+    // bound the size of a sheet before it writes it.
+    std::uint64_t StoredCellCount() const;
+    std::uint64_t StoredCellTextBytes() const;
+
     // ---- Mutators (for the facade) --------------------------------------
 
     void SetText(const Area& area, std::string_view text);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <system_error>
 #include <utility>
 
 #include "RuntimeError.hpp"
@@ -29,6 +30,16 @@ unsigned ThreadCap() {
     char* end = nullptr;
     const long cap = std::strtol(setting, &end, 10);
     return end != setting && *end == '\0' && cap > 0 ? static_cast<unsigned>(std::min(cap, 1024L)) : 0;
+}
+
+bool IsOutOfMemory(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 [[noreturn]] void ZlibFailed(int code) {
@@ -98,18 +109,105 @@ private:
 };
 
 ParallelDeflate::ParallelDeflate(int level, unsigned threads, Sink sink)
-    : m_level(level), m_sink(std::move(sink)), m_window(std::max(1u, threads) + kSparePieces) {
-    const unsigned workers = std::max(1u, threads);
-    m_workers.reserve(workers);
-    try {
-        for (unsigned i = 0; i < workers; ++i) m_workers.emplace_back([this] { Work(); });
-    } catch (...) {
-        StopWorkers();
-        throw;
-    }
+    : m_level(level), m_sink(std::move(sink)), m_threadsAsked(std::max(1u, threads)) {
+    StartWorkers(m_threadsAsked);
 }
 
 ParallelDeflate::~ParallelDeflate() { StopWorkers(); }
+
+// As many workers as can be started, up to count; with none the calling
+// thread compresses each piece as it is queued.
+void ParallelDeflate::StartWorkers(unsigned count) {
+    m_stop = false;
+    for (unsigned i = 0; i < count; ++i) {
+        try {
+            m_workers.emplace_back([this] { Work(); });
+        } catch (const std::system_error& error) {
+            NoteFewerThreads(std::string("a thread could not be started (") + error.what() + ")");
+            break;
+        } catch (const std::bad_alloc&) {
+            NoteFewerThreads("a thread could not be started (out of memory)");
+            break;
+        }
+    }
+    const auto started = static_cast<unsigned>(m_workers.size());
+    std::lock_guard lock(m_mutex);
+    m_inline = started == 0;
+    m_window = std::max(1u, started) + kSparePieces;
+    m_fewestThreads = std::min(m_fewestThreads, started);
+}
+
+void ParallelDeflate::NoteFewerThreads(const std::string& why) {
+    if (m_whyFewerThreads.find(why) != std::string::npos) return;
+    if (!m_whyFewerThreads.empty()) m_whyFewerThreads += "; ";
+    m_whyFewerThreads += why;
+}
+
+// A worker ran out of memory on a piece: half the workers go on (none: the
+// calling thread alone), and every piece not yet handed over is made again,
+// from its render function, with the memory the others gave back.
+void ParallelDeflate::Shrink() {
+    const auto count = static_cast<unsigned>(m_workers.size() / 2);
+    StopWorkers();
+    m_workers.clear();
+    NoteFewerThreads("memory for a piece of the workbook could not be had");
+    {
+        std::lock_guard lock(m_mutex);
+        m_shrink = false;
+        m_taken = 0;
+        for (Piece& piece : m_pieces) {
+            std::string().swap(piece.text->bytes);
+            piece.text->ready = false;
+            std::string().swap(piece.compressed);
+            piece.done = false;
+            piece.failure = nullptr;
+        }
+        m_spareBuffers.clear();
+        for (Text* text : m_spareTexts) std::string().swap(text->bytes);
+    }
+    StartWorkers(count);
+}
+
+// With no workers: the calling thread compresses what is queued, in order.
+void ParallelDeflate::RunInline() {
+    for (;;) {
+        Piece* piece = nullptr;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_failure) std::rethrow_exception(m_failure);
+            if (m_taken == m_pieces.size()) return;
+            piece = &m_pieces[m_taken++];
+        }
+        try {
+            if (!m_ownDeflater) m_ownDeflater = std::make_unique<Deflater>(m_level);
+        } catch (...) {
+            std::lock_guard lock(m_mutex);
+            m_failure = std::current_exception();
+            std::rethrow_exception(m_failure);
+        }
+        Process(*piece, *m_ownDeflater);
+    }
+}
+
+// Waits, with the lock held, until ready() holds or a failure came; shrinks
+// the workers and compresses on the calling thread on the way as needed.
+template <class Ready>
+void ParallelDeflate::WaitUntil(std::unique_lock<std::mutex>& lock, Ready ready) {
+    for (;;) {
+        m_pieceDelivered.wait(lock, [&] { return m_failure || m_shrink || ready(); });
+        if (m_failure) std::rethrow_exception(m_failure);
+        if (!m_shrink) return;
+        lock.unlock();
+        Shrink();
+        if (m_inline) RunInline();
+        lock.lock();
+    }
+}
+
+ParallelDeflate::Threads ParallelDeflate::ThreadsUsed() const {
+    std::lock_guard lock(m_mutex);
+    return {m_threadsAsked, m_fewestThreads, m_whyFewerThreads};
+}
 
 void ParallelDeflate::StopWorkers() {
     {
@@ -125,11 +223,23 @@ void ParallelDeflate::StopWorkers() {
 
 void ParallelDeflate::Add(Render render) { Submit(std::move(render), false); }
 
+void ParallelDeflate::WithMemory(const std::function<void()>& step) {
+    for (;;) {
+        try {
+            step();
+            return;
+        } catch (const std::bad_alloc&) {
+            if (m_workers.empty()) throw;
+        }
+        Shrink();
+        if (m_inline) RunInline();
+    }
+}
+
 ParallelDeflate::Summary ParallelDeflate::Finish() {
     Submit([](std::string&) {}, true);
     std::unique_lock lock(m_mutex);
-    m_pieceDelivered.wait(lock, [&] { return m_failure || (m_pieces.empty() && !m_delivering); });
-    if (m_failure) std::rethrow_exception(m_failure);
+    WaitUntil(lock, [&] { return m_pieces.empty() && !m_delivering; });
     // The next stream starts afresh: nothing primes its first piece.
     Recycle(std::exchange(m_deliveredText, nullptr));
     m_lastText = nullptr;
@@ -153,10 +263,10 @@ void ParallelDeflate::Recycle(Text* text) {
 }
 
 void ParallelDeflate::Submit(Render render, bool last) {
+    bool runInline = false;
     {
         std::unique_lock lock(m_mutex);
-        m_pieceDelivered.wait(lock, [&] { return m_failure || m_pieces.size() < m_window; });
-        if (m_failure) std::rethrow_exception(m_failure);
+        WaitUntil(lock, [&] { return m_pieces.size() < m_window; });
         Piece& piece = m_pieces.emplace_back();
         piece.render = std::move(render);
         piece.text = SpareText();
@@ -166,14 +276,24 @@ void ParallelDeflate::Submit(Render render, bool last) {
             piece.compressed = std::move(m_spareBuffers.back());
             m_spareBuffers.pop_back();
         }
+        runInline = m_inline;
     }
-    m_pieceQueued.notify_one();
+    if (runInline) {
+        RunInline();
+    } else {
+        m_pieceQueued.notify_one();
+    }
 }
 
 void ParallelDeflate::DeliverFinished(std::unique_lock<std::mutex>& lock) {
     if (m_delivering) return;
     m_delivering = true;
-    while (!m_stop && !m_failure && !m_pieces.empty() && m_pieces.front().done) {
+    while (!m_stop && !m_failure && !m_shrink && !m_pieces.empty() && m_pieces.front().done) {
+        // Out of memory with workers: the pieces are made again with fewer.
+        if (!m_inline && m_pieces.front().failure && IsOutOfMemory(m_pieces.front().failure)) {
+            m_shrink = true;
+            break;
+        }
         Piece piece = std::move(m_pieces.front());
         m_pieces.pop_front();
         --m_taken;
@@ -243,7 +363,6 @@ void ParallelDeflate::Process(Piece& piece, Deflater& deflater) {
     } catch (...) {
         piece.failure = std::current_exception();
     }
-    piece.render = nullptr;  // what it captured is no longer needed
     {
         std::unique_lock lock(m_mutex);
         text.ready = true;

@@ -14,9 +14,16 @@
 //     stream.Add([](std::string& text) { text += "<sheetData>"; });
 //     ParallelDeflate::Summary summary = stream.Finish();
 //
+// Fewer threads than asked for do the work when no more can be started
+// (std::system_error from std::thread), down to the calling thread alone. A
+// worker running out of memory (std::bad_alloc, zlib's included) halves the
+// workers and the pieces not yet handed over are made again; the compressed
+// bytes do not depend on the threads. ThreadsUsed tells how it went.
+//
 // A failure of a render function, of zlib or of the sink is rethrown by the
-// next Add or Finish, and by every one after it; zlib running out of memory
-// raises error 7.
+// next Add or Finish, and by every one after it; running out of memory on the
+// calling thread alone raises std::bad_alloc. Render functions may be called
+// more than once for a piece, and are kept until it is handed over.
 #pragma once
 
 #include <condition_variable>
@@ -48,6 +55,11 @@ public:
         std::uint32_t crc = 0;   // of the uncompressed entry
         std::uint64_t size = 0;  // uncompressed bytes
     };
+    struct Threads {
+        unsigned asked = 0;
+        unsigned fewest = 0;   // the fewest workers at any time; 0: the calling thread alone
+        std::string whyFewer;  // "" when all that were asked for ran throughout
+    };
 
     ParallelDeflate(int level, unsigned threads, Sink sink);
     // Stops the workers; pieces not yet handed to the sink are dropped.
@@ -57,9 +69,14 @@ public:
 
     // Queues the next piece, waiting while the pipeline is full.
     void Add(Render render);
+    // Runs step, which takes memory on the calling thread for the next piece;
+    // when that memory cannot be had while workers run, half of them go and
+    // step runs again. step must leave nothing changed when it throws.
+    void WithMemory(const std::function<void()>& step);
     // Ends the stream and waits until the sink has every piece; the next Add
     // starts a new stream.
     Summary Finish();
+    Threads ThreadsUsed() const;
 
 private:
     // A piece's text, read by the piece after it too, whose compression it
@@ -82,7 +99,13 @@ private:
         std::exception_ptr failure;
     };
 
+    void StartWorkers(unsigned count);
     void StopWorkers();
+    void NoteFewerThreads(const std::string& why);
+    void Shrink();
+    void RunInline();
+    template <class Ready>
+    void WaitUntil(std::unique_lock<std::mutex>& lock, Ready ready);
     void Submit(Render render, bool last);
     void Work();
     void Process(Piece& piece, Deflater& deflater);
@@ -94,8 +117,16 @@ private:
 
     int m_level;
     Sink m_sink;
-    std::size_t m_window;
-    std::mutex m_mutex;  // guards everything below
+    unsigned m_threadsAsked;
+    std::unique_ptr<Deflater> m_ownDeflater;  // the calling thread's, when it works alone
+    // Changed by the calling thread only, while no worker runs.
+    std::vector<std::thread> m_workers;
+    std::string m_whyFewerThreads;
+    mutable std::mutex m_mutex;  // guards everything below
+    std::size_t m_window = 0;
+    bool m_inline = false;  // no workers: the calling thread compresses
+    bool m_shrink = false;  // the oldest piece ran out of memory on a worker
+    unsigned m_fewestThreads = UINT32_MAX;
     std::condition_variable m_pieceQueued;     // workers wait for a piece
     std::condition_variable m_textRendered;   // workers wait for the text before theirs
     std::condition_variable m_pieceDelivered;  // the caller waits for room, or the end
@@ -110,7 +141,6 @@ private:
     Text* m_lastText = nullptr;       // of the piece queued last
     Text* m_deliveredText = nullptr;  // of the piece handed over last; the piece after it still reads it
     Summary m_summary;
-    std::vector<std::thread> m_workers;
 };
 
 }  // namespace sheetforge::xl

@@ -17,6 +17,17 @@ XlsxRowPlanner::XlsxRowPlanner(const SheetModel& model, StyleTable& styles) : m_
 }
 
 void XlsxRowPlanner::PlanNext(RowBatch& batch) {
+    // Out of memory, the rows are planned again from the same one.
+    const long firstRow = m_nextRow;
+    try {
+        PlanBatch(batch);
+    } catch (...) {
+        m_nextRow = firstRow;
+        throw;
+    }
+}
+
+void XlsxRowPlanner::PlanBatch(RowBatch& batch) {
     batch.rows.clear();
     batch.cells.clear();
     const long lastRow = std::min(m_model.LastRow(), m_nextRow + kRowsPerBatch - 1);
@@ -61,19 +72,31 @@ PlannedColumns XlsxRowPlanner::ColumnSpecOf(long col) {
     return {col, col, width, width != kDefaultColumnWidth, style};
 }
 
-// Formatted columns count as used, as the application counts them; only
-// when they do not already reach the last column are the cells looked at.
+// The used range spans the cells the rows hold, as a reader reports them. A
+// column or sheet formatted as a whole holds no cell: readers that trust the
+// range (a streaming reader walks it) would otherwise meet every column.
 void XlsxRowPlanner::PlanUsedRange() {
-    long lastCol = 0;
-    for (const PlannedColumns& run : m_outline.columns) {
-        if (run.style) lastCol = std::max(lastCol, run.last);
-    }
-    if (lastCol < kMaxColumns) {
-        for (long row = 1; row <= m_model.LastRow(); ++row) {
-            m_model.ForEachCell(row, [&](long col, const CellValue&, const CellFormat&) { lastCol = std::max(lastCol, col); });
+    long lastRow = 0, lastCol = 0;
+    for (long row = 1; row <= m_model.LastRow(); ++row) {
+        if (const long col = LastWrittenColumn(row); col > 0) {
+            lastRow = row;
+            lastCol = std::max(lastCol, col);
         }
     }
-    m_outline.used = {Area::Kind::Cells, 1, 1, std::max(1L, m_model.LastRow()), std::max(1L, lastCol)};
+    m_outline.used = {Area::Kind::Cells, 1, 1, std::max(1L, lastRow), std::max(1L, lastCol)};
+}
+
+// The last column PlanCells writes a cell in: a stored cell's, or that of a
+// formatted column whose look differs from the formatted row's (0 for none).
+long XlsxRowPlanner::LastWrittenColumn(long row) const {
+    long last = 0;
+    m_model.ForEachCell(row, [&](long col, const CellValue&, const CellFormat&) { last = col; });
+    if (m_formattedColumns.empty() || m_formattedColumns.back() <= last || !m_model.HasRowFormat(row)) return last;
+    const CellFormat rowFormat = m_model.RowFormat(row);
+    for (auto col = m_formattedColumns.rbegin(); col != m_formattedColumns.rend() && *col > last; ++col) {
+        if (m_model.Format(row, *col) != rowFormat) return *col;
+    }
+    return last;
 }
 
 void XlsxRowPlanner::PlanRow(long row, RowBatch& batch) {

@@ -56,7 +56,7 @@ struct PlannedColumns {
 };
 
 struct SheetOutline {
-    Area used;  // from A1 to the last row and column holding anything
+    Area used;  // from A1 to the last row and column holding a cell
     double defaultRowHeight = kDefaultRowHeight;
     bool customDefaultHeight = false;  // all rows were given a height
     std::vector<PlannedColumns> columns;
@@ -76,13 +76,16 @@ public:
     const SheetOutline& Outline() const { return m_outline; }
     bool Done() const { return m_nextRow > m_model.LastRow(); }
     // Fills batch with the next rows, keeping its buffers: a batch used over
-    // and over keeps its memory allocated and warm.
+    // and over keeps its memory allocated and warm. A failure (out of
+    // memory) leaves the planner where it was.
     void PlanNext(RowBatch& batch);
 
 private:
+    void PlanBatch(RowBatch& batch);
     void PlanColumns();
     PlannedColumns ColumnSpecOf(long col);
     void PlanUsedRange();
+    long LastWrittenColumn(long row) const;
     void PlanRow(long row, RowBatch& batch);
     void PlanCells(long row, const PlannedRow& planned, RowBatch& batch);
 

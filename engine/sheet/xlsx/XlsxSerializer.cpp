@@ -25,6 +25,9 @@ namespace {
 // 10 % of the default level 6, at 1.5 times the cost of level 1 and half the
 // cost of level 6: spread over the workers that costs little.
 constexpr int kDeflateLevel = 4;
+// A part that may reach this size gets zip64 sizes: its compressed size
+// may exceed the uncompressed one a little (stored blocks).
+constexpr std::uint64_t kZip64Bytes = 0xFFFFFFFFull - (0xFFFFFFFFull >> 6);
 // Merged blocks, hyperlinks and names are rendered this many to a piece.
 constexpr std::size_t kEntriesPerPiece = 4096;
 
@@ -37,10 +40,11 @@ public:
           m_stream(kDeflateLevel, CompressionThreads(),
                    [this](std::string_view bytes) { m_zip.WriteDeflated(bytes); }) {}
 
-    // addPieces(stream) gives the part's pieces in order.
+    // addPieces(stream) gives the part's pieces in order; bound is at least
+    // the part's size.
     template <class AddPieces>
-    void Part(std::string_view name, AddPieces addPieces) {
-        m_zip.BeginPart(name, kDeflateLevel);
+    void Part(std::string_view name, AddPieces addPieces, std::uint64_t bound = 0) {
+        m_zip.BeginPart(name, kDeflateLevel, bound >= kZip64Bytes);
         addPieces(m_stream);
         const ParallelDeflate::Summary summary = m_stream.Finish();
         m_zip.EndPart(summary.crc, summary.size);
@@ -52,6 +56,7 @@ public:
     }
 
     void Close() { m_zip.Close(); }
+    ParallelDeflate::Threads Threads() const { return m_stream.ThreadsUsed(); }
 
 private:
     ZipPackage m_zip;  // outlives the stream, whose workers hand it their bytes
@@ -125,8 +130,12 @@ void AddSheetPieces(ParallelDeflate& stream, BatchPool& batches, const SheetMode
         AppendSheetHead(text, outline, page, selected);
     });
     while (!planner.Done()) {
-        std::shared_ptr<RowBatch> batch = batches.Take();
-        planner.PlanNext(*batch);
+        std::shared_ptr<RowBatch> batch;
+        // A batch's memory is a piece's too: short of it, fewer workers go on.
+        stream.WithMemory([&] {
+            batch = batches.Take();
+            planner.PlanNext(*batch);
+        });
         const long lastRow = batch->lastRow;
         stream.Add([batch = std::move(batch)](std::string& text) {
             text.reserve(batch->cells.size() * 64 + batch->rows.size() * 32);
@@ -176,7 +185,7 @@ std::string SheetPartName(std::size_t sheet, std::string_view folder) {
 
 }  // namespace
 
-void WriteXlsx(const BookModel& book, const std::string& fileName) {
+XlsxSaveThreads WriteXlsx(const BookModel& book, const std::string& fileName) {
     BatchPool batches;  // outlives the pieces that hold its batches
     PackageWriter package(fileName);
     const std::size_t sheets = book.sheets.size();
@@ -189,18 +198,22 @@ void WriteXlsx(const BookModel& book, const std::string& fileName) {
     StyleTable styles;
     for (std::size_t sheet = 0; sheet < sheets; ++sheet) {
         const SheetModel& model = book.sheets[sheet]->Model();
-        package.Part(SheetPartName(sheet, ""), [&](ParallelDeflate& stream) {
-            AddSheetPieces(stream, batches, model, styles, sheet == 0, book.onRowsSaved);
-        });
+        package.Part(
+            SheetPartName(sheet, ""),
+            [&](ParallelDeflate& stream) { AddSheetPieces(stream, batches, model, styles, sheet == 0, book.onRowsSaved); },
+            SheetPartBound(model));
         if (FileLinks(model.Hyperlinks()) > 0) {
-            package.Part(SheetPartName(sheet, "_rels/"), [&](ParallelDeflate& stream) {
-                AddSheetRelationshipPieces(stream, model.Hyperlinks());
-            });
+            package.Part(
+                SheetPartName(sheet, "_rels/"),
+                [&](ParallelDeflate& stream) { AddSheetRelationshipPieces(stream, model.Hyperlinks()); },
+                SheetRelationshipsBound(model));
         }
     }
     // Last: the sheets numbered the styles.
     package.SmallPart("xl/styles.xml", [&styles](std::string& text) { AppendStylesPart(text, styles.Formats()); });
     package.Close();
+    ParallelDeflate::Threads threads = package.Threads();
+    return {threads.asked, threads.fewest, std::move(threads.whyFewer)};
 }
 
 }  // namespace sheetforge::xl

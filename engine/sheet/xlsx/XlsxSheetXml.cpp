@@ -148,6 +148,39 @@ double FileColumnWidth(double characters) {
     return std::floor(pixels / kDigitPixels * 256) / 256;
 }
 
+namespace {
+
+// Everything of a part that is neither a cell, a row, a merged block nor a
+// link: the head, the columns, the page setup and the footer.
+constexpr std::uint64_t kFixedMarkupBytes = 1u << 20;
+constexpr std::uint64_t kColumnMarkupBytes = 128;
+constexpr std::uint64_t kMergeMarkupBytes = 64;
+constexpr std::uint64_t kLinkMarkupBytes = 256;
+
+}  // namespace
+
+std::uint64_t SheetPartBound(const SheetModel& model) {
+    std::uint64_t bytes = kFixedMarkupBytes + kMaxColumns * kColumnMarkupBytes +
+                          kMaxEscapedBytesPerByte * model.Page().centerFooter.size();
+    const auto rows = static_cast<std::uint64_t>(model.LastRow());
+    // Blank cells of formatted columns under formatted rows are not stored.
+    std::uint64_t formattedColumns = 0;
+    for (long col = 1; col <= model.LastColumn(); ++col) formattedColumns += model.HasColumnFormat(col) ? 1 : 0;
+    bytes += rows * (kRowMarkupBytes + formattedColumns * kCellMarkupBytes);
+    bytes += model.StoredCellCount() * kCellMarkupBytes + model.StoredCellTextBytes() * kMaxEscapedBytesPerByte;
+    bytes += model.Merges().size() * kMergeMarkupBytes;
+    for (const Hyperlink& link : model.Hyperlinks())
+        bytes += kLinkMarkupBytes + kMaxEscapedBytesPerByte * link.subAddress.size();
+    return bytes;
+}
+
+std::uint64_t SheetRelationshipsBound(const SheetModel& model) {
+    std::uint64_t bytes = kFixedMarkupBytes;
+    // A target byte percent-encoded takes three.
+    for (const Hyperlink& link : model.Hyperlinks()) bytes += kLinkMarkupBytes + 3 * link.address.size();
+    return bytes;
+}
+
 void AppendSheetHead(std::string& out, const SheetOutline& outline, const PageSettings& page, bool selected) {
     out += kSheetHead;
     if (page.FitsToPages()) out += "<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>";

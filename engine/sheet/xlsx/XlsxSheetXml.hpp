@@ -12,6 +12,7 @@
 //     AppendSheetTail(xml, model.Page());
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 
@@ -45,6 +46,12 @@ void AppendSheetTail(std::string& out, const PageSettings& page);
 // link's target exactly as given. Sliced like the hyperlinks.
 void AppendSheetRelationships(std::string& out, std::span<const Hyperlink> links, std::size_t first,
                               std::size_t total, std::size_t fileLinksBefore);
+
+// At least as many bytes as the worksheet part of the model takes (far more
+// for most sheets): whether the part may need zip64 sizes.
+std::uint64_t SheetPartBound(const SheetModel& model);
+// Likewise for the sheet's relationships part.
+std::uint64_t SheetRelationshipsBound(const SheetModel& model);
 
 // The width a column element states for a width in characters: the
 // application adds the cell padding (5 pixels of a 7-pixel digit) and

@@ -12,8 +12,7 @@
 namespace sheetforge::xl {
 namespace {
 
-// Without zip64 records a part holds less than 4 GB; the sheet of a
-// workbook stays far below that.
+// Without zip64 sizes a part holds less than 4 GB.
 constexpr std::uint64_t kMaxPartBytes = 0xFFFFFFFFull;
 
 // Every part is dated 1980-01-01, the zip format's first day: the same
@@ -47,11 +46,13 @@ void ZipPackage::Check(int result, std::string_view what) const {
     if (result != ZIP_OK || m_file.Failure() != 0) Fail(what);
 }
 
-void ZipPackage::BeginPart(std::string_view name, int level) {
+void ZipPackage::BeginPart(std::string_view name, int level, bool large) {
     m_part = name;
+    m_large = large;
+    m_partStart = m_file.Position();
     const zip_fileinfo info = PartInfo();
     Check(zipOpenNewFileInZip4_64(m_zip, m_part.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, level,
-                                  /*raw=*/1, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, 0, 0, /*zip64=*/0),
+                                  /*raw=*/1, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, nullptr, 0, 0, 0, large ? 1 : 0),
           "starting a part");
 }
 
@@ -65,7 +66,10 @@ void ZipPackage::WriteDeflated(std::string_view bytes) {
 }
 
 void ZipPackage::EndPart(std::uint32_t crc, std::uint64_t size) {
-    if (size >= kMaxPartBytes || m_file.Position() >= kMaxPartBytes) Fail("the part is larger than 4 GB");
+    // Only the local header of a part can lack room for its sizes; offsets
+    // past 4 GB go into the central directory, which minizip extends itself.
+    if (!m_large && (size >= kMaxPartBytes || m_file.Position() - m_partStart >= kMaxPartBytes))
+        Fail("the part is larger than 4 GB, which its header cannot state");
     Check(zipCloseFileInZipRaw64(m_zip, size, crc), "ending a part");
     m_part.clear();
 }

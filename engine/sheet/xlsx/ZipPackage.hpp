@@ -4,7 +4,7 @@
 // central directory.
 //
 //     ZipPackage zip(temporaryPath);
-//     zip.BeginPart("xl/workbook.xml");
+//     zip.BeginPart("xl/workbook.xml", level);
 //     zip.WriteDeflated(bytes);            // as often as needed
 //     zip.EndPart(crc, size);
 //     zip.Close();                         // the file is complete only now
@@ -30,8 +30,10 @@ public:
     ZipPackage(const ZipPackage&) = delete;
     ZipPackage& operator=(const ZipPackage&) = delete;
 
-    // `level` only goes into the part's header (deflate's speed flags).
-    void BeginPart(std::string_view name, int level);
+    // `level` only goes into the part's header (deflate's speed flags). A
+    // part that may reach 4 GB (its size, or the package's end) is `large`:
+    // its headers carry zip64 sizes; the others stay as small as they can.
+    void BeginPart(std::string_view name, int level, bool large = false);
     void WriteDeflated(std::string_view bytes);
     void EndPart(std::uint32_t crc, std::uint64_t size);
     void Close();
@@ -42,6 +44,8 @@ private:
 
     std::string m_path;
     std::string m_part;  // the part being written, for the messages
+    bool m_large = false;
+    std::uint64_t m_partStart = 0;  // where its local header begins
     PackageFile m_file;
     void* m_zip = nullptr;
 };
