@@ -46,7 +46,7 @@ if ! lintian --fail-on error,warning --display-info --tag-display-limit 0 "$chan
   echo "lintian reports errors or warnings" >&2
   exit 1
 fi
-sed 's/^/lintian: /' "$build_dir/lintian.log"
+grep -v '^running with root privileges' "$build_dir/lintian.log" | sed 's/^/lintian: /' || true
 
 debs=()
 for package in "${packages[@]}"; do debs+=("$(ls "$build_dir/${package}"_*.deb)"); done
@@ -63,8 +63,9 @@ purge() {
   # The files the packages held, and the loader's cache.
   if [[ -f "$work/files" ]]; then
     leftovers=$(while read -r path; do
-      [[ -e "$path" || -L "$path" ]] && [[ ! -d "$path" || "$path" == *[Ss]heetforge* || "$path" == *gridmint* ]] &&
+      if [[ -e "$path" || -L "$path" ]] && [[ ! -d "$path" || "$path" == *[Ss]heetforge* || "$path" == *gridmint* ]]; then
         echo "$path"
+      fi
     done <"$work/files")
     if [[ "$leftovers" ]]; then
       echo "left behind after the purge: $leftovers" >&2
@@ -98,11 +99,14 @@ for binary in /usr/bin/gridmint /usr/lib/"$multiarch"/libsheetforge.so.1 /usr/li
 done
 [[ -f /usr/share/man/man1/gridmint.1.gz ]] || fail "the compressed man page is not installed"
 
-# The user runs everything below as someone without privileges.
+# The user's runs go without privileges, in a folder of their own that holds
+# the consumers' sources too.
+mkdir "$work/pc" "$work/cmake-src"
+cp "$source"/tests/shipping/consumer/{CMakeLists.txt,*.c,*.cpp} "$work/cmake-src/"
 as_user=()
 if [[ $(id -u) -eq 0 ]]; then
   as_user=(runuser -u nobody --)
-  chown nobody "$work"
+  chown -R nobody "$work"
 fi
 run() { (cd "$work" && "${as_user[@]}" env -u LD_LIBRARY_PATH APPDATA="$work/appdata" HOME="$work" "$@"); }
 
@@ -117,10 +121,7 @@ run /usr/bin/python3 -c 'import sys, xlrd; assert xlrd.open_workbook(sys.argv[1]
 # The consumers, built from the installed development package only: the C
 # program with pkg-config, the C++ programs with pkg-config and with the CMake
 # package.
-consumer=$source/tests/shipping/consumer
 setup='<EXCEL><USER_NAME>jdoe</USER_NAME><PACKAGE_ID>PKG-2</PACKAGE_ID><PROJECT_ID>P</PROJECT_ID><SPACE_TYPE>STRUCTURE</SPACE_TYPE><OBJECT_TYPE>Part</OBJECT_TYPE><SETUP_NAME>S</SETUP_NAME></EXCEL>'
-run mkdir "$work/pc" "$work/cmake-src"
-run cp "$consumer"/CMakeLists.txt "$consumer"/*.c "$consumer"/*.cpp "$work/cmake-src/"
 # shellcheck disable=SC2046
 run gcc -std=c99 -Wall -Werror "$work/cmake-src/c_consumer.c" -o "$work/pc/c_consumer" \
   $(pkg-config --cflags --libs sheetforge quillon) || fail "the C consumer does not build with pkg-config"
@@ -137,5 +138,5 @@ done
 [[ "$(run "$work/cmake/engine_consumer" "$work/item-structure.xml" "$examples/config.xml" "$setup")" == "engine $(pkg-config --modversion sheetforge)
 workbook $work/PKG-2.xls" ]] || fail "the C++ engine consumer is wrong"
 
-echo "$(cd "$build_dir" && ls "${packages[@]/%/_*.deb}" | paste -sd ' '): lintian clean, installed," \
+echo "$(basename -a "${debs[@]}" | paste -sd ' '): lintian clean, installed," \
   "$(/usr/bin/gridmint --version | paste -sd ' ') converted the example as $(run id -un), consumers built; purging"
