@@ -50,6 +50,15 @@ grep -v '^running with root privileges' "$build_dir/lintian.log" | sed 's/^/lint
 
 debs=()
 for package in "${packages[@]}"; do debs+=("$(ls "$build_dir/${package}"_*.deb)"); done
+# The binaries' debugging symbols went to -dbgsym packages; the libraries
+# run ldconfig through the trigger.
+for package in libsheetforge1 libquillon1 gridmint; do
+  ls "$build_dir/$package-dbgsym"_*.deb >/dev/null || { echo "no $package-dbgsym package" >&2; exit 1; }
+done
+for deb in "${debs[@]:0:2}"; do
+  dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./triggers | grep -qx 'activate-noawait ldconfig' ||
+    { echo "$(basename "$deb") has no ldconfig trigger" >&2; exit 1; }
+done
 apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=120 -y -qq)
 work=$(mktemp -d "${TMPDIR:-/tmp}/sheetforge-package.XXXXXX")
 chmod 755 "$work"
@@ -96,6 +105,7 @@ dpkg-query -L "${packages[@]}" | sort -u >"$work/files"
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 for binary in /usr/bin/gridmint /usr/lib/"$multiarch"/libsheetforge.so.1 /usr/lib/"$multiarch"/libquillon.so.1; do
   ! readelf -d "$binary" | grep -q 'R.*PATH' || fail "$binary has a RUNPATH: $(readelf -d "$binary" | grep PATH)"
+  ! readelf -S "$binary" | grep -qE '\.(symtab|debug_info)' || fail "$binary is not stripped"
 done
 [[ -f /usr/share/man/man1/gridmint.1.gz ]] || fail "the compressed man page is not installed"
 

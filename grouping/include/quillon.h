@@ -21,8 +21,10 @@
  *   13  a bound that is not a number in a range that begins with a digit
  *       (3-X, 3-)
  *
- * Designators split as quillon.hpp describes; R1-C3 expands under the first
- * prefix (R1, R2, R3).
+ * A designator has a number only when its last character is an ASCII digit
+ * and its first is not; the number is its trailing run of digits (R007 is R
+ * and 7; IC3A, 12 and TP have none). A range is split at its first "-" and
+ * expands under the first bound's prefix: R1-C3 gives R1, R2, R3.
  */
 #ifndef QUILLON_H
 #define QUILLON_H
