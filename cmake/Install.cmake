@@ -1,7 +1,8 @@
 # What `cmake --install` puts where (GNUInstallDirs): gridmint, the two
 # libraries with their sonames, the public headers, a CMake package
 # (find_package(Sheetforge): Sheetforge::sheetforge, Sheetforge::quillon),
-# pkg-config files, the man page and the shipped examples.
+# pkg-config files, the man page and the shipped examples. debian/ packages
+# the same install tree.
 include(CMakePackageConfigHelpers)
 
 # Installed, gridmint finds the engine in the library folder relative to its
@@ -35,9 +36,8 @@ endforeach()
 if(EXISTS ${PROJECT_SOURCE_DIR}/docs/gridmint.1)
   install(FILES ${PROJECT_SOURCE_DIR}/docs/gridmint.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
-set(SHEETFORGE_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/sheetforge)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${SHEETFORGE_DOC_DIR}/examples)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${SHEETFORGE_DOC_DIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${SHEETFORGE_INSTALL_DOCDIR}/examples)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION ${SHEETFORGE_INSTALL_DOCDIR})
 if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/docs)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${SHEETFORGE_DOC_DIR} FILES_MATCHING PATTERN "*.md")
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${SHEETFORGE_INSTALL_DOCDIR} FILES_MATCHING PATTERN "*.md")
 endif()

@@ -23,9 +23,8 @@
 #include <variant>
 #include <vector>
 
-// Marks the library's public classes and functions; everything else in it
-// is hidden.
-#define SHEETFORGE_API __attribute__((visibility("default")))
+// The C interface (sheetforge_parse_main and the rest) and SHEETFORGE_API.
+#include "sheetforge.h"
 
 namespace pugi {
 class xml_attribute;
@@ -143,8 +142,9 @@ class SHEETFORGE_API iclsExportExcel {
 public:
     // exportPath: the export data file (the workbook goes beside it);
     // configPath: the configuration; setupString: the setup XML string;
-    // extension: the workbook's extension with its dot, "" for ".xls".
-    // True only when the workbook was built.
+    // extension: "" or ".xls" legacy, ".xlsx" Office Open XML (any case, the
+    // dot may be left out; others fail the run). sheetforge.h describes the
+    // setup string and the extension. True only when the workbook was built.
     bool ParseMain(std::string_view exportPath, std::string_view configPath, std::string_view setupString,
                    std::string_view extension);
 
@@ -225,54 +225,3 @@ private:
 };
 
 }  // namespace sheetforge
-
-// C interface. Texts are NUL-terminated UTF-8; a null text counts as empty.
-// Runs, their results and their observers belong to the calling thread.
-//
-//     sheetforge_lines logged;
-//     if (!sheetforge_parse_main_logged(xml, ini, setup, "", &logged))
-//         for (size_t i = 0; i < logged.count; ++i) fprintf(stderr, "%s\n", logged.items[i]);
-//     sheetforge_free_lines(&logged);
-extern "C" {
-
-struct sheetforge_lines {
-    char** items;  // `count` NUL-terminated UTF-8 texts
-    size_t count;
-};
-
-// The export entry: 1 when the workbook was built, else 0.
-SHEETFORGE_API int sheetforge_parse_main(const char* exportPath, const char* configPath, const char* setupString,
-                                         const char* extension);
-
-// The same, and *logged receives the lines this run appended to the log
-// (empty when it logged nothing); release them with sheetforge_free_lines.
-// A null `logged` is allowed.
-SHEETFORGE_API int sheetforge_parse_main_logged(const char* exportPath, const char* configPath, const char* setupString,
-                                                const char* extension, sheetforge_lines* logged);
-
-// Releases lines filled by sheetforge_parse_main_logged; empty lines are fine.
-SHEETFORGE_API void sheetforge_free_lines(sheetforge_lines* lines);
-
-// Removes the temporary files the saves of every thread are writing now.
-// Async-signal-safe: for hosts with signal handlers of their own, to call
-// from their SIGINT, SIGTERM or SIGHUP handler before the process ends. (The
-// old workbook is never touched until a complete new one replaces it, so
-// after this nothing of the interrupted run remains.)
-SHEETFORGE_API void sheetforge_remove_temporary_files(void);
-
-// The path of the workbook the last run on this thread built, "" when it
-// built none. Valid until the next run on this thread.
-SHEETFORGE_API const char* sheetforge_workbook_file(void);
-
-// The engine's version, "major.minor.patch".
-SHEETFORGE_API const char* sheetforge_version(void);
-
-// Progress of the runs on this thread. The observer is called on the running
-// thread whenever the phase or its percentage (0 to 100) changes; the phases
-// come in this order: "reading" (the export file), "building" (the sheet),
-// "saving" (the workbook). A run that fails early may skip phases. A null
-// observer removes the one set before.
-typedef void (*sheetforge_progress_observer)(void* context, const char* phase, int percent);
-SHEETFORGE_API void sheetforge_set_progress_observer(sheetforge_progress_observer observer, void* context);
-
-}  // extern "C"

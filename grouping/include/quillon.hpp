@@ -16,9 +16,12 @@
 // empty input gives one element that holds no value; here it gives no entries.
 //
 // Group, Ungroup and UngroupItem report failures as automation::RuntimeError
-// (a std::runtime_error carrying the error number): 13 a range bound that is
-// not a number, 9 a descending range, 6 ranges expanding to more than a
-// million designators in one call. IsValidRange never fails.
+// (a std::runtime_error carrying the error number), with the numbers the C
+// functions of quillon.h return: 9 a descending range (a bound under a
+// prefix without a number counts as below 0, so R1-Rx is descending), 13 a
+// bound that is not a number in a range that begins with a digit (3-X), 6 a
+// bound too large or ranges expanding to more than a million designators in
+// one call. IsValidRange never fails.
 #pragma once
 
 #include <cstddef>
@@ -27,9 +30,8 @@
 #include <string_view>
 #include <vector>
 
-// Marks the library's public classes and functions; everything else in it
-// is hidden.
-#define QUILLON_API __attribute__((visibility("default")))
+// The C interface (quillon_group and the rest) and QUILLON_API.
+#include "quillon.h"
 
 namespace quillon {
 
@@ -63,29 +65,3 @@ private:
 };
 
 }  // namespace quillon
-
-// C interface. Each list function returns 0 and fills *result, or returns the
-// runtime error number, leaves *result empty and sets the text that
-// quillon_last_error() returns (per thread, until the next failing call).
-//
-//     const char* refs[] = {"R2", "R1"};
-//     quillon_list entries;
-//     if (quillon_group(refs, 2, &entries) == 0) { /* entries.items[0] is "R1-R2" */ }
-//     quillon_free_list(&entries);
-extern "C" {
-
-struct quillon_list {
-    char** items;  // `count` NUL-terminated UTF-8 texts
-    size_t count;
-};
-
-QUILLON_API long quillon_group(const char* const* items, size_t count, quillon_list* result);
-QUILLON_API long quillon_ungroup(const char* const* items, size_t count, quillon_list* result);
-QUILLON_API long quillon_ungroup_item(const char* item, quillon_list* result);
-// 1 when the text is a valid designator or range, else 0.
-QUILLON_API int quillon_is_valid_range(const char* range);
-// Releases a list filled by the functions above; an empty list is fine.
-QUILLON_API void quillon_free_list(quillon_list* list);
-QUILLON_API const char* quillon_last_error(void);
-
-}  // extern "C"

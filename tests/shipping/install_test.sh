@@ -2,12 +2,13 @@
 # Installs the build into a temporary prefix (cmake --install), moves it, and
 # uses only what is there: the installed gridmint converts the shipped
 # example, started directly and through a symbolic link, and loads the
-# libraries of the prefix (checked with the loader's own trace); two small
-# consumers build against the CMake package and against pkg-config and run.
+# libraries of the prefix (checked with the loader's own trace); small C++
+# and C consumers build against the CMake package and against pkg-config and
+# run.
 #
-#     install_test.sh BUILD_DIR SOURCE_DIR LIBDIR CXX SANITIZE(ON|OFF)
+#     install_test.sh BUILD_DIR SOURCE_DIR LIBDIR CXX CC SANITIZE(ON|OFF)
 set -euo pipefail
-build=$1 source=$2 libdir=$3 cxx=$4 sanitize=$5
+build=$1 source=$2 libdir=$3 cxx=$4 cc=$5 sanitize=$6
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/sheetforge-install.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -25,7 +26,8 @@ unset LD_LIBRARY_PATH
 examples=$prefix/share/doc/sheetforge/examples
 
 for file in bin/gridmint "$libdir/libsheetforge.so.1" "$libdir/libquillon.so.1" "$libdir/libsheetforge.so" \
-  "$libdir/libquillon.so" include/sheetforge.hpp include/quillon.hpp "$libdir/cmake/Sheetforge/SheetforgeConfig.cmake" \
+  "$libdir/libquillon.so" include/sheetforge.hpp include/quillon.hpp include/sheetforge.h include/quillon.h \
+  "$libdir/cmake/Sheetforge/SheetforgeConfig.cmake" \
   "$libdir/cmake/Sheetforge/SheetforgeConfigVersion.cmake" "$libdir/pkgconfig/sheetforge.pc" \
   "$libdir/pkgconfig/quillon.pc" share/doc/sheetforge/examples/config.xml \
   share/doc/sheetforge/examples/item-structure.xml; do
@@ -75,7 +77,8 @@ convert "$work/elsewhere/bin/gridmint" "$work/linked"
 
 # The consumers, built as a user would, with the flags the build used.
 if [[ "$sanitize" == ON ]]; then
-  export CXXFLAGS="-fsanitize=address,undefined" LDFLAGS="-fsanitize=address,undefined"
+  export CXXFLAGS="-fsanitize=address,undefined" CFLAGS="-fsanitize=address,undefined" \
+    LDFLAGS="-fsanitize=address,undefined"
 fi
 setup='<EXCEL><USER_NAME>jdoe</USER_NAME><PACKAGE_ID>PKG-1</PACKAGE_ID><PROJECT_ID>P</PROJECT_ID><SPACE_TYPE>STRUCTURE</SPACE_TYPE><OBJECT_TYPE>Part</OBJECT_TYPE><SETUP_NAME>S</SETUP_NAME><EXPORTED_LINKS><PARTLIST/><REFERENCE_DES/></EXPORTED_LINKS></EXCEL>'
 consumers() {
@@ -88,9 +91,13 @@ consumers() {
 workbook $out/PKG-1.xls" ]] || fail "$bin/engine_consumer said: $(cat "$out/engine.txt")"
   [[ -s "$out/PKG-1.xls" ]] || fail "$bin/engine_consumer wrote no workbook"
   [[ "$("$bin/grouping_consumer")" == $'class C5,R1-R3\nc R1-R2' ]] || fail "$bin/grouping_consumer is wrong"
+  APPDATA="$out/appdata" "$bin/c_consumer" "$out/item-structure.xml" "$examples/config.xml" "$setup" \
+    >"$out/c.txt" || fail "$bin/c_consumer exited $?"
+  [[ "$(cat "$out/c.txt")" == "c C5,R1-R3
+workbook $out/PKG-1.xls" ]] || fail "$bin/c_consumer said: $(cat "$out/c.txt")"
 }
 
-cmake -S "$source/tests/shipping/consumer" -B "$work/cmake-consumer" -DCMAKE_CXX_COMPILER="$cxx" \
+cmake -S "$source/tests/shipping/consumer" -B "$work/cmake-consumer" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="$cc" \
   -DCMAKE_PREFIX_PATH="$prefix" >/dev/null || fail "find_package(Sheetforge) failed"
 cmake --build "$work/cmake-consumer" >/dev/null || fail "the CMake consumer does not build"
 consumers "$work/cmake-consumer" "$work/cmake-run"
@@ -100,9 +107,13 @@ mkdir -p "$work/pc-consumer"
 for program in engine_consumer:sheetforge grouping_consumer:quillon; do
   name=${program%%:*} package=${program#*:}
   # shellcheck disable=SC2046,SC2086
-  "$cxx" -std=c++20 ${CXXFLAGS:-} "$source/tests/shipping/consumer/$name.cpp" -o "$work/pc-consumer/$name" \
+  "$cxx" -std=c++17 ${CXXFLAGS:-} "$source/tests/shipping/consumer/$name.cpp" -o "$work/pc-consumer/$name" \
     $(pkg-config --cflags --libs "$package") ${LDFLAGS:-} -Wl,-rpath,"$(pkg-config --variable=libdir "$package")" ||
     fail "$name does not build with pkg-config"
 done
+# shellcheck disable=SC2046,SC2086
+"$cc" -std=c99 -Wall -Werror ${CFLAGS:-} "$source/tests/shipping/consumer/c_consumer.c" -o "$work/pc-consumer/c_consumer" \
+  $(pkg-config --cflags --libs sheetforge quillon) ${LDFLAGS:-} -Wl,-rpath,"$(pkg-config --variable=libdir sheetforge)" ||
+  fail "c_consumer does not build with pkg-config"
 consumers "$work/pc-consumer" "$work/pc-run"
 echo "installed tree: gridmint, the libraries, both consumers work from $prefix"
