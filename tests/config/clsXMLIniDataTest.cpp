@@ -127,11 +127,7 @@ TEST_F(IniDataTest, LabelLookupsReturnTextAndOptionallyAnAttribute) {
     EXPECT_EQ(m_ini.GetLabelUseCurNodeByID(0), "Zero");  // look-ups by number take any ORDER
     EXPECT_EQ(m_ini.GetLabelUsePath("//MSG_RUN_ERROR"), " Run error: ");  // file text keeps its blanks
 
-    struct Case {
-        const char* indexIn;
-        const char* indexAttribute;
-        const char* indexOut;
-    };
+    struct Case { const char* indexIn; const char* indexAttribute; const char* indexOut; };
     const Case cases[] = {{"", "POS", ""}, {"want", "POS", "p1"}, {"want", "MISSING", ""}, {"want", "", ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.indexIn) + "/" + c.indexAttribute);
@@ -191,10 +187,7 @@ TEST_F(IniDataTest, PathByIdMovesTheCurrentNode) {
 TEST_F(IniDataTest, FieldNameByIdFallsBackToTheAlternativeName) {
     EXPECT_EQ(m_ini.GetFieldNameUseCurNodeByID(1, "alt"), "alt");  // no current node
     ASSERT_TRUE(SelectItems());
-    struct Case {
-        long order;
-        const char* expected;
-    };
+    struct Case { long order; const char* expected; };
     const Case cases[] = {{1, "id"}, {3, "desc"}, {0, "zero"}, {-1, "neg"}, {5, "alt"}, {4, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.order);
@@ -258,11 +251,7 @@ std::string AttributeList(long visible) {
 }
 
 TEST(IniDataAttrRows, CountsRowsOfTwoColumnEntries) {
-    struct Case {
-        long visible;
-        long columnsPerRow;
-        long rows;
-    };
+    struct Case { long visible; long columnsPerRow; long rows; };
     const Case cases[] = {{7, 6, 3}, {6, 6, 2}, {3, 5, 2}, {3, 4, 2}, {1, 2, 1}, {0, 6, 0}, {0, 0, 0}, {40000, 2, 40000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.visible) + " in " + std::to_string(c.columnsPerRow));

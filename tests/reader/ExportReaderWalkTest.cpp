@@ -18,8 +18,7 @@ struct Shape {
 
 std::vector<Shape> ItemShapes() {
     std::vector<Shape> shapes;
-    for (const ItemRecord& rec : ThisRun().records.items)
-        shapes.push_back({rec.caption.captionA, rec.level, rec.children});
+    for (const ItemRecord& rec : ThisRun().records.items) shapes.push_back({rec.caption.captionA, rec.level, rec.children});
     return shapes;
 }
 
@@ -64,39 +63,21 @@ TEST_F(WalkTest, RootDispatch) {
         std::vector<std::string> log;
     };
     const Case cases[] = {
-        {"root in other case",
-         "<root_element><Part Number='A'/></root_element>",
-         ObjectKind::Item,
-         -1,
+        {"root in other case", "<root_element><Part Number='A'/></root_element>", ObjectKind::Item, -1,
          {"XML structure error: root node not found"}},
         {"comment and processing instruction before the first object",
-         "<Root_Element><!-- c --><?app x?><Part Number='A'/></Root_Element>",
-         ObjectKind::Item,
-         0,
-         {}},
-        {"item run on a document export",
-         "<Root_Element><Doc Number='D'/></Root_Element>",
-         ObjectKind::Item,
-         -1,
+         "<Root_Element><!-- c --><?app x?><Part Number='A'/></Root_Element>", ObjectKind::Item, 0, {}},
+        {"item run on a document export", "<Root_Element><Doc Number='D'/></Root_Element>", ObjectKind::Item, -1,
          {"XML structure error: first child node is not Part"}},
         {"empty root", "<Root_Element/>", ObjectKind::Item, -1, {"XML structure error: first child node is not Part"}},
-        {"root with white space only",
-         "<Root_Element>\n   \n</Root_Element>",
-         ObjectKind::Item,
-         -1,
+        {"root with white space only", "<Root_Element>\n   \n</Root_Element>", ObjectKind::Item, -1,
          {"XML structure error: first child node is not Part"}},
-        {"root with a comment only",
-         "<Root_Element><!-- none --></Root_Element>",
-         ObjectKind::Document,
-         -1,
+        {"root with a comment only", "<Root_Element><!-- none --></Root_Element>", ObjectKind::Document, -1,
          {"XML structure error: first child node is not Part"}},
         {"item run", "<Root_Element><Part Number='A'/></Root_Element>", ObjectKind::Item, 0, {}},
         {"document run", "<Root_Element><Doc Number='D'/></Root_Element>", ObjectKind::Document, 0, {}},
         {"folder run", "<Root_Element><Folder Name='F'/></Root_Element>", ObjectKind::Folder, 0, {}},
-        {"folder run on items",
-         "<Root_Element><Part Number='A'/></Root_Element>",
-         ObjectKind::Folder,
-         -1,
+        {"folder run on items", "<Root_Element><Part Number='A'/></Root_Element>", ObjectKind::Folder, -1,
          {"XML structure error: first child node is not Part"}},
     };
     for (const Case& c : cases) {
@@ -166,7 +147,8 @@ TEST_F(WalkTest, ItemStructureFieldByField) {
 TEST_F(WalkTest, ItemCollectionReadsEveryTopItem) {
     ASSERT_TRUE(Read(Fixture("item_collection.xml"), ObjectKind::Item, SpaceType::Collection));
     EXPECT_EQ(4, ThisRun().context.mainUpperBound);
-    ExpectShapes({{"T1", 0, ""}, {"T2", 0, "2!3!"}, {"T2-C1", 1, ""}, {"T2-C2", 1, ""}, {"T3", 0, ""}}, ItemShapes());
+    ExpectShapes({{"T1", 0, ""}, {"T2", 0, "2!3!"}, {"T2-C1", 1, ""}, {"T2-C2", 1, ""}, {"T3", 0, ""}},
+                 ItemShapes());
     EXPECT_EQ("2", ThisRun().records.items[3].mainField5);
 }
 
@@ -266,8 +248,8 @@ TEST_F(WalkTest, DocumentStructure) {
 
 TEST_F(WalkTest, FolderCollectionWithAdditionalValues) {
     // Documents and folders read every additional row from their own element.
-    ThisRun().captions.additionalFields = MakeTable(
-        {{"Extra", "Extra label", "ITEM"}, {"Owner", "Owner label", "whatever"}, {"Missing", "Missing label", ""}});
+    ThisRun().captions.additionalFields = MakeTable({{"Extra", "Extra label", "ITEM"}, {"Owner", "Owner label", "whatever"},
+                              {"Missing", "Missing label", ""}});
     ASSERT_TRUE(Read(Fixture("folder_collection.xml"), ObjectKind::Folder, SpaceType::Collection));
     ASSERT_EQ(3, ThisRun().context.mainUpperBound);
     const std::vector<std::tuple<std::string, long, std::string, std::string>> expected = {
@@ -296,10 +278,9 @@ TEST_F(WalkTest, EmptyFolderLineIsReported) {
 }
 
 TEST_F(WalkTest, EmptyDocumentLineIsReported) {
-    ASSERT_TRUE(
-        ReadText("<Root_Element><Doc Number='D1'><DocLine><Doc Number='D2'/></DocLine><DocLine/></Doc>"
-                 "</Root_Element>",
-                 ObjectKind::Document, SpaceType::Structure));
+    ASSERT_TRUE(ReadText("<Root_Element><Doc Number='D1'><DocLine><Doc Number='D2'/></DocLine><DocLine/></Doc>"
+                         "</Root_Element>",
+                         ObjectKind::Document, SpaceType::Structure));
     EXPECT_EQ(1, ThisRun().context.mainUpperBound);
     EXPECT_EQ((std::vector<std::string>{"<T> XML structure error: DocLine of document D1 has no children"}),
               LogLines());

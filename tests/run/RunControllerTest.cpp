@@ -46,7 +46,7 @@ protected:
     }
 
     bool RunExport(const std::string& dataText, const std::string& configText, const std::string& setupText,
-                   const std::string& extension = "") {
+             const std::string& extension = "") {
         return iclsExportExcel().ParseMain(dataText, configText, setupText, extension);
     }
 
@@ -64,8 +64,8 @@ protected:
 struct RejectionCase {
     const char* name;
     std::function<std::string(std::string)> config;  // the fixture configuration, changed
-    const char* configPath;                          // {cfg}, {tmp}/..., or ""
-    const char* dataPath;                            // {data}, {tmp}/..., or ""
+    const char* configPath;                            // {cfg}, {tmp}/..., or ""
+    const char* dataPath;                              // {data}, {tmp}/..., or ""
     std::string setup;
     std::vector<std::string> expected;
 };
@@ -92,102 +92,46 @@ const RejectionCase kRejections[] = {
     {"ObjectTypeUnknown", Same, "{cfg}", "{data}", SetupString("STRUCTURE", "Widget"), {kSetupError}},
     {"ObjectTypeWrongCase", Same, "{cfg}", "{data}", SetupString("STRUCTURE", "part"), {kSetupError}},
     {"ObjectTypeMissing", Same, "{cfg}", "{data}", "<EXCEL><SPACE_TYPE>STRUCTURE</SPACE_TYPE></EXCEL>", {kSetupError}},
-    {"NoCaptionEntries",
-     [](std::string t) { return Without(t, "<EXL_CAPTION_LBL>", "</EXL_CAPTION_LBL>"); },
-     "{cfg}",
-     "{data}",
-     kOk,
-     {kSetupError}},
+    {"NoCaptionEntries", [](std::string t) { return Without(t, "<EXL_CAPTION_LBL>", "</EXL_CAPTION_LBL>"); },
+     "{cfg}", "{data}", kOk, {kSetupError}},
     {"CaptionEntriesWithoutOrder",
      [](std::string t) {
          return ReplacedAll(ReplacedAll(ReplacedAll(t, "<USER_NAME ORDER=\"1\">", "<USER_NAME>"),
                                         "<PACKAGE_ID ORDER=\"2\">", "<PACKAGE_ID ORDER=\"0\">"),
                             "<PROJECT_ID ORDER=\"3\">", "<PROJECT_ID>");
      },
-     "{cfg}",
-     "{data}",
-     kOk,
-     {kSetupError}},
-    {"NoCustomObjects",
-     [](std::string t) { return Without(t, "<CUSTOM_OBJECTS>", "</CUSTOM_OBJECTS>"); },
-     "{cfg}",
-     "{data}",
-     kOk,
-     {kSetupError}},
-    {"NoMessages",
-     [](std::string t) { return Without(t, "<MESSAGES>", "</MESSAGES>"); },
-     "{cfg}",
-     "{tmp}/missing.xml",
-     kOk,
-     {"Resources was not initialized <DT>", "{tmp}/missing.xml <DT>"}},
-    {"ItemCaptionNodeMissing",
-     [](std::string t) { return Without(t, "<ITEM_CAP_LBL>", "</ITEM_CAP_LBL>"); },
-     "{cfg}",
-     "{data}",
-     kOk,
-     {kIncomplete}},
+     "{cfg}", "{data}", kOk, {kSetupError}},
+    {"NoCustomObjects", [](std::string t) { return Without(t, "<CUSTOM_OBJECTS>", "</CUSTOM_OBJECTS>"); },
+     "{cfg}", "{data}", kOk, {kSetupError}},
+    {"NoMessages", [](std::string t) { return Without(t, "<MESSAGES>", "</MESSAGES>"); }, "{cfg}",
+     "{tmp}/missing.xml", kOk, {"Resources was not initialized <DT>", "{tmp}/missing.xml <DT>"}},
+    {"ItemCaptionNodeMissing", [](std::string t) { return Without(t, "<ITEM_CAP_LBL>", "</ITEM_CAP_LBL>"); },
+     "{cfg}", "{data}", kOk, {kIncomplete}},
     {"FolderCaptionNodeMissingInItemRun",
-     [](std::string t) { return Without(t, "<FOLDER_CAP_LBL>", "</FOLDER_CAP_LBL>"); },
-     "{cfg}",
-     "{data}",
-     kOk,
+     [](std::string t) { return Without(t, "<FOLDER_CAP_LBL>", "</FOLDER_CAP_LBL>"); }, "{cfg}", "{data}", kOk,
      {kIncomplete}},
     {"FolderAttributesEmptyInItemRun",
-     [](std::string t) {
-         return Replaced(t, "<OWNER ORDER=\"1\" FIELD=\"Owner\">Owner</OWNER></ATTRIBUTE_LIST_LBL></FOLDER_ATTR_LBL>",
-                         "<OWNER ORDER=\"0\" FIELD=\"Owner\">Owner</OWNER></ATTRIBUTE_LIST_LBL></FOLDER_ATTR_LBL>");
-     },
-     "{cfg}",
-     "{data}",
-     kOk,
-     {kIncomplete}},
-    {"DatasetAttributesMissing",
-     [](std::string t) { return Without(t, "<FILE_ATTR_LBL>", "</FILE_ATTR_LBL>"); },
-     "{cfg}",
-     "{data}",
-     SetupString("COLLECTION", "Document"),
-     {kIncomplete}},
-    {"MainItemNodeMissing",
-     [](std::string t) { return Without(t, "<ITEM><NUMBER ORDER=\"3\"", "</ITEM>"); },
-     "{cfg}",
-     "{data}",
-     kOk,
-     {kIncomplete}},
-    {"MainDocNodeMissing",
-     [](std::string t) { return Without(t, "<DOC><TYPE", "</DOC>"); },
-     "{cfg}",
-     "{data}",
-     SetupString("STRUCTURE", "Document"),
-     {kIncomplete}},
-    {"MainFolderNodeMissing",
-     [](std::string t) { return Without(t, "<FOLDER><OWNER", "</FOLDER>"); },
-     "{cfg}",
-     "{data}",
-     SetupString("COLLECTION", "Folder"),
-     {kIncomplete}},
+     [](std::string t) { return Replaced(t, "<OWNER ORDER=\"1\" FIELD=\"Owner\">Owner</OWNER></ATTRIBUTE_LIST_LBL></FOLDER_ATTR_LBL>",
+                                         "<OWNER ORDER=\"0\" FIELD=\"Owner\">Owner</OWNER></ATTRIBUTE_LIST_LBL></FOLDER_ATTR_LBL>"); },
+     "{cfg}", "{data}", kOk, {kIncomplete}},
+    {"DatasetAttributesMissing", [](std::string t) { return Without(t, "<FILE_ATTR_LBL>", "</FILE_ATTR_LBL>"); },
+     "{cfg}", "{data}", SetupString("COLLECTION", "Document"), {kIncomplete}},
+    {"MainItemNodeMissing", [](std::string t) { return Without(t, "<ITEM><NUMBER ORDER=\"3\"", "</ITEM>"); },
+     "{cfg}", "{data}", kOk, {kIncomplete}},
+    {"MainDocNodeMissing", [](std::string t) { return Without(t, "<DOC><TYPE", "</DOC>"); }, "{cfg}", "{data}",
+     SetupString("STRUCTURE", "Document"), {kIncomplete}},
+    {"MainFolderNodeMissing", [](std::string t) { return Without(t, "<FOLDER><OWNER", "</FOLDER>"); }, "{cfg}",
+     "{data}", SetupString("COLLECTION", "Folder"), {kIncomplete}},
     {"AlternateListMissing",
-     [](std::string t) { return Without(t, "<ALTERNATE_LIST_LBL>", "</ALTERNATE_LIST_LBL>"); },
-     "{cfg}",
-     "{data}",
-     kOk,
-     {kIncomplete}},
-    {"VendorCaptionMissing",
-     [](std::string t) { return Without(t, "<VND_CAP_LBL>", "</VND_CAP_LBL>"); },
-     "{cfg}",
-     "{data}",
-     kOk,
-     {kIncomplete}},
-    {"ManufacturerAttributesMissing",
-     [](std::string t) { return Without(t, "<MNF_ATTR_LBL>", "</MNF_ATTR_LBL>"); },
-     "{cfg}",
-     "{data}",
-     kOk,
-     {kIncomplete}},
+     [](std::string t) { return Without(t, "<ALTERNATE_LIST_LBL>", "</ALTERNATE_LIST_LBL>"); }, "{cfg}", "{data}",
+     kOk, {kIncomplete}},
+    {"VendorCaptionMissing", [](std::string t) { return Without(t, "<VND_CAP_LBL>", "</VND_CAP_LBL>"); }, "{cfg}",
+     "{data}", kOk, {kIncomplete}},
+    {"ManufacturerAttributesMissing", [](std::string t) { return Without(t, "<MNF_ATTR_LBL>", "</MNF_ATTR_LBL>"); },
+     "{cfg}", "{data}", kOk, {kIncomplete}},
     {"AttributeEntryWithoutField",
-     [](std::string t) { return Replaced(t, "<UOM ORDER=\"1\" FIELD=\"UOM\">", "<UOM ORDER=\"1\">"); },
-     "{cfg}",
-     "{data}",
-     kOk,
+     [](std::string t) { return Replaced(t, "<UOM ORDER=\"1\" FIELD=\"UOM\">", "<UOM ORDER=\"1\">"); }, "{cfg}",
+     "{data}", kOk,
      {"Run error: Object required: entry UOM has no FIELD attribute 424 <DT> in "
       "Sheetforge:clsExportExcel[FillAttrLabelArray]",
       kIncomplete}},
@@ -222,8 +166,7 @@ TEST_F(RunFixture, UnparsableConfigurationLogsTheReadersTextAsARawLine) {
     EXPECT_FALSE(RunExport(m_data.string(), m_config.string(), kOk));
     std::vector<std::string> lines = Log();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(
-        std::regex_match(lines[0], std::regex(R"(<DT> IniDoc Load Parse error: .+ On Line: 3 At Position: \d+)")))
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(<DT> IniDoc Load Parse error: .+ On Line: 3 At Position: \d+)")))
         << lines[0];
 }
 
@@ -261,9 +204,9 @@ TEST_F(RunFixture, AdditionalTagWithoutFieldIsLoggedButTheLabelsStand) {
     EXPECT_TRUE(controller.ReadLabelTables());
     EXPECT_TRUE(ThisRun().captions.additionalFields.IsEmpty());
     ThisRun().context.configuration.reset();
-    EXPECT_EQ(Log(),
-              (std::vector<std::string>{"Run error: Object required: entry PHASE has no FIELD attribute 424 <DT> in "
-                                        "Sheetforge:clsExportExcel[GetAdditionalTags]"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{
+        "Run error: Object required: entry PHASE has no FIELD attribute 424 <DT> in "
+        "Sheetforge:clsExportExcel[GetAdditionalTags]"}));
 }
 
 // The tables of one run, read on the run's thread before the reset.
@@ -371,8 +314,7 @@ TEST_F(Tables, LabelTablesAndFieldNamesOfAnItemRun) {
     ASSERT_TRUE(controller.ReadLabelTables());
     EXPECT_EQ(Rows(ThisRun().labels.itemAttributes, 2), (std::vector<std::vector<std::string>>{{"Unit", "UOM"}}));
     EXPECT_EQ(Rows(ThisRun().labels.vendorAttributes, 2), (std::vector<std::vector<std::string>>{{"Code", "Code"}}));
-    EXPECT_EQ(Rows(ThisRun().captions.additionalFields, 3),
-              (std::vector<std::vector<std::string>>{{"Lifecycle", "Phase", "ITEM"}}));
+    EXPECT_EQ(Rows(ThisRun().captions.additionalFields, 3), (std::vector<std::vector<std::string>>{{"Lifecycle", "Phase", "ITEM"}}));
     // Fewer than three ordered caption entries leave the rest "".
     EXPECT_EQ(ThisRun().fields.itemCaptionField1, "Number");
     EXPECT_EQ(ThisRun().fields.itemCaptionField2, "Revision");
@@ -581,14 +523,13 @@ TEST_F(Build, AWorkbookNeverReplacesAnInputFile) {
         SCOPED_TRACE(c.name);
         fs::remove(m_log);
         ResetRunState();
-        EXPECT_FALSE(
-            RunExport(m_data.string(), m_config.string(), SetupString("COLLECTION", "Part", c.package), ".xml"));
+        EXPECT_FALSE(RunExport(m_data.string(), m_config.string(), SetupString("COLLECTION", "Part", c.package),
+                               ".xml"));
         EXPECT_EQ(ReadFile(m_data), dataText);
         EXPECT_EQ(ReadFile(m_config), configText);
         const std::string workbookText = std::string("{tmp}/") + (*c.package ? c.package : "data") + ".xml";
         EXPECT_EQ(Log(), (std::vector<std::string>{"Run error: Permission denied: the workbook " + workbookText +
-                                                   " would replace the input file " + c.input +
-                                                   " 70 <DT> in "
+                                                   " would replace the input file " + c.input + " 70 <DT> in "
                                                    "Sheetforge:clsExportExcel[BuildExcel]"}));
     }
     EXPECT_TRUE(fs::is_symlink(m_tmp.Path() / "cfglink.xml"));
