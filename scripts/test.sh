@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test. Pass --sanitize to run them under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer, --clang to build them with
+# clang.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_dir=build
-[[ "${1:-}" == "--sanitize" ]] && build_dir=build-sanitize
+case "${1:-}" in
+  --sanitize) build_dir=build-sanitize ;;
+  --clang) build_dir=build-clang ;;
+esac
 scripts/build.sh "$@"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}

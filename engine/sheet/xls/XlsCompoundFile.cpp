@@ -11,7 +11,6 @@ namespace {
 constexpr std::size_t kSectorSize = 512;
 constexpr std::size_t kIdsPerSector = kSectorSize / 4;
 constexpr std::size_t kHeaderFatSlots = 109;
-constexpr std::size_t kDirectoryEntrySize = 128;
 
 // Special sector numbers of the allocation table.
 constexpr std::uint32_t kFreeSector = 0xFFFFFFFF;
