@@ -5,6 +5,7 @@
 
 #include "RunState.hpp"
 #include "Trap.hpp"
+#include "Utf8.hpp"
 
 #include <charconv>
 #include <utility>
@@ -20,27 +21,12 @@ bool IsKeptInName(unsigned char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// Decodes the UTF-8 sequence at s[pos] into its code point and length; a
-// byte that starts no valid sequence counts as one character of its value.
+// The code point of the character at s[pos] and its length; a byte that
+// starts no valid character counts as one character of its value.
 std::pair<unsigned long, std::size_t> DecodeAt(std::string_view s, std::size_t pos) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[pos + k]); };
-    const unsigned char b0 = byte(0);
-    const std::size_t left = s.size() - pos;
-    if (b0 >= 0xC2 && b0 <= 0xDF && left >= 2 && IsContinuation(byte(1)))
-        return {((b0 & 0x1FUL) << 6) | (byte(1) & 0x3FUL), 2};
-    if (b0 >= 0xE0 && b0 <= 0xEF && left >= 3 && IsContinuation(byte(1)) && IsContinuation(byte(2))) {
-        const unsigned long cp = ((b0 & 0x0FUL) << 12) | ((byte(1) & 0x3FUL) << 6) | (byte(2) & 0x3FUL);
-        if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) return {cp, 3};
-    }
-    if (b0 >= 0xF0 && b0 <= 0xF4 && left >= 4 && IsContinuation(byte(1)) && IsContinuation(byte(2)) &&
-        IsContinuation(byte(3))) {
-        const unsigned long cp =
-            ((b0 & 0x07UL) << 18) | ((byte(1) & 0x3FUL) << 12) | ((byte(2) & 0x3FUL) << 6) | (byte(3) & 0x3FUL);
-        if (cp >= 0x10000 && cp <= 0x10FFFF) return {cp, 4};
-    }
-    return {b0, 1};
+    const utf8::Character c = utf8::Decode(s, pos);
+    if (c.bytes == 0) return {static_cast<unsigned char>(s[pos]), 1};
+    return {c.codePoint, c.bytes};
 }
 
 void AppendSafeName(std::string& out, std::string_view s) {

@@ -1,5 +1,7 @@
 #include "XmlDocument.hpp"
 
+#include "Utf8.hpp"
+
 #include <sys/stat.h>
 
 #include <cctype>
@@ -24,8 +26,6 @@ constexpr unsigned kFileOptions = pugi::parse_default;
 // The setup string's values are read trimmed.
 constexpr unsigned kStringOptions = kFileOptions | pugi::parse_trim_pcdata;
 
-bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 // 1-based line and column (in code points) of a byte offset.
 void SetPosition(std::string_view text, std::ptrdiff_t offset, XmlParseError& error) {
     std::size_t end = offset < 0 ? 0 : std::min(static_cast<std::size_t>(offset), text.size());
@@ -35,7 +35,7 @@ void SetPosition(std::string_view text, std::ptrdiff_t offset, XmlParseError& er
         if (text[i] == '\n') {
             ++error.line;
             error.linepos = 1;
-        } else if (!IsUtf8Continuation(text[i])) {
+        } else if (!utf8::IsContinuation(text[i])) {
             ++error.linepos;
         }
     }
@@ -50,29 +50,10 @@ std::size_t SkipAscii(const unsigned char* bytes, std::size_t i, std::size_t siz
     return i;
 }
 
-struct Character {
-    char32_t value = 0;
-    std::size_t bytes = 0;  // 0: the bytes hold no valid character
-};
+using utf8::Character;
 
-// The UTF-8 character text starts with; none for a broken sequence, an
-// overlong form, a surrogate or a code point past U+10FFFF.
-Character DecodeUtf8(std::string_view text) {
-    if (text.empty()) return {};
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) return {lead, 1};
-    const std::size_t length = (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || text.size() < length) return {};
-    char32_t cp = lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(k) & 0xC0) != 0x80) return {};
-        cp = (cp << 6) | (byte(k) & 0x3F);
-    }
-    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kSmallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {};
-    return {cp, length};
-}
+// The UTF-8 character text starts with; none for a broken sequence.
+Character DecodeUtf8(std::string_view text) { return text.empty() ? Character{} : utf8::Decode(text, 0); }
 
 // Offset of the first byte that does not belong to a valid UTF-8 sequence
 // (overlong forms, surrogates and code points past U+10FFFF included), or -1.
@@ -149,16 +130,16 @@ bool RefuseForeignStart(std::string_view head, XmlParseError& error) {
                      line, column};
             return true;
         }
-        if (c.value == '<') return false;
-        if (c.value != ' ' && c.value != '\t' && c.value != '\r' && c.value != '\n') {
-            std::string found = "U+" + Hex(c.value, 4);
-            if (c.value > 0x20 && c.value < 0x7F) found = "\"" + std::string(1, static_cast<char>(c.value)) + "\" (" + found + ")";
+        if (c.codePoint == '<') return false;
+        if (c.codePoint != ' ' && c.codePoint != '\t' && c.codePoint != '\r' && c.codePoint != '\n') {
+            std::string found = "U+" + Hex(c.codePoint, 4);
+            if (c.codePoint > 0x20 && c.codePoint < 0x7F) found = "\"" + std::string(1, static_cast<char>(c.codePoint)) + "\" (" + found + ")";
             error = {pugi::status_no_document_element,
                      "Not an XML document: it starts with " + found + " (" + std::string(name) + "), where \"<\" was expected",
                      line, column};
             return true;
         }
-        if (c.value == '\n') ++line, column = 0;
+        if (c.codePoint == '\n') ++line, column = 0;
         ++column;
         head.remove_prefix(c.bytes);
     }

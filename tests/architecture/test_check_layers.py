@@ -60,8 +60,8 @@ class LayerCheck(unittest.TestCase):
         copy = self.copy_of_project()
         cmake = copy / "engine" / "CMakeLists.txt"
         text = cmake.read_text()
-        planted = text.replace("  DEPENDS sf_public automation pugixml::pugixml)",
-                              "  DEPENDS sf_public automation pugixml::pugixml sf_config)")
+        planted = text.replace("  DEPENDS sf_public sf_support automation pugixml::pugixml)",
+                              "  DEPENDS sf_public sf_support automation pugixml::pugixml sf_config)")
         self.assertNotEqual(planted, text, "the xml layer's dependencies moved in engine/CMakeLists.txt")
         cmake.write_text(planted)
         problems = check_layers.check(copy)

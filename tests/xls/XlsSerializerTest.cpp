@@ -3,6 +3,7 @@
 // (test_xlrd_roundtrip.py, test_libreoffice_roundtrip.py).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,6 +12,9 @@
 #include "RuntimeError.hpp"
 #include "SheetModel.hpp"
 #include "TempFolder.hpp"
+#include "Utf8.hpp"
+#include "XlsRecords.hpp"
+#include "XmlText.hpp"
 #include "XlsFixtures.hpp"
 #include "XlsSerializer.hpp"
 
@@ -18,6 +22,43 @@ namespace {
 
 using namespace sheetforge::xl;
 using testsupport::ErrorNumberOf;
+
+// One rule for UTF-8 everywhere: what starts no valid character is one
+// broken byte, and both file formats write U+FFFD for each such byte (the
+// legacy one used to take the overlong lead bytes 0xC0 and 0xC1).
+TEST(Utf8, BothFormatsDecodeByTheSameRule) {
+    struct Case {
+        const char* bytes;
+        char32_t codePoint;   // of the first character
+        std::size_t length;   // 0: not a character
+    };
+    const Case cases[] = {
+        {"A", U'A', 1},           {"\xC3\xBC", U'\u00FC', 2},      {"\xE2\x9C\x93", U'\u2713', 3},
+        {"\xF0\x9F\x98\x80", U'\U0001F600', 4},
+        {"\x80", 0, 0},          {"\xC3", 0, 0},                  {"\xC0\xAF", 0, 0},
+        {"\xC1\xBF", 0, 0},       {"\xE0\x80\xAF", 0, 0},          {"\xED\xA0\x80", 0, 0},
+        {"\xF0\x80\x80\xAF", 0, 0}, {"\xF4\x90\x80\x80", 0, 0},      {"\xFF", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        const sheetforge::utf8::Character decoded = sheetforge::utf8::Decode(c.bytes, 0);
+        EXPECT_EQ(decoded.bytes, c.length);
+        if (c.length) {
+            EXPECT_EQ(decoded.codePoint, c.codePoint);
+        }
+        // The legacy text holds as many U+FFFD as the Office Open XML text.
+        std::u16string legacy;
+        xls::ToUtf16(c.bytes, legacy);
+        std::string xml;
+        AppendXmlText(xml, c.bytes);
+        const auto replacements = [](std::string_view text) {
+            std::size_t n = 0;
+            for (std::size_t at = text.find("\xEF\xBF\xBD"); at != std::string_view::npos; at = text.find("\xEF\xBF\xBD", at + 3)) ++n;
+            return n;
+        };
+        EXPECT_EQ(static_cast<std::size_t>(std::count(legacy.begin(), legacy.end(), u'\uFFFD')), replacements(xml));
+    }
+}
 
 struct FitCase {
     const char* what;

@@ -2,6 +2,8 @@
 // itself through the serialiser, always atomically.
 #include "Workbook.hpp"
 
+#include "Utf8.hpp"
+
 #include "AtomicFile.hpp"
 #include "CellAddress.hpp"
 #include "RuntimeError.hpp"
@@ -43,10 +45,7 @@ void Workbook::ClaimFileName(std::string_view fileName) {
 
 namespace {
 
-std::size_t CodePoints(std::string_view text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
+std::size_t CodePoints(std::string_view text) { return utf8::CountCodePoints(text); }
 
 // The cells whose text the file cuts, each once, by the areas that were
 // given a long text (few: the rest of the sheet is not looked at).

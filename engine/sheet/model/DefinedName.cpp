@@ -1,5 +1,7 @@
 #include "DefinedName.hpp"
 
+#include "Utf8.hpp"
+
 #include <cctype>
 
 #include "Spreadsheet.hpp"
@@ -63,11 +65,7 @@ bool IsR1C1Reference(std::string_view name) {
 
 bool IsValidDefinedName(std::string_view name) {
     if (name.empty()) return false;
-    std::size_t codePoints = 0;
-    for (char c : name) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++codePoints;
-    }
-    if (codePoints > kMaxDefinedNameLength) return false;
+    if (utf8::CountCodePoints(name) > kMaxDefinedNameLength) return false;
     const char first = name.front();
     if (!IsAsciiLetter(first) && first != '_' && first != '\\' && !IsWideByte(first)) return false;
     for (char c : name.substr(1)) {

@@ -1,5 +1,7 @@
 #include "SheetModel.hpp"
 
+#include "Utf8.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -80,7 +82,7 @@ long CountWrappedLines(std::string_view text, long charsPerLine) {
         wordLength = 0;
     };
     for (char c : text) {
-        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) continue;  // inside a code point
+        if (utf8::IsContinuation(c)) continue;  // inside a code point
         if (c == '\n') {
             placeWord();
             ++lines;
@@ -729,7 +731,7 @@ std::string_view FileCellText(std::string_view text) {
     if (text.size() <= kMaxCellCharacters) return text;  // never more characters than bytes
     std::size_t characters = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (utf8::IsContinuation(text[i])) continue;
         if (++characters > kMaxCellCharacters) return text.substr(0, i);
     }
     return text;

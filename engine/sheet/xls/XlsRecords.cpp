@@ -1,5 +1,7 @@
 #include "XlsRecords.hpp"
 
+#include "Utf8.hpp"
+
 #include <algorithm>
 #include <cstring>
 
@@ -23,18 +25,12 @@ constexpr std::size_t kMergesPerRecord = 1026;
 
 std::uint16_t U16(std::size_t v) { return static_cast<std::uint16_t>(v); }
 
-// A code point from UTF-8 at text[i], advancing i; U+FFFD for a broken sequence.
+// A code point from UTF-8 at text[i], advancing i; U+FFFD for each byte that
+// starts no valid character, as the Office Open XML serialiser writes it.
 char32_t NextCodePoint(std::string_view text, std::size_t& i) {
-    const auto lead = static_cast<unsigned char>(text[i++]);
-    if (lead < 0x80) return lead;
-    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-    if (extra < 0 || lead > 0xF4) return 0xFFFD;
-    char32_t cp = lead & (0x3F >> extra);
-    for (; extra > 0; --extra) {
-        if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 0xFFFD;
-        cp = (cp << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
-    }
-    return cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) ? 0xFFFD : cp;
+    const utf8::Character c = utf8::Decode(text, i);
+    i += c.bytes ? c.bytes : 1;
+    return c.bytes ? c.codePoint : 0xFFFD;
 }
 
 void LinkHeader(BiffStream& s, std::uint16_t row, std::uint16_t col, std::uint32_t flags) {

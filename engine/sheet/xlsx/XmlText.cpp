@@ -1,5 +1,7 @@
 #include "XmlText.hpp"
 
+#include "Utf8.hpp"
+
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -28,37 +30,6 @@ constexpr std::array<bool, 256> PlainBytes(Context context) {
 
 constexpr std::array<bool, 256> kPlainText = PlainBytes(Context::kText);
 constexpr std::array<bool, 256> kPlainAttribute = PlainBytes(Context::kAttribute);
-
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// The length of the well-formed UTF-8 sequence starting at text[i] (a byte of
-// 0x80 or above) and its code point; 0 when the bytes are not UTF-8.
-std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& codePoint) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size() || byte(1) < low || byte(1) > high) return 0;
-    for (std::size_t k = 2; k < length; ++k) {
-        if (!IsContinuation(byte(k))) return 0;
-    }
-    codePoint = lead & (0xFF >> (length + 1));
-    for (std::size_t k = 1; k < length; ++k) codePoint = codePoint << 6 | (byte(k) & 0x3F);
-    return length;
-}
 
 char* Put(char* out, std::string_view bytes) {
     std::memcpy(out, bytes.data(), bytes.size());
@@ -99,8 +70,7 @@ char* PutSpecial(char* out, std::string_view text, std::size_t& i) {
     default: break;
     }
     if (c < 0x20) return PutFormatEscape(out, c);
-    char32_t codePoint = 0;
-    const std::size_t length = DecodeUtf8(text, i - 1, codePoint);
+    const auto [codePoint, length] = utf8::Decode(text, i - 1);
     if (length == 0) return Put(out, kReplacement);
     const std::string_view sequence = text.substr(i - 1, length);
     i += length - 1;
@@ -150,8 +120,7 @@ void AppendUriAttribute(std::string& out, std::string_view target) {
     for (std::size_t i = 0; i < target.size();) {
         const auto c = static_cast<unsigned char>(target[i]);
         if (c >= 0x80) {
-            char32_t codePoint = 0;
-            const std::size_t length = DecodeUtf8(target, i, codePoint);
+            const auto [codePoint, length] = utf8::Decode(target, i);
             const bool keep = length > 0 && codePoint != 0xFFFE && codePoint != 0xFFFF;
             for (std::size_t k = 0; k < (length > 0 ? length : 1); ++k) {
                 if (keep) out += target[i + k];
