@@ -45,6 +45,7 @@ protected:
     // Runs against the recording stand-in; returns ParseMain's arguments.
     Outcome Recorded(const std::vector<std::string>& args, std::vector<std::string>& recorded,
                      const char* result = "False") {
+        fs::remove(m_record);
         Outcome outcome = Run(args, {{"GRIDMINT_RECORD", m_record.string()}, {"GRIDMINT_RESULT", result}},
                               RECORDING_GRIDMINT);
         recorded.clear();
@@ -73,6 +74,7 @@ TEST_F(Gridmint, CommandLineBecomesTheParseMainCall) {
         const char* name;
         std::vector<std::string> args;
         std::vector<std::string> call;  // export, configuration, six setup fields
+        std::string extension = "";
     };
     const Case cases[] = {
         {"eight fields", {"/x/data.xml;/x/cfg.xml;jdoe;PK1;PR7;STRUCTURE;Part;Std"},
@@ -86,6 +88,23 @@ TEST_F(Gridmint, CommandLineBecomesTheParseMainCall) {
         {"markup is escaped", {"/x/a&b.xml;/x/c.xml;O'Neil & Sons;<PK>;\"q\";STRUCTURE;A&ampB;x>y"},
          {"/x/a&b.xml", "/x/c.xml", "O&apos;Neil &amp; Sons", "&lt;PK&gt;", "&quot;q&quot;", "STRUCTURE",
           "A&amp;ampB", "x&gt;y"}},
+        {"named options, whose values may hold \";\"",
+         {"--export", "/x/d;1.xml", "--config", "/x/c.xml", "--user", "jdoe", "--package", "P;K", "--project", "PR7",
+          "--space", "STRUCTURE", "--type", "Part", "--setup", "Standard;BOM"},
+         {"/x/d;1.xml", "/x/c.xml", "jdoe", "P;K", "PR7", "STRUCTURE", "Part", "Standard;BOM"}},
+        {"named options with \"=\", the fields not given empty",
+         {"--type=Part", "--export=/x/d.xml", "--config=/x/c.xml", "--setup=a=b"},
+         {"/x/d.xml", "/x/c.xml", "", "", "", "", "Part", "a=b"}},
+        {"--format xlsx with the fields text", {"--format", "xlsx", "/x/d.xml;/x/c.xml;u;p;r;COLLECTION;Part;S"},
+         {"/x/d.xml", "/x/c.xml", "u", "p", "r", "COLLECTION", "Part", "S"}, ".xlsx"},
+        {"--format in any letter case", {"--format=XLS", "-q", "/x/d.xml;/x/c.xml;u;p;r;COLLECTION;Part;S"},
+         {"/x/d.xml", "/x/c.xml", "u", "p", "r", "COLLECTION", "Part", "S"}, ".xls"},
+        {"-- ends the options", {"--", "-d", "x.xml;/x/c.xml;u;p;r;COLLECTION;Part;S"},
+         {"-d x.xml", "/x/c.xml", "u", "p", "r", "COLLECTION", "Part", "S"}},
+        {"a first argument holding \";\" is the fields text", {"-d.xml;-c.xml;u;p;r;COLLECTION;Part;S"},
+         {"-d.xml", "-c.xml", "u", "p", "r", "COLLECTION", "Part", "S"}},
+        {"options end at the fields text", {"/x/d.xml;/x/c.xml;u;p;r;COLLECTION;Part;S", "-q"},
+         {"/x/d.xml", "/x/c.xml", "u", "p", "r", "COLLECTION", "Part", "S -q"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,12 +112,14 @@ TEST_F(Gridmint, CommandLineBecomesTheParseMainCall) {
         Outcome outcome = Recorded(c.args, recorded);
         EXPECT_EQ(outcome.status, 1) << outcome.err;
         const std::vector<std::string> setup(c.call.begin() + 2, c.call.end());
-        EXPECT_EQ(recorded, (std::vector<std::string>{c.call[0], c.call[1], SetupOf(setup), ""}));
+        EXPECT_EQ(recorded, (std::vector<std::string>{c.call[0], c.call[1], SetupOf(setup), c.extension}));
     }
 }
 
 constexpr const char* kUsage =
-    "Usage: gridmint 'EXPORT;CONFIG;USER;PACKAGE;PROJECT;SPACE;TYPE;SETUP'\n"
+    "Usage: gridmint [OPTION]... 'EXPORT;CONFIG;USER;PACKAGE;PROJECT;SPACE;TYPE;SETUP'\n"
+    "       gridmint [OPTION]... --export FILE --config FILE [--user TEXT] [--package TEXT]\n"
+    "                [--project TEXT] [--space SPACE] [--type NAME] [--setup TEXT]\n"
     "       gridmint --help | --version\n";
 
 // What gridmint prints and returns, against the stand-in and the engine.
@@ -126,6 +147,23 @@ TEST_F(Gridmint, OutputAndExitStatus) {
         {"a slow run off a terminal shows no progress", {"a;b;c;d;e;f;g;h"},
          {{"GRIDMINT_RESULT", "True"}, {"GRIDMINT_PROGRESS_MS", "1200"}}, RECORDING_GRIDMINT, 0,
          "/recorded/PK1.xls\n", ""},
+        {"-o names the workbook", {"-o", "/x/out.xlsx", "a;b;c;d;e;f;g;h"}, built, RECORDING_GRIDMINT, 0,
+         "/x/out.xlsx\n", ""},
+        {"--log names the log of a failed export", {"--log", "/x/my.log", "a;b;c;d;e;f;g;h"},
+         {{"GRIDMINT_RESULT", "False"}}, RECORDING_GRIDMINT, 1, "", "gridmint: the export failed; see the log /x/my.log\n"},
+        {"text after the eighth field: a warning names it", {"a;b;c;d;e;f;g;h;i; j"}, built, RECORDING_GRIDMINT, 0,
+         "/recorded/PK1.xls\n", "gridmint: warning: the text after the eighth field is ignored: \"i; j\"\n"},
+        {"an empty ninth field is text after the eighth", {"a;b;c;d;e;f;g;h;"}, built, RECORDING_GRIDMINT, 0,
+         "/recorded/PK1.xls\n", "gridmint: warning: the text after the eighth field is ignored: \"\"\n"},
+        {"--check: the report on stdout, 0 a run would succeed", {"--check", "a;b;c;d;e;f;g;h"}, {},
+         RECORDING_GRIDMINT, 0, "report line 1\nreport line 2\n", ""},
+        {"--check: 1 a run would fail", {"--check", "a;b;c;d;e;f;g;h"}, {{"GRIDMINT_CHECK_STATUS", "1"}},
+         RECORDING_GRIDMINT, 1, "report line 1\nreport line 2\n", ""},
+        {"--check: 3 a run would succeed with warnings", {"--check", "a;b;c;d;e;f;g;h"},
+         {{"GRIDMINT_CHECK_STATUS", "3"}}, RECORDING_GRIDMINT, 3, "report line 1\nreport line 2\n", ""},
+        {"--check: a status the engine should not give", {"--check", "a;b;c;d;e;f;g;h"},
+         {{"GRIDMINT_CHECK_STATUS", "7"}}, RECORDING_GRIDMINT, 2, "",
+         "Error in Gridmint\nInvalid procedure call or argument: the engine's check returned the status 7, expected 0, 1 or 3\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,6 +215,54 @@ TEST_F(Gridmint, ACommandLineItCannotUseStopsBeforeTheEngineIsCalled) {
         EXPECT_NE(outcome.err.find("eight are needed"), std::string::npos) << outcome.err;
         EXPECT_TRUE(recorded.empty());
     }
+}
+
+// Options gridmint cannot use: exit 2, the reason named, no engine call.
+TEST_F(Gridmint, AnUnusableOptionIsRefusedWithItsName) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{"--bogus", "a;b;c;d;e;f;g;h"}, "unknown option \"--bogus\""},
+        {{"-x", "a;b;c;d;e;f;g;h"}, "unknown option \"-x\""},
+        {{"--bogus=1", "a;b;c;d;e;f;g;h"}, "unknown option \"--bogus\""},
+        {{"--format", "csv", "a;b;c;d;e;f;g;h"}, "--format takes xls or xlsx, not \"csv\""},
+        {{"--quiet=yes", "a;b;c;d;e;f;g;h"}, "option \"--quiet\" takes no value"},
+        {{"a;b;c;d;e;f;g;h", "--export"}, nullptr},  // after the fields text it is text: a run
+        {{"--config", "/x/c.xml", "--export"}, "option \"--export\" needs a value"},
+        {{"--user", "a", "--user", "b", "--export", "/x/d.xml", "--config", "/x/c.xml"},
+         "option \"--user\" is given twice"},
+        {{"-o", "/x/a.xls", "--output", "/x/b.xls", "a;b;c;d;e;f;g;h"}, "option \"--output\" is given twice"},
+        {{"--export", "/x/d.xml", "a;b;c;d;e;f;g;h"}, "the fields are given both as options and as the text"},
+        {{"--export", "/x/d.xml", "--type", "Part"}, "option \"--config\" is needed"},
+        {{"-q"}, "no fields"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        std::vector<std::string> recorded;
+        Outcome outcome = Recorded(c.args, recorded);
+        if (!c.reason) {
+            EXPECT_EQ(outcome.status, 1) << outcome.err;
+            continue;
+        }
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.err.rfind("Error in Gridmint\n", 0), 0u) << outcome.err;
+        EXPECT_NE(outcome.err.find(c.reason), std::string::npos) << outcome.err;
+        EXPECT_TRUE(recorded.empty());
+    }
+}
+
+// --check calls the engine's Check with ParseMain's arguments, after the
+// host settings the options give.
+TEST_F(Gridmint, CheckGetsTheArgumentsOfTheRun) {
+    std::vector<std::string> recorded;
+    Outcome outcome = Recorded({"--check", "--format", "xlsx", "-o", "/x/o.xlsx", "--log", "/x/l.log",
+                                "/x/d.xml;/x/c.xml;u;p;r;STRUCTURE;Part;S"},
+                               recorded);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(recorded, (std::vector<std::string>{"/x/d.xml", "/x/c.xml",
+                                                  SetupOf({"u", "p", "r", "STRUCTURE", "Part", "S"}), ".xlsx"}));
 }
 
 TEST_F(Gridmint, AMissingEngineIsReported) {
