@@ -8,9 +8,11 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -201,6 +203,27 @@ TEST_F(Gridmint, ProgressShowsOnATerminalWhenARunIsSlow) {
     EXPECT_EQ(quick.out, "/recorded/PK1.xls\r\n");
 }
 
+// On a terminal 20 columns wide the line is cut to 19 characters, so it
+// never wraps; SIGTERM in the middle of the run clears it before gridmint
+// ends.
+TEST_F(Gridmint, TheProgressLineNeverWrapsAndASignalClearsIt) {
+    const fs::path mark = m_tmp.Path() / "mark";
+    const std::string command = "stty cols 20; '" + std::string(RECORDING_GRIDMINT) +
+                                "' 'a;b;c;d;e;f;g;h' & while [ ! -e '" + mark.string() +
+                                "' ]; do sleep 0.05; done; kill -TERM $!; wait $!";
+    Outcome outcome = Run({"-qfc", command, "/dev/null"},
+                          {{"GRIDMINT_RESULT", "True"}, {"GRIDMINT_PROGRESS_MS", "1200"}, {"GRIDMINT_MARK", mark.string()},
+                           {"GRIDMINT_MARK_AT", "building"}, {"GRIDMINT_MARK_MS", "5000"}, {"SHELL", "/bin/sh"}},
+                          "/usr/bin/script");
+    const std::string shown = "\rgridmint: building \x1b[K";
+    const std::size_t at = outcome.out.find(shown);
+    ASSERT_NE(at, std::string::npos) << outcome.out;
+    // The line cleared, then only what the shell says of the ended job.
+    EXPECT_EQ(outcome.out.substr(at + shown.size(), 4), "\r\x1b[K") << outcome.out;
+    EXPECT_EQ(outcome.out.find("gridmint", at + shown.size()), std::string::npos) << outcome.out;
+    EXPECT_EQ(outcome.out.find("/recorded/PK1.xls"), std::string::npos) << outcome.out;
+}
+
 TEST_F(Gridmint, ACommandLineItCannotUseStopsBeforeTheEngineIsCalled) {
     const std::vector<std::vector<std::string>> cases = {
         {"a;b;c;d;e;f;g"},  // seven fields
@@ -312,6 +335,7 @@ TEST_F(Gridmint, ASuccessfulRunNamesHowManyEntriesItLogged) {
         const char* name;
         const char* xml;
         const char* err;  // after the log path: "" for none
+        std::vector<std::string> options = {};
     };
     const Case cases[] = {
         {"nothing logged", "<Root_Element><Part Number='A'/></Root_Element>", ""},
@@ -319,6 +343,10 @@ TEST_F(Gridmint, ASuccessfulRunNamesHowManyEntriesItLogged) {
          "<Root_Element><Part Number='A'><BomLine/><BomLine><RefDes/></BomLine>"
          "<BomLine><Part Number='B'/></BomLine></Part></Root_Element>",
          "gridmint: the workbook was built; the export logged 2 entries in {log}\n"},
+        {"-q: logged, but no line",
+         "<Root_Element><Part Number='A'><BomLine/><BomLine><RefDes/></BomLine>"
+         "<BomLine><Part Number='B'/></BomLine></Part></Root_Element>",
+         "", {"-q"}},
     };
     const fs::path log = m_exportDir / "ExportExcel.log";
     for (const Case& c : cases) {
@@ -326,7 +354,9 @@ TEST_F(Gridmint, ASuccessfulRunNamesHowManyEntriesItLogged) {
         const fs::path data = m_tmp.Path() / "data.xml";
         std::ofstream(data) << c.xml;
         std::ofstream(log, std::ios::app) << "an entry of an earlier run\r\n";
-        Outcome outcome = Run({data.string() + ";" + EXAMPLES_DIR + "/config.xml;jdoe;PK1;PR7;STRUCTURE;Part;Std"});
+        std::vector<std::string> args = c.options;
+        args.push_back(data.string() + ";" + EXAMPLES_DIR + "/config.xml;jdoe;PK1;PR7;STRUCTURE;Part;Std");
+        Outcome outcome = Run(args);
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         std::string expected = c.err;
         if (const std::size_t at = expected.find("{log}"); at != std::string::npos)
@@ -387,6 +417,187 @@ TEST_F(Gridmint, ASignalDuringTheSaveLeavesTheOldWorkbookAndNoTemporaryFile) {
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
             EXPECT_EQ(ReadFile(book), "old workbook");
             EXPECT_EQ(Temporary(), fs::path());
+        }
+    }
+}
+
+// How the truthful-exit rows start gridmint and what they do to it.
+enum class StandardOutput { File, ClosedPipe, FullPipe, DevFull, Closed };
+enum class SendWhen { Marked, WorkbookReplaced };
+
+struct Started {
+    StandardOutput out = StandardOutput::File;
+    int ignoredAtStart = 0;       // a signal ignored when gridmint starts
+    rlim_t fileSizeLimit = 0;     // RLIMIT_FSIZE in bytes, 0 for none
+    int signal = 0;               // sent once the moment has come
+    SendWhen when = SendWhen::Marked;
+};
+
+struct Ended {
+    int status = -1;  // the exit status, -1 when ended by a signal
+    int signal = 0;
+    std::string out, err;
+};
+
+// A pipe whose buffer is full: gridmint's first write to it blocks until
+// the test reads.
+void FillPipe(int writeEnd) {
+    const int flags = fcntl(writeEnd, F_GETFL);
+    fcntl(writeEnd, F_SETFL, flags | O_NONBLOCK);
+    const std::string block(4096, 'x');
+    while (write(writeEnd, block.data(), block.size()) > 0) {
+    }
+    fcntl(writeEnd, F_SETFL, flags);
+}
+
+std::string Drain(int readEnd) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = read(readEnd, buffer, sizeof buffer)) != 0;) {
+        if (got > 0) text.append(buffer, static_cast<std::size_t>(got));
+        else if (errno != EINTR) break;
+    }
+    return text;
+}
+
+class GridmintExit : public Gridmint {
+protected:
+    Ended Start(const char* program, const std::string& fieldsText, const std::map<std::string, std::string>& env,
+                const Started& how) {
+        const fs::path out = m_tmp.Path() / "stdout", err = m_tmp.Path() / "stderr";
+        fs::remove(m_mark);
+        int pipeEnds[2] = {-1, -1};
+        if (how.out == StandardOutput::ClosedPipe || how.out == StandardOutput::FullPipe) {
+            EXPECT_EQ(pipe(pipeEnds), 0);
+            if (how.out == StandardOutput::ClosedPipe) close(pipeEnds[0]);
+            if (how.out == StandardOutput::FullPipe) FillPipe(pipeEnds[1]);
+        }
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setenv("APPDATA", (m_tmp.Path() / "appdata").c_str(), 1);
+            setenv("GRIDMINT_MARK", m_mark.c_str(), 1);
+            for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+            if (how.ignoredAtStart) signal(how.ignoredAtStart, SIG_IGN);
+            if (how.fileSizeLimit) {
+                const rlimit limit{how.fileSizeLimit, how.fileSizeLimit};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(e, 2);
+            if (how.out == StandardOutput::File) dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+            if (how.out == StandardOutput::DevFull) dup2(open("/dev/full", O_WRONLY), 1);
+            if (how.out == StandardOutput::Closed) close(1);
+            if (pipeEnds[1] >= 0) dup2(pipeEnds[1], 1);
+            if (pipeEnds[0] >= 0) close(pipeEnds[0]);
+            execl(program, program, fieldsText.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (pipeEnds[1] >= 0) close(pipeEnds[1]);
+        int status = 0;
+        bool sent = how.signal == 0;
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (!sent && MomentHasCome(how.when)) {
+                kill(pid, how.signal);
+                sent = true;
+            }
+            usleep(1000);
+            // A full pipe is read once the signal is sent, so gridmint can finish its report.
+            if (sent && how.out == StandardOutput::FullPipe && pipeEnds[0] >= 0) {
+                m_piped = Drain(pipeEnds[0]);
+                close(pipeEnds[0]);
+                pipeEnds[0] = -1;
+            }
+        }
+        if (pipeEnds[0] >= 0) close(pipeEnds[0]);
+        EXPECT_TRUE(sent) << "the moment to send the signal never came";
+        Ended ended{WIFEXITED(status) ? WEXITSTATUS(status) : -1, WIFSIGNALED(status) ? WTERMSIG(status) : 0,
+                    how.out == StandardOutput::FullPipe ? m_piped : ReadFile(out), ReadFile(err)};
+        return ended;
+    }
+
+    bool MomentHasCome(SendWhen when) const {
+        if (when == SendWhen::Marked) return fs::exists(m_mark);
+        return ReadFile(m_book) != "" && ReadFile(m_book) != "old workbook";
+    }
+
+    fs::path m_mark = m_tmp.Path() / "mark";
+    fs::path m_book = m_tmp.Path() / "PK1.xls";
+    std::string m_piped;
+};
+
+// The exit status tells the truth about the workbook: 0 when the new one is
+// in place, whatever happens after the rename; a signal before it ends
+// gridmint by that signal; a write the system refuses fails as a write.
+TEST_F(GridmintExit, TheExitStatusTellsTheTruthAboutTheWorkbook) {
+    const fs::path data = m_tmp.Path() / "data.xml";
+    {
+        std::ofstream xml(data);
+        xml << "<Root_Element>";
+        for (int i = 0; i < 3000; ++i) xml << "<Part Number=\"P" << i << "\" Description=\"part " << i << "\"/>";
+        xml << "</Root_Element>";
+    }
+    const std::string run = data.string() + ";" + EXAMPLES_DIR + "/config.xml;jdoe;PK1;PR7;COLLECTION;Part;Std";
+    const std::string book = m_book.string() + "\n";
+    const std::string pathLost = "gridmint: the workbook was built, but its path could not be written to standard output: ";
+    const std::map<std::string, std::string> builtAfterMark{{"GRIDMINT_RESULT", "True"}, {"GRIDMINT_MARK_AT", "renamed"}};
+    const std::map<std::string, std::string> stallBuilding{{"GRIDMINT_RESULT", "True"}, {"GRIDMINT_MARK_AT", "building"}};
+    struct Case {
+        const char* name;
+        const char* program;
+        std::map<std::string, std::string> env;
+        Started how;
+        Ended expected;  // err: a text stderr holds ("" for none at all)
+        bool replaced;   // the new workbook is in place (the engine's rows)
+    };
+    const Case cases[] = {
+        {"a closed pipe on stdout", GRIDMINT, {}, {.out = StandardOutput::ClosedPipe},
+         {0, 0, "", pathLost + "Broken pipe"}, true},
+        {"stdout on a full disk", GRIDMINT, {}, {.out = StandardOutput::DevFull},
+         {0, 0, "", pathLost + "No space left on device"}, true},
+        {"stdout closed", GRIDMINT, {}, {.out = StandardOutput::Closed}, {0, 0, "", pathLost + "Bad file descriptor"},
+         true},
+        {"a write past the file size limit", GRIDMINT, {}, {.fileSizeLimit = 8192},
+         {1, 0, "", "the workbook file was not written completely"}, false},
+        {"SIGTERM while the path is reported", GRIDMINT, {},
+         {.out = StandardOutput::FullPipe, .signal = SIGTERM, .when = SendWhen::WorkbookReplaced}, {0, 0, book, ""},
+         true},
+        {"SIGINT while the path is reported", GRIDMINT, {},
+         {.out = StandardOutput::FullPipe, .signal = SIGINT, .when = SendWhen::WorkbookReplaced}, {0, 0, book, ""},
+         true},
+        {"SIGHUP while the path is reported", GRIDMINT, {},
+         {.out = StandardOutput::FullPipe, .signal = SIGHUP, .when = SendWhen::WorkbookReplaced}, {0, 0, book, ""},
+         true},
+        {"SIGTERM after the rename", RECORDING_GRIDMINT, builtAfterMark, {.signal = SIGTERM},
+         {0, 0, "/recorded/PK1.xls\n", ""}, false},
+        {"SIGINT after the rename", RECORDING_GRIDMINT, builtAfterMark, {.signal = SIGINT},
+         {0, 0, "/recorded/PK1.xls\n", ""}, false},
+        {"SIGHUP after the rename", RECORDING_GRIDMINT, builtAfterMark, {.signal = SIGHUP},
+         {0, 0, "/recorded/PK1.xls\n", ""}, false},
+        {"SIGTERM before the save ends gridmint by it", RECORDING_GRIDMINT, stallBuilding, {.signal = SIGTERM},
+         {-1, SIGTERM, "", ""}, false},
+        {"SIGHUP ignored at start stays ignored (nohup)", RECORDING_GRIDMINT, stallBuilding,
+         {.ignoredAtStart = SIGHUP, .signal = SIGHUP}, {0, 0, "/recorded/PK1.xls\n", ""}, false},
+        {"SIGINT ignored at start stays ignored (a background job)", RECORDING_GRIDMINT, stallBuilding,
+         {.ignoredAtStart = SIGINT, .signal = SIGINT}, {0, 0, "/recorded/PK1.xls\n", ""}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(m_book) << "old workbook";
+        const Ended ended = Start(c.program, run, c.env, c.how);
+        EXPECT_EQ(ended.status, c.expected.status) << ended.err;
+        EXPECT_EQ(ended.signal, c.expected.signal);
+        const std::string out =
+            c.how.out == StandardOutput::FullPipe && ended.out.size() >= book.size()
+                ? ended.out.substr(ended.out.size() - book.size())
+                : ended.out;
+        EXPECT_EQ(out, c.expected.out);
+        if (c.expected.err.empty()) {
+            EXPECT_EQ(ended.err, "");
+        } else {
+            EXPECT_NE(ended.err.find(c.expected.err), std::string::npos) << ended.err;
+        }
+        if (c.program == std::string(GRIDMINT)) {
+            EXPECT_EQ(ReadFile(m_book) != "old workbook", c.replaced);
         }
     }
 }
