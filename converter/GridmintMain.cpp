@@ -76,8 +76,9 @@ line ends) around the other six fields are removed. The configuration
 decides which fields become caption rows; the second caption value names the
 workbook (otherwise the export file's name is used).
 
-Options (before the fields text; an argument is an option when it starts
-with "-" and its name holds no ";"):
+Options come before the fields text; an argument is an option when it starts
+with "-" and its name holds no ";". An unknown option is refused with its
+name (exit 2).
   -o, --output PATH  write the workbook to PATH instead (never to the export
                      or the configuration file)
   --format xls|xlsx  xls: a legacy workbook, or Office Open XML when the sheet
@@ -105,8 +106,8 @@ Exit status: 0 the workbook was built (when the run logged anything, one line
 on standard error says how much and where); 1 the export failed, the old
 workbook is untouched and the reasons are printed on standard error; 2 the
 export could not be run at all (an unusable command line, an unknown option,
-no engine). With --check: 0 a run would succeed, 1 it would fail, 3 it would
-succeed with warnings.
+no engine). With --check: 0 a run would succeed without warnings, 1 it would
+fail, 3 it would succeed with warnings.
 )";
 
 // Fields reach the engine inside the setup XML string: markup characters are
