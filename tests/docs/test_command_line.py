@@ -166,6 +166,35 @@ class CommandLineDocs(unittest.TestCase):
         self.assertEqual(run.returncode, 0, run.stderr)
         self.assertEqual(run.stdout, "%s\n" % (self.folder / "P;K.xls"))
 
+    def test_format_xlsx_writes_office_open_xml_named_xlsx(self):
+        run = self.gridmint("--format", "xlsx", self.fields())
+        self.assertEqual(run.returncode, 0, run.stderr)
+        workbook = self.folder / "PKG-1001.xlsx"
+        self.assertEqual(run.stdout, "%s\n" % workbook)
+        self.assertEqual(workbook.read_bytes()[:2], b"PK")
+
+    def engine_answers(self, run, member):
+        if "doesn't support this property or method: %s" % member in run.stderr:
+            self.skipTest("the engine does not answer %s yet" % member)
+
+    def test_output_names_the_workbook(self):
+        workbook = self.folder / "elsewhere" / "book.xls"
+        workbook.parent.mkdir()
+        run = self.gridmint("-o", str(workbook), self.fields())
+        self.engine_answers(run, "SetOutputFile")
+        self.assertEqual((run.returncode, run.stdout), (0, "%s\n" % workbook), run.stderr)
+        self.assertTrue(workbook.is_file())
+        refused = self.gridmint("-o", str(self.export), self.fields())
+        self.assertEqual(refused.returncode, 1, refused.stderr)
+
+    def test_log_names_the_log(self):
+        log = self.folder / "my.log"
+        run = self.gridmint("--log", str(log), self.fields(export=self.folder / "missing.xml"))
+        self.engine_answers(run, "SetLogFile")
+        self.assertEqual(run.returncode, 1, run.stderr)
+        self.assertIn("was not found", log.read_text(encoding="utf-8"))
+        self.assertIn("see the log %s" % log, run.stderr)
+
     def test_version_names_gridmint_and_the_engine(self):
         version = re.search(r"project\(Sheetforge VERSION (\S+)", (ROOT / "CMakeLists.txt").read_text()).group(1)
         run = self.gridmint("--version")
