@@ -17,13 +17,13 @@ struct OptionSpec {
 };
 
 constexpr OptionSpec kOptions[] = {
-    {"--export", "", OptionKind::Field, 0},   {"--config", "", OptionKind::Field, 1},
-    {"--user", "", OptionKind::Field, 2},     {"--package", "", OptionKind::Field, 3},
-    {"--project", "", OptionKind::Field, 4},  {"--space", "", OptionKind::Field, 5},
-    {"--type", "", OptionKind::Field, 6},     {"--setup", "", OptionKind::Field, 7},
+    {"--export", "", OptionKind::Field, 0},    {"--config", "", OptionKind::Field, 1},
+    {"--user", "", OptionKind::Field, 2},      {"--package", "", OptionKind::Field, 3},
+    {"--project", "", OptionKind::Field, 4},   {"--space", "", OptionKind::Field, 5},
+    {"--type", "", OptionKind::Field, 6},      {"--setup", "", OptionKind::Field, 7},
     {"--output", "-o", OptionKind::Output, 0}, {"--format", "", OptionKind::Format, 0},
-    {"--log", "", OptionKind::Log, 0},        {"--quiet", "-q", OptionKind::Quiet, 0},
-    {"--check", "", OptionKind::Check, 0},    {"--help", "-h", OptionKind::Help, 0},
+    {"--log", "", OptionKind::Log, 0},         {"--quiet", "-q", OptionKind::Quiet, 0},
+    {"--check", "", OptionKind::Check, 0},     {"--help", "-h", OptionKind::Help, 0},
     {"--version", "", OptionKind::Version, 0},
 };
 
@@ -37,9 +37,7 @@ bool TakesValue(OptionKind kind) {
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 // "--name=value" names the option by what stands before "=".
-std::string_view NameOf(std::string_view arg) {
-    return arg.starts_with("--") ? arg.substr(0, arg.find('=')) : arg;
-}
+std::string_view NameOf(std::string_view arg) { return arg.starts_with("--") ? arg.substr(0, arg.find('=')) : arg; }
 
 bool IsOption(std::string_view arg) {
     return arg.size() > 1 && arg[0] == '-' && NameOf(arg).find(';') == std::string_view::npos;

@@ -207,7 +207,8 @@ bool ParseMainWatched(automation::DispatchObject& engineObject, const CommandLin
         automation::Raise(automation::kNotSupported, "the engine lacks sheetforge_remove_temporary_files");
     InstallTerminatingSignalHandlers(removeTemporaryFiles, ProgressDisplay::ClearAfterSignal);
     ProgressDisplay display(isatty(STDERR_FILENO) == 1);
-    std::vector<Variant> observer{Variant(std::shared_ptr<automation::DispatchObject>(std::make_shared<RunWatcher>(display)))};
+    std::vector<Variant> observer{
+        Variant(std::shared_ptr<automation::DispatchObject>(std::make_shared<RunWatcher>(display)))};
     engineObject.Invoke("SetProgressObserver", observer);
     std::vector<Variant> arguments = ParseMainArguments(line);
     const bool built = engineObject.Invoke("ParseMain", arguments).AsBoolean();
@@ -272,8 +273,7 @@ int RunCheck(automation::DispatchObject& engineObject, const CommandLine& line) 
     const std::int64_t status = items[0].AsLong();
     if (status != 0 && status != 1 && status != 3)
         automation::Raise(automation::kInvalidProcedureCall,
-                          "the engine's check returned the status " + std::to_string(status) +
-                              ", expected 0, 1 or 3");
+                          "the engine's check returned the status " + std::to_string(status) + ", expected 0, 1 or 3");
     std::string report;
     for (std::size_t i = 1; i < items.size(); ++i) report.append(items[i].AsString()).append("\n");
     if (const int error = WriteToStandardOutput(report))

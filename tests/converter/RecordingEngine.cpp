@@ -77,9 +77,9 @@ public:
             automation::RequireArgumentCount(args, 4);
             Record(args);
             const std::string status(Environment("GRIDMINT_CHECK_STATUS"));
-            return automation::Variant(automation::VariantArray{
-                automation::Variant(status.empty() ? 0 : std::stoi(status)), automation::Variant("report line 1"),
-                automation::Variant("report line 2")});
+            return automation::Variant(
+                automation::VariantArray{automation::Variant(status.empty() ? 0 : std::stoi(status)),
+                                         automation::Variant("report line 1"), automation::Variant("report line 2")});
         }
         if (!automation::SameMethodName(name, "ParseMain")) automation::Raise(automation::kNotSupported, name);
         automation::RequireArgumentCount(args, 4);
