@@ -1,33 +1,31 @@
-// Gridmint's progress display: the engine's observer by name. On a terminal
-// it shows the phase and its percentage on one line of standard error, once
-// the run has taken longer than a second, and clears that line at the end.
-// Anywhere else it shows nothing.
+// Gridmint's progress display. On a terminal it shows the phase and its
+// percentage on one line of standard error, once the run has taken longer
+// than a second, cut to the terminal's width so that it never wraps, and
+// clears that line at the end. Anywhere else it shows nothing.
 //
-//     auto display = std::make_shared<ProgressDisplay>(isatty(STDERR_FILENO));
-//     engine->Invoke("SetProgressObserver", ...display...);
-//     ... ParseMain ...
-//     display->Clear();
+//     ProgressDisplay display(isatty(STDERR_FILENO));
+//     ... display.Show("reading", 50) as the engine reports ...
+//     display.Clear();
 #pragma once
-
-#include "DispatchObject.hpp"
 
 #include <chrono>
 #include <string>
 #include <string_view>
 
-class ProgressDisplay final : public automation::DispatchObject {
+class ProgressDisplay final {
 public:
     explicit ProgressDisplay(bool terminal);
 
-    // Progress(phase, percent), as the engine calls it.
-    automation::Variant Invoke(std::string_view name, std::span<automation::Variant> args) override;
+    // phase as the engine names it ("reading", "building", "saving").
+    void Show(std::string_view phase, long percent);
 
     // Removes the line shown, so that later messages start on a clean line.
     void Clear();
 
-private:
-    void Show(std::string_view phase, long percent);
+    // Clear for a signal handler: async-signal-safe.
+    static void ClearAfterSignal() noexcept;
 
+private:
     bool m_terminal;
     std::chrono::steady_clock::time_point m_start;
     std::string m_shown;

@@ -8,9 +8,11 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +47,7 @@ protected:
     // Runs against the recording stand-in; returns ParseMain's arguments.
     Outcome Recorded(const std::vector<std::string>& args, std::vector<std::string>& recorded,
                      const char* result = "False") {
+        fs::remove(m_record);
         Outcome outcome = Run(args, {{"GRIDMINT_RECORD", m_record.string()}, {"GRIDMINT_RESULT", result}},
                               RECORDING_GRIDMINT);
         recorded.clear();
@@ -73,6 +76,7 @@ TEST_F(Gridmint, CommandLineBecomesTheParseMainCall) {
         const char* name;
         std::vector<std::string> args;
         std::vector<std::string> call;  // export, configuration, six setup fields
+        std::string extension = "";
     };
     const Case cases[] = {
         {"eight fields", {"/x/data.xml;/x/cfg.xml;jdoe;PK1;PR7;STRUCTURE;Part;Std"},
@@ -86,6 +90,23 @@ TEST_F(Gridmint, CommandLineBecomesTheParseMainCall) {
         {"markup is escaped", {"/x/a&b.xml;/x/c.xml;O'Neil & Sons;<PK>;\"q\";STRUCTURE;A&ampB;x>y"},
          {"/x/a&b.xml", "/x/c.xml", "O&apos;Neil &amp; Sons", "&lt;PK&gt;", "&quot;q&quot;", "STRUCTURE",
           "A&amp;ampB", "x&gt;y"}},
+        {"named options, whose values may hold \";\"",
+         {"--export", "/x/d;1.xml", "--config", "/x/c.xml", "--user", "jdoe", "--package", "P;K", "--project", "PR7",
+          "--space", "STRUCTURE", "--type", "Part", "--setup", "Standard;BOM"},
+         {"/x/d;1.xml", "/x/c.xml", "jdoe", "P;K", "PR7", "STRUCTURE", "Part", "Standard;BOM"}},
+        {"named options with \"=\", the fields not given empty",
+         {"--type=Part", "--export=/x/d.xml", "--config=/x/c.xml", "--setup=a=b"},
+         {"/x/d.xml", "/x/c.xml", "", "", "", "", "Part", "a=b"}},
+        {"--format xlsx with the fields text", {"--format", "xlsx", "/x/d.xml;/x/c.xml;u;p;r;COLLECTION;Part;S"},
+         {"/x/d.xml", "/x/c.xml", "u", "p", "r", "COLLECTION", "Part", "S"}, ".xlsx"},
+        {"--format in any letter case", {"--format=XLS", "-q", "/x/d.xml;/x/c.xml;u;p;r;COLLECTION;Part;S"},
+         {"/x/d.xml", "/x/c.xml", "u", "p", "r", "COLLECTION", "Part", "S"}, ".xls"},
+        {"-- ends the options", {"--", "-d", "x.xml;/x/c.xml;u;p;r;COLLECTION;Part;S"},
+         {"-d x.xml", "/x/c.xml", "u", "p", "r", "COLLECTION", "Part", "S"}},
+        {"a first argument holding \";\" is the fields text", {"-d.xml;-c.xml;u;p;r;COLLECTION;Part;S"},
+         {"-d.xml", "-c.xml", "u", "p", "r", "COLLECTION", "Part", "S"}},
+        {"options end at the fields text", {"/x/d.xml;/x/c.xml;u;p;r;COLLECTION;Part;S", "-q"},
+         {"/x/d.xml", "/x/c.xml", "u", "p", "r", "COLLECTION", "Part", "S -q"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,12 +114,14 @@ TEST_F(Gridmint, CommandLineBecomesTheParseMainCall) {
         Outcome outcome = Recorded(c.args, recorded);
         EXPECT_EQ(outcome.status, 1) << outcome.err;
         const std::vector<std::string> setup(c.call.begin() + 2, c.call.end());
-        EXPECT_EQ(recorded, (std::vector<std::string>{c.call[0], c.call[1], SetupOf(setup), ""}));
+        EXPECT_EQ(recorded, (std::vector<std::string>{c.call[0], c.call[1], SetupOf(setup), c.extension}));
     }
 }
 
 constexpr const char* kUsage =
-    "Usage: gridmint 'EXPORT;CONFIG;USER;PACKAGE;PROJECT;SPACE;TYPE;SETUP'\n"
+    "Usage: gridmint [OPTION]... 'EXPORT;CONFIG;USER;PACKAGE;PROJECT;SPACE;TYPE;SETUP'\n"
+    "       gridmint [OPTION]... --export FILE --config FILE [--user TEXT] [--package TEXT]\n"
+    "                [--project TEXT] [--space SPACE] [--type NAME] [--setup TEXT]\n"
     "       gridmint --help | --version\n";
 
 // What gridmint prints and returns, against the stand-in and the engine.
@@ -126,6 +149,23 @@ TEST_F(Gridmint, OutputAndExitStatus) {
         {"a slow run off a terminal shows no progress", {"a;b;c;d;e;f;g;h"},
          {{"GRIDMINT_RESULT", "True"}, {"GRIDMINT_PROGRESS_MS", "1200"}}, RECORDING_GRIDMINT, 0,
          "/recorded/PK1.xls\n", ""},
+        {"-o names the workbook", {"-o", "/x/out.xlsx", "a;b;c;d;e;f;g;h"}, built, RECORDING_GRIDMINT, 0,
+         "/x/out.xlsx\n", ""},
+        {"--log names the log of a failed export", {"--log", "/x/my.log", "a;b;c;d;e;f;g;h"},
+         {{"GRIDMINT_RESULT", "False"}}, RECORDING_GRIDMINT, 1, "", "gridmint: the export failed; see the log /x/my.log\n"},
+        {"text after the eighth field: a warning names it", {"a;b;c;d;e;f;g;h;i; j"}, built, RECORDING_GRIDMINT, 0,
+         "/recorded/PK1.xls\n", "gridmint: warning: the text after the eighth field is ignored: \"i; j\"\n"},
+        {"an empty ninth field is text after the eighth", {"a;b;c;d;e;f;g;h;"}, built, RECORDING_GRIDMINT, 0,
+         "/recorded/PK1.xls\n", "gridmint: warning: the text after the eighth field is ignored: \"\"\n"},
+        {"--check: the report on stdout, 0 a run would succeed", {"--check", "a;b;c;d;e;f;g;h"}, {},
+         RECORDING_GRIDMINT, 0, "report line 1\nreport line 2\n", ""},
+        {"--check: 1 a run would fail", {"--check", "a;b;c;d;e;f;g;h"}, {{"GRIDMINT_CHECK_STATUS", "1"}},
+         RECORDING_GRIDMINT, 1, "report line 1\nreport line 2\n", ""},
+        {"--check: 3 a run would succeed with warnings", {"--check", "a;b;c;d;e;f;g;h"},
+         {{"GRIDMINT_CHECK_STATUS", "3"}}, RECORDING_GRIDMINT, 3, "report line 1\nreport line 2\n", ""},
+        {"--check: a status the engine should not give", {"--check", "a;b;c;d;e;f;g;h"},
+         {{"GRIDMINT_CHECK_STATUS", "7"}}, RECORDING_GRIDMINT, 2, "",
+         "Error in Gridmint\nInvalid procedure call or argument: the engine's check returned the status 7, expected 0, 1 or 3\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,6 +203,27 @@ TEST_F(Gridmint, ProgressShowsOnATerminalWhenARunIsSlow) {
     EXPECT_EQ(quick.out, "/recorded/PK1.xls\r\n");
 }
 
+// On a terminal 20 columns wide the line is cut to 19 characters, so it
+// never wraps; SIGTERM in the middle of the run clears it before gridmint
+// ends.
+TEST_F(Gridmint, TheProgressLineNeverWrapsAndASignalClearsIt) {
+    const fs::path mark = m_tmp.Path() / "mark";
+    const std::string command = "stty cols 20; '" + std::string(RECORDING_GRIDMINT) +
+                                "' 'a;b;c;d;e;f;g;h' & while [ ! -e '" + mark.string() +
+                                "' ]; do sleep 0.05; done; kill -TERM $!; wait $!";
+    Outcome outcome = Run({"-qfc", command, "/dev/null"},
+                          {{"GRIDMINT_RESULT", "True"}, {"GRIDMINT_PROGRESS_MS", "1200"}, {"GRIDMINT_MARK", mark.string()},
+                           {"GRIDMINT_MARK_AT", "building"}, {"GRIDMINT_MARK_MS", "5000"}, {"SHELL", "/bin/sh"}},
+                          "/usr/bin/script");
+    const std::string shown = "\rgridmint: building \x1b[K";
+    const std::size_t at = outcome.out.find(shown);
+    ASSERT_NE(at, std::string::npos) << outcome.out;
+    // The line cleared, then only what the shell says of the ended job.
+    EXPECT_EQ(outcome.out.substr(at + shown.size(), 4), "\r\x1b[K") << outcome.out;
+    EXPECT_EQ(outcome.out.find("gridmint", at + shown.size()), std::string::npos) << outcome.out;
+    EXPECT_EQ(outcome.out.find("/recorded/PK1.xls"), std::string::npos) << outcome.out;
+}
+
 TEST_F(Gridmint, ACommandLineItCannotUseStopsBeforeTheEngineIsCalled) {
     const std::vector<std::vector<std::string>> cases = {
         {"a;b;c;d;e;f;g"},  // seven fields
@@ -177,6 +238,54 @@ TEST_F(Gridmint, ACommandLineItCannotUseStopsBeforeTheEngineIsCalled) {
         EXPECT_NE(outcome.err.find("eight are needed"), std::string::npos) << outcome.err;
         EXPECT_TRUE(recorded.empty());
     }
+}
+
+// Options gridmint cannot use: exit 2, the reason named, no engine call.
+TEST_F(Gridmint, AnUnusableOptionIsRefusedWithItsName) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{"--bogus", "a;b;c;d;e;f;g;h"}, "unknown option \"--bogus\""},
+        {{"-x", "a;b;c;d;e;f;g;h"}, "unknown option \"-x\""},
+        {{"--bogus=1", "a;b;c;d;e;f;g;h"}, "unknown option \"--bogus\""},
+        {{"--format", "csv", "a;b;c;d;e;f;g;h"}, "--format takes xls or xlsx, not \"csv\""},
+        {{"--quiet=yes", "a;b;c;d;e;f;g;h"}, "option \"--quiet\" takes no value"},
+        {{"a;b;c;d;e;f;g;h", "--export"}, nullptr},  // after the fields text it is text: a run
+        {{"--config", "/x/c.xml", "--export"}, "option \"--export\" needs a value"},
+        {{"--user", "a", "--user", "b", "--export", "/x/d.xml", "--config", "/x/c.xml"},
+         "option \"--user\" is given twice"},
+        {{"-o", "/x/a.xls", "--output", "/x/b.xls", "a;b;c;d;e;f;g;h"}, "option \"--output\" is given twice"},
+        {{"--export", "/x/d.xml", "a;b;c;d;e;f;g;h"}, "the fields are given both as options and as the text"},
+        {{"--export", "/x/d.xml", "--type", "Part"}, "option \"--config\" is needed"},
+        {{"-q"}, "no fields"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        std::vector<std::string> recorded;
+        Outcome outcome = Recorded(c.args, recorded);
+        if (!c.reason) {
+            EXPECT_EQ(outcome.status, 1) << outcome.err;
+            continue;
+        }
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.err.rfind("Error in Gridmint\n", 0), 0u) << outcome.err;
+        EXPECT_NE(outcome.err.find(c.reason), std::string::npos) << outcome.err;
+        EXPECT_TRUE(recorded.empty());
+    }
+}
+
+// --check calls the engine's Check with ParseMain's arguments, after the
+// host settings the options give.
+TEST_F(Gridmint, CheckGetsTheArgumentsOfTheRun) {
+    std::vector<std::string> recorded;
+    Outcome outcome = Recorded({"--check", "--format", "xlsx", "-o", "/x/o.xlsx", "--log", "/x/l.log",
+                                "/x/d.xml;/x/c.xml;u;p;r;STRUCTURE;Part;S"},
+                               recorded);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(recorded, (std::vector<std::string>{"/x/d.xml", "/x/c.xml",
+                                                  SetupOf({"u", "p", "r", "STRUCTURE", "Part", "S"}), ".xlsx"}));
 }
 
 TEST_F(Gridmint, AMissingEngineIsReported) {
@@ -226,6 +335,7 @@ TEST_F(Gridmint, ASuccessfulRunNamesHowManyEntriesItLogged) {
         const char* name;
         const char* xml;
         const char* err;  // after the log path: "" for none
+        std::vector<std::string> options = {};
     };
     const Case cases[] = {
         {"nothing logged", "<Root_Element><Part Number='A'/></Root_Element>", ""},
@@ -233,6 +343,10 @@ TEST_F(Gridmint, ASuccessfulRunNamesHowManyEntriesItLogged) {
          "<Root_Element><Part Number='A'><BomLine/><BomLine><RefDes/></BomLine>"
          "<BomLine><Part Number='B'/></BomLine></Part></Root_Element>",
          "gridmint: the workbook was built; the export logged 2 entries in {log}\n"},
+        {"-q: logged, but no line",
+         "<Root_Element><Part Number='A'><BomLine/><BomLine><RefDes/></BomLine>"
+         "<BomLine><Part Number='B'/></BomLine></Part></Root_Element>",
+         "", {"-q"}},
     };
     const fs::path log = m_exportDir / "ExportExcel.log";
     for (const Case& c : cases) {
@@ -240,7 +354,9 @@ TEST_F(Gridmint, ASuccessfulRunNamesHowManyEntriesItLogged) {
         const fs::path data = m_tmp.Path() / "data.xml";
         std::ofstream(data) << c.xml;
         std::ofstream(log, std::ios::app) << "an entry of an earlier run\r\n";
-        Outcome outcome = Run({data.string() + ";" + EXAMPLES_DIR + "/config.xml;jdoe;PK1;PR7;STRUCTURE;Part;Std"});
+        std::vector<std::string> args = c.options;
+        args.push_back(data.string() + ";" + EXAMPLES_DIR + "/config.xml;jdoe;PK1;PR7;STRUCTURE;Part;Std");
+        Outcome outcome = Run(args);
         EXPECT_EQ(outcome.status, 0) << outcome.err;
         std::string expected = c.err;
         if (const std::size_t at = expected.find("{log}"); at != std::string::npos)
@@ -301,6 +417,187 @@ TEST_F(Gridmint, ASignalDuringTheSaveLeavesTheOldWorkbookAndNoTemporaryFile) {
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
             EXPECT_EQ(ReadFile(book), "old workbook");
             EXPECT_EQ(Temporary(), fs::path());
+        }
+    }
+}
+
+// How the truthful-exit rows start gridmint and what they do to it.
+enum class StandardOutput { File, ClosedPipe, FullPipe, DevFull, Closed };
+enum class SendWhen { Marked, WorkbookReplaced };
+
+struct Started {
+    StandardOutput out = StandardOutput::File;
+    int ignoredAtStart = 0;       // a signal ignored when gridmint starts
+    rlim_t fileSizeLimit = 0;     // RLIMIT_FSIZE in bytes, 0 for none
+    int signal = 0;               // sent once the moment has come
+    SendWhen when = SendWhen::Marked;
+};
+
+struct Ended {
+    int status = -1;  // the exit status, -1 when ended by a signal
+    int signal = 0;
+    std::string out, err;
+};
+
+// A pipe whose buffer is full: gridmint's first write to it blocks until
+// the test reads.
+void FillPipe(int writeEnd) {
+    const int flags = fcntl(writeEnd, F_GETFL);
+    fcntl(writeEnd, F_SETFL, flags | O_NONBLOCK);
+    const std::string block(4096, 'x');
+    while (write(writeEnd, block.data(), block.size()) > 0) {
+    }
+    fcntl(writeEnd, F_SETFL, flags);
+}
+
+std::string Drain(int readEnd) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = read(readEnd, buffer, sizeof buffer)) != 0;) {
+        if (got > 0) text.append(buffer, static_cast<std::size_t>(got));
+        else if (errno != EINTR) break;
+    }
+    return text;
+}
+
+class GridmintExit : public Gridmint {
+protected:
+    Ended Start(const char* program, const std::string& fieldsText, const std::map<std::string, std::string>& env,
+                const Started& how) {
+        const fs::path out = m_tmp.Path() / "stdout", err = m_tmp.Path() / "stderr";
+        fs::remove(m_mark);
+        int pipeEnds[2] = {-1, -1};
+        if (how.out == StandardOutput::ClosedPipe || how.out == StandardOutput::FullPipe) {
+            EXPECT_EQ(pipe(pipeEnds), 0);
+            if (how.out == StandardOutput::ClosedPipe) close(pipeEnds[0]);
+            if (how.out == StandardOutput::FullPipe) FillPipe(pipeEnds[1]);
+        }
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setenv("APPDATA", (m_tmp.Path() / "appdata").c_str(), 1);
+            setenv("GRIDMINT_MARK", m_mark.c_str(), 1);
+            for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+            if (how.ignoredAtStart) signal(how.ignoredAtStart, SIG_IGN);
+            if (how.fileSizeLimit) {
+                const rlimit limit{how.fileSizeLimit, how.fileSizeLimit};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(e, 2);
+            if (how.out == StandardOutput::File) dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+            if (how.out == StandardOutput::DevFull) dup2(open("/dev/full", O_WRONLY), 1);
+            if (how.out == StandardOutput::Closed) close(1);
+            if (pipeEnds[1] >= 0) dup2(pipeEnds[1], 1);
+            if (pipeEnds[0] >= 0) close(pipeEnds[0]);
+            execl(program, program, fieldsText.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (pipeEnds[1] >= 0) close(pipeEnds[1]);
+        int status = 0;
+        bool sent = how.signal == 0;
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (!sent && MomentHasCome(how.when)) {
+                kill(pid, how.signal);
+                sent = true;
+            }
+            usleep(1000);
+            // A full pipe is read once the signal is sent, so gridmint can finish its report.
+            if (sent && how.out == StandardOutput::FullPipe && pipeEnds[0] >= 0) {
+                m_piped = Drain(pipeEnds[0]);
+                close(pipeEnds[0]);
+                pipeEnds[0] = -1;
+            }
+        }
+        if (pipeEnds[0] >= 0) close(pipeEnds[0]);
+        EXPECT_TRUE(sent) << "the moment to send the signal never came";
+        Ended ended{WIFEXITED(status) ? WEXITSTATUS(status) : -1, WIFSIGNALED(status) ? WTERMSIG(status) : 0,
+                    how.out == StandardOutput::FullPipe ? m_piped : ReadFile(out), ReadFile(err)};
+        return ended;
+    }
+
+    bool MomentHasCome(SendWhen when) const {
+        if (when == SendWhen::Marked) return fs::exists(m_mark);
+        return ReadFile(m_book) != "" && ReadFile(m_book) != "old workbook";
+    }
+
+    fs::path m_mark = m_tmp.Path() / "mark";
+    fs::path m_book = m_tmp.Path() / "PK1.xls";
+    std::string m_piped;
+};
+
+// The exit status tells the truth about the workbook: 0 when the new one is
+// in place, whatever happens after the rename; a signal before it ends
+// gridmint by that signal; a write the system refuses fails as a write.
+TEST_F(GridmintExit, TheExitStatusTellsTheTruthAboutTheWorkbook) {
+    const fs::path data = m_tmp.Path() / "data.xml";
+    {
+        std::ofstream xml(data);
+        xml << "<Root_Element>";
+        for (int i = 0; i < 3000; ++i) xml << "<Part Number=\"P" << i << "\" Description=\"part " << i << "\"/>";
+        xml << "</Root_Element>";
+    }
+    const std::string run = data.string() + ";" + EXAMPLES_DIR + "/config.xml;jdoe;PK1;PR7;COLLECTION;Part;Std";
+    const std::string book = m_book.string() + "\n";
+    const std::string pathLost = "gridmint: the workbook was built, but its path could not be written to standard output: ";
+    const std::map<std::string, std::string> builtAfterMark{{"GRIDMINT_RESULT", "True"}, {"GRIDMINT_MARK_AT", "renamed"}};
+    const std::map<std::string, std::string> stallBuilding{{"GRIDMINT_RESULT", "True"}, {"GRIDMINT_MARK_AT", "building"}};
+    struct Case {
+        const char* name;
+        const char* program;
+        std::map<std::string, std::string> env;
+        Started how;
+        Ended expected;  // err: a text stderr holds ("" for none at all)
+        bool replaced;   // the new workbook is in place (the engine's rows)
+    };
+    const Case cases[] = {
+        {"a closed pipe on stdout", GRIDMINT, {}, {.out = StandardOutput::ClosedPipe},
+         {0, 0, "", pathLost + "Broken pipe"}, true},
+        {"stdout on a full disk", GRIDMINT, {}, {.out = StandardOutput::DevFull},
+         {0, 0, "", pathLost + "No space left on device"}, true},
+        {"stdout closed", GRIDMINT, {}, {.out = StandardOutput::Closed}, {0, 0, "", pathLost + "Bad file descriptor"},
+         true},
+        {"a write past the file size limit", GRIDMINT, {}, {.fileSizeLimit = 8192},
+         {1, 0, "", "the workbook file was not written completely"}, false},
+        {"SIGTERM while the path is reported", GRIDMINT, {},
+         {.out = StandardOutput::FullPipe, .signal = SIGTERM, .when = SendWhen::WorkbookReplaced}, {0, 0, book, ""},
+         true},
+        {"SIGINT while the path is reported", GRIDMINT, {},
+         {.out = StandardOutput::FullPipe, .signal = SIGINT, .when = SendWhen::WorkbookReplaced}, {0, 0, book, ""},
+         true},
+        {"SIGHUP while the path is reported", GRIDMINT, {},
+         {.out = StandardOutput::FullPipe, .signal = SIGHUP, .when = SendWhen::WorkbookReplaced}, {0, 0, book, ""},
+         true},
+        {"SIGTERM after the rename", RECORDING_GRIDMINT, builtAfterMark, {.signal = SIGTERM},
+         {0, 0, "/recorded/PK1.xls\n", ""}, false},
+        {"SIGINT after the rename", RECORDING_GRIDMINT, builtAfterMark, {.signal = SIGINT},
+         {0, 0, "/recorded/PK1.xls\n", ""}, false},
+        {"SIGHUP after the rename", RECORDING_GRIDMINT, builtAfterMark, {.signal = SIGHUP},
+         {0, 0, "/recorded/PK1.xls\n", ""}, false},
+        {"SIGTERM before the save ends gridmint by it", RECORDING_GRIDMINT, stallBuilding, {.signal = SIGTERM},
+         {-1, SIGTERM, "", ""}, false},
+        {"SIGHUP ignored at start stays ignored (nohup)", RECORDING_GRIDMINT, stallBuilding,
+         {.ignoredAtStart = SIGHUP, .signal = SIGHUP}, {0, 0, "/recorded/PK1.xls\n", ""}, false},
+        {"SIGINT ignored at start stays ignored (a background job)", RECORDING_GRIDMINT, stallBuilding,
+         {.ignoredAtStart = SIGINT, .signal = SIGINT}, {0, 0, "/recorded/PK1.xls\n", ""}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(m_book) << "old workbook";
+        const Ended ended = Start(c.program, run, c.env, c.how);
+        EXPECT_EQ(ended.status, c.expected.status) << ended.err;
+        EXPECT_EQ(ended.signal, c.expected.signal);
+        const std::string out =
+            c.how.out == StandardOutput::FullPipe && ended.out.size() >= book.size()
+                ? ended.out.substr(ended.out.size() - book.size())
+                : ended.out;
+        EXPECT_EQ(out, c.expected.out);
+        if (c.expected.err.empty()) {
+            EXPECT_EQ(ended.err, "");
+        } else {
+            EXPECT_NE(ended.err.find(c.expected.err), std::string::npos) << ended.err;
+        }
+        if (c.program == std::string(GRIDMINT)) {
+            EXPECT_EQ(ReadFile(m_book) != "old workbook", c.replaced);
         }
     }
 }
