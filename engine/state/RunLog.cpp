@@ -46,10 +46,10 @@ int OpenLog(const std::string& path) {
 void WriteToStderr(std::string_view lineText, std::string_view file, int error) {
     std::string text = "Sheetforge: cannot append to the log \"";
     text.append(file).append("\" (");
-    text.append(file.empty()        ? "no log path"
-                : error == EINVAL   ? "not a regular file"
-                : error == ELOOP    ? "a symbolic link"
-                                    : std::strerror(error));
+    text.append(file.empty()      ? "no log path"
+                : error == EINVAL ? "not a regular file"
+                : error == ELOOP  ? "a symbolic link"
+                                  : std::strerror(error));
     text.append("): ").append(lineText).append("\n");
     [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
 }

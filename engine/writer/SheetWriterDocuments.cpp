@@ -120,7 +120,8 @@ void SheetWriter::WriteFiles(const std::vector<FileRecord>& files, long upperBou
             WriteLabel(r, 1, LabelAtPath(kFileNameLbl, "File Name"));
             // A broken dataset relation leaves the name empty: no link to nothing.
             if (!file.fileName.empty())
-                LinkCell(r, 2, file.fileName, "", file.fileName, "the file of " + ThisRun().names.document + " " + std::string(document));
+                LinkCell(r, 2, file.fileName, "", file.fileName,
+                         "the file of " + ThisRun().names.document + " " + std::string(document));
             row = r + 1;
             if (file.attributes)
                 WriteAttributeGrid(*file.attributes, ThisRun().labels.fileAttributes, UBound(file.attributes), row);

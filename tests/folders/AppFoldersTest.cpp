@@ -143,8 +143,7 @@ TEST_F(Folders, AllUsersCopyTakesRegularFilesAndFoldersOnly) {
         const char* kind;
     };
     const Left leftOut[] = {
-        {"key-link", [&](const fs::path& at) { fs::create_symlink(m_tmp / "private" / "key", at); },
-         "a symbolic link"},
+        {"key-link", [&](const fs::path& at) { fs::create_symlink(m_tmp / "private" / "key", at); }, "a symbolic link"},
         {"folder-link", [&](const fs::path& at) { fs::create_directory_symlink(m_tmp / "private", at); },
          "a symbolic link"},
         {"fifo", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }, "a FIFO"},
@@ -159,8 +158,8 @@ TEST_F(Folders, AllUsersCopyTakesRegularFilesAndFoldersOnly) {
     EXPECT_EQ(ReadFile(user / "config" / "settings.xml"), "shared");
     for (const Left& entry : leftOut) {
         EXPECT_FALSE(fs::exists(fs::symlink_status(user / "config" / entry.name))) << entry.name;
-        EXPECT_NE(said.find((shared / "config" / entry.name).string() + " is not copied into the user data folder: it is " +
-                            entry.kind),
+        EXPECT_NE(said.find((shared / "config" / entry.name).string() +
+                            " is not copied into the user data folder: it is " + entry.kind),
                   std::string::npos)
             << said;
     }
@@ -186,8 +185,8 @@ TEST_F(Folders, AFailedCopyNamesTheEntryAndLeavesNoPartialCopy) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(UserDataRoot(), "");
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(said.starts_with("Unable to create user profile copy: " + (m_tmp / "Roaming").string() +
-                                 "/.Corvane.copy-"))
+    EXPECT_TRUE(
+        said.starts_with("Unable to create user profile copy: " + (m_tmp / "Roaming").string() + "/.Corvane.copy-"))
         << said;
     EXPECT_TRUE(said.ends_with(": File name too long\n")) << said;
     EXPECT_TRUE(fs::is_empty(m_tmp / "Roaming"));

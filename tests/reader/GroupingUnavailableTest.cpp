@@ -74,8 +74,8 @@ TEST(GroupingUnavailableRun, APartRunFailsAtItsStartNamingTheLibrary) {
         EXPECT_EQ(RunController().Run(data.string(), std::string(EXAMPLES_DIR) + "/config.xml", setup, ".xlsx"),
                   c.built);
         EXPECT_EQ(fs::exists(tmp.Path() / "PK1.xlsx"), c.built);
-        const fs::path log = tmp.Path() / "appdata" / "Corvane" / "Addin Modules" / "Bundlery" / "Export" /
-                             "ExportExcel.log";
+        const fs::path log =
+            tmp.Path() / "appdata" / "Corvane" / "Addin Modules" / "Bundlery" / "Export" / "ExportExcel.log";
         const std::string logText = fs::exists(log) ? testsupport::ReadFile(log) : "";
         if (c.built) {
             EXPECT_EQ(logText.find("grouping library"), std::string::npos) << logText;

@@ -111,7 +111,8 @@ private:
 // True only when the lock is held and the entry is still the one at path (a
 // run removing a stale entry may have taken it away meanwhile).
 bool LockEntryAt(const OpenEntry& entry, const std::string& path) {
-    struct stat opened {}, named {};
+    struct stat opened {
+    }, named{};
     return entry.Get() >= 0 && ::flock(entry.Get(), LOCK_EX | LOCK_NB) == 0 && ::fstat(entry.Get(), &opened) == 0 &&
            ::lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
