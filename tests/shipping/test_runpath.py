@@ -4,7 +4,11 @@ RPATH entry is absolute or starts with $ORIGIN. An empty entry (a "::" or a
 trailing ":") or a plain relative one means the current folder, so a library
 planted there would run inside gridmint.
 
-    python3 test_runpath.py BUILD_DIR
+A second check plants libraries under the names the engine needs in the
+folder gridmint is started from, as an attacker would: the loader never
+tries them and gridmint converts the example as usual.
+
+    python3 test_runpath.py BUILD_DIR C_COMPILER
 """
 
 import os
@@ -16,6 +20,19 @@ import unittest
 from pathlib import Path
 
 BUILD = Path(sys.argv.pop(1)).resolve() if len(sys.argv) > 1 else None
+CC = sys.argv.pop(1) if len(sys.argv) > 1 else "cc"
+EXAMPLES = Path(__file__).resolve().parents[2] / "examples"
+# The engine's own dependencies, which the loader looks for with the engine's
+# search path.
+PLANTED = ("libminizip.so.1", "libpugixml.so.1", "libz.so.1")
+PLANTED_SOURCE = """
+#include <fcntl.h>
+#include <unistd.h>
+__attribute__((constructor)) static void planted(void) {
+    int fd = open("planted-code-ran", O_WRONLY | O_CREAT, 0600);
+    if (fd >= 0) close(fd);
+}
+"""
 SEARCH_PATH = re.compile(r"\((RUNPATH|RPATH)\)\s+Library (?:runpath|rpath): \[(.*)\]")
 
 
@@ -83,6 +100,32 @@ class SearchPaths(unittest.TestCase):
             subprocess.run(["cmake", "--install", str(BUILD), "--prefix", prefix], check=True,
                            stdout=subprocess.DEVNULL)
             self.check_tree(Path(prefix), ["bin/gridmint", "lib*/libsheetforge.so.*", "lib*/libquillon.so.*"])
+            self.check_planted_libraries_are_never_tried(Path(prefix) / "bin" / "gridmint")
+
+    def test_planted_libraries_beside_the_build_trees_gridmint(self):
+        self.check_planted_libraries_are_never_tried(BUILD / "bin" / "gridmint")
+
+    def check_planted_libraries_are_never_tried(self, gridmint):
+        with tempfile.TemporaryDirectory(prefix="sheetforge-planted-") as tmp:
+            start = Path(tmp) / "start"
+            start.mkdir()
+            subprocess.run([CC, "-shared", "-fPIC", "-x", "c", "-", "-o", str(start / PLANTED[0])],
+                           input=PLANTED_SOURCE, text=True, check=True)
+            for name in PLANTED[1:]:
+                (start / name).write_bytes((start / PLANTED[0]).read_bytes())
+            (start / "item-structure.xml").write_bytes((EXAMPLES / "item-structure.xml").read_bytes())
+            env = {k: v for k, v in os.environ.items() if k != "LD_LIBRARY_PATH"}
+            env.update(APPDATA=str(Path(tmp) / "appdata"), LD_DEBUG="libs", LD_DEBUG_OUTPUT=str(Path(tmp) / "loader"))
+            run = subprocess.run([str(gridmint), f"item-structure.xml;{EXAMPLES}/config.xml;jdoe;PKG-1;P;STRUCTURE;Part;S"],
+                                 cwd=start, env=env, capture_output=True, text=True)
+            self.assertEqual(run.returncode, 0, run.stderr)
+            self.assertTrue((start / "PKG-1.xls").is_file(), run.stdout)
+            self.assertFalse((start / "planted-code-ran").exists(), "a planted library ran inside gridmint")
+            trace = "".join(p.read_text() for p in Path(tmp).glob("loader.*"))
+            self.assertIn("libminizip.so.1", trace, "the loader trace is empty")
+            tried = [line for line in trace.splitlines()
+                     if re.search(r"trying file=(\./|%s/|lib[^/]*$)" % re.escape(str(start)), line)]
+            self.assertEqual(tried, [], "the loader looked in the folder gridmint was started from")
 
 
 if __name__ == "__main__":

@@ -107,14 +107,22 @@ private:
     int m_fd;
 };
 
-// Takes the lock that marks a temporary entry as its run's, without waiting.
-// True only when the lock is held and the entry is still the one at path (a
-// run removing a stale entry may have taken it away meanwhile).
-bool LockEntryAt(const OpenEntry& entry, const std::string& path) {
+// The lock that marks a temporary entry as its run's: held; not to be had
+// on this file system (the entry then works unlocked, and no save can take
+// it for a stale one either); or lost to a save that is removing the entry.
+enum class EntryLock { Held, Unsupported, Lost };
+
+// Takes the entry's lock without waiting. Held only when the entry is still
+// the one at path: a save removing a stale entry may have taken it away.
+EntryLock LockEntryAt(const OpenEntry& entry, const std::string& path) {
+    if (entry.Get() < 0) return EntryLock::Lost;
+    if (::flock(entry.Get(), LOCK_EX | LOCK_NB) != 0)
+        return errno == EWOULDBLOCK ? EntryLock::Lost : EntryLock::Unsupported;
     struct stat opened {
     }, named{};
-    return entry.Get() >= 0 && ::flock(entry.Get(), LOCK_EX | LOCK_NB) == 0 && ::fstat(entry.Get(), &opened) == 0 &&
-           ::lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+    const bool same = ::fstat(entry.Get(), &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+                      opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+    return same ? EntryLock::Held : EntryLock::Lost;
 }
 
 // A fresh hidden entry beside path: a file (the probe of a path) or a folder
@@ -133,14 +141,14 @@ public:
         for (int attempt = 0;; ++attempt) {
             m_path = (FolderOf(path) / (std::string(kTemporaryPrefix) + RandomSuffix())).string();
             m_registered.emplace(m_path);
+            int error = EEXIST;
             if (Create(kind)) {
-                if (LockEntryAt(m_lock, m_path)) return;
+                if (LockEntryAt(m_lock, m_path) != EntryLock::Lost) return;
                 // Taken away between its creation and its lock: another name.
                 m_lock = OpenEntry();
-                m_registered.reset();
-                continue;
+            } else {
+                error = errno;
             }
-            const int error = errno;
             m_registered.reset();
             if (error != EEXIST || attempt == 100)
                 Refuse(path, std::string("no file can be created in its folder: ") + std::strerror(error));
@@ -188,7 +196,7 @@ void RemoveStaleTemporaryEntries(const fs::path& folder) {
         struct stat status {};
         if (entry.Get() < 0 || ::fstat(entry.Get(), &status) != 0) continue;
         if (!S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode)) continue;
-        if (!LockEntryAt(entry, path)) continue;
+        if (LockEntryAt(entry, path) != EntryLock::Held) continue;
         std::error_code ec;
         fs::remove_all(path, ec);
     }
