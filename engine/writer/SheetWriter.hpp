@@ -84,7 +84,8 @@ public:
     // keeps the cell's text). A link the sheet refuses (an address over
     // 2,079 characters, a refused name) costs the link alone: the cell keeps
     // its text, one entry names object and the reason, and the caller goes
-    // on with its next row.
+    // on with its next row. A sheet that holds no more links raises as
+    // before: the caller's trap logs that loss once.
     void LinkCell(long row, long col, std::string_view address, std::string_view subAddress, std::string_view text,
                   std::string_view object);
 

@@ -7,6 +7,7 @@
 #include "RunLog.hpp"
 #include "RunState.hpp"
 #include "RuntimeError.hpp"
+#include "SheetModel.hpp"
 #include "Trap.hpp"
 
 #include <charconv>
@@ -181,6 +182,9 @@ void SheetWriter::LinkCell(long row, long col, std::string_view address, std::st
     try {
         sheet.Hyperlinks().Add(sheet.Cells(row, col), address, subAddress, text);
     } catch (const automation::RuntimeError& refused) {
+        // A sheet out of links refuses every later one: that loss stays the
+        // caller's, logged once, not once per row.
+        if (sheet.Model().Hyperlinks().size() >= static_cast<std::size_t>(xl::kMaxHyperlinks)) throw;
         if (!text.empty()) sheet.Cells(row, col).SetValue(text);
         const std::string_view target = address.empty() ? subAddress : address;
         LogError("The row of " + std::string(object) + " keeps its text in cell " + xl::ColumnLetters(col) +
