@@ -18,13 +18,15 @@ extern thread_local std::string userDataRoot;
 
 // The folder of key ("KDX_EXPORT_DIR", "RELEASE_DIR", ...), ending with
 // "/"; an unknown key gives "/". Keys are case-sensitive. Raises
-// -2147220504 "could not find application data folder:<base>" on failure.
+// -2147220504 "could not find application data folder:<base>" on failure,
+// also when a key below the data root has no root of the user's.
 std::string GetDir(std::string_view key);
 
 // The user's "Corvane" folder with a trailing "/". On first use a missing
-// user folder is copied from the all-users folder; without either the root
-// is the folder Release beside the library's parent folder, or "/".
-// "" when the copy failed.
+// user folder is copied from the all-users folder; without either it is
+// created. Nothing is ever written inside the installation: the library
+// and Release folders are no root. "" (and the reason on stderr) when the
+// copy or the folder could not be made.
 std::string UserDataRoot();
 
 // The library folder and "/".
@@ -34,9 +36,13 @@ std::string ReleaseFolder();
 // ".." resolved, no trailing "/"), or "" when it is no existing folder.
 std::string RealFolderPath(std::string_view path);
 
-// Copies the folder source with everything below it to target, replacing
-// files that exist there. True when the copy was made.
-bool CopyFolder(std::string_view source, std::string_view target);
+// Copies the folders and regular files below source to the missing folder
+// target: into a hidden folder beside it, renamed to target once complete,
+// so target is never a partial copy. No symbolic link is followed and no
+// FIFO or device opened (they are left out, with a line on stderr). True
+// when target holds the copy; otherwise failure, when given, names the
+// entry and the reason, and nothing is left behind.
+bool CopyFolder(std::string_view source, std::string_view target, std::string* failure = nullptr);
 
 // The all-users application-data folder: the first folder of
 // $XDG_DATA_DIRS (default /usr/local/share:/usr/share) that holds

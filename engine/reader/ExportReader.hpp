@@ -27,6 +27,10 @@ namespace sheetforge {
 
 class ExportReader {
 public:
+    // The grouping component the designators of a structure line are
+    // grouped by.
+    static constexpr std::string_view kGroupingProgId = "Quillon.IclsGroup";
+
     // ---- Loading and root dispatch ----
 
     // Replaces doc with a new document loaded from exportPath; logs a parse

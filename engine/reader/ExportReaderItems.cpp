@@ -12,7 +12,6 @@ namespace sheetforge {
 namespace {
 
 constexpr std::string_view kSource = "clsXMLPars";
-constexpr std::string_view kGroupProgId = "Quillon.IclsGroup";
 
 // A vendor relation with a second child node belongs to a manufacturer.
 bool HasSecondChild(const XmlNode& relation) {
@@ -100,7 +99,7 @@ void ExportReader::ReadAlternatesAndDesignators(const XmlNode& lineNode, long in
         }
 
         if (line.designators.empty()) return;
-        automation::ObjectPtr group = automation::CreateObject(kGroupProgId);
+        automation::ObjectPtr group = automation::CreateObject(kGroupingProgId);
         automation::VariantArray refDesList;
         refDesList.reserve(line.designators.size());
         for (const XmlNode& refDesNode : line.designators)

@@ -1,6 +1,7 @@
 #include "RunController.hpp"
 
 #include "DateTimeText.hpp"
+#include "DispatchObject.hpp"
 #include "RuntimeError.hpp"
 #include "XmlDocument.hpp"
 #include "XmlNodeList.hpp"
@@ -39,14 +40,29 @@ bool IsExistingFile(std::string_view pathText) {
 void LogPlain(std::string_view message) { LogError(message, "", false); }
 
 // A caption value names the workbook, but must never lead it out of the
-// export file's folder.
+// export file's folder, nor break its path into lines.
 std::string SafeFileName(std::string_view name) {
     if (name == ".") return "_";
     if (name == "..") return "__";
     std::string safe(name);
     for (char& c : safe)
-        if (c == '/' || c == '\\' || c == '\0') c = '_';
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == '\x7f') c = '_';
     return safe;
+}
+
+// Part runs group their designators through the grouping library: one that
+// cannot be created fails the run before any work, instead of a workbook
+// whose designator cells are all empty.
+bool GroupingAvailable() {
+    if (ThisRun().context.objectKind != ObjectKind::Item) return true;
+    try {
+        automation::CreateObject(ExportReader::kGroupingProgId);
+        return true;
+    } catch (const automation::RuntimeError& error) {
+        LogPlain("The grouping library " + std::string(ExportReader::kGroupingProgId) +
+                 " (libquillon.so) cannot be created, so no designators can be grouped: " + error.Description());
+        return false;
+    }
 }
 
 // The export time that replaces the fourth caption value: mm/dd/yyyy and the
@@ -118,12 +134,19 @@ bool RunController::Run(std::string_view exportPath, std::string_view configPath
     const bool result = Trap(kSource, "ParseXML2Excel", false, [&] {
         // The log path comes first: every later entry of the run goes there.
         ThisRun().context.appendedLines.clear();
+        // No log of an earlier run takes this run's entries (without a data
+        // folder they go to stderr).
+        ThisRun().context.logFile.clear();
         ThisRun().context.logFile = GetDir("KDX_EXPORT_DIR") + "ExportExcel.log";
         ThisRun().context.workbookFile.clear();
         ResetProgress();
         const std::string_view extension = requestedExtension.empty() ? std::string_view(".xls") : requestedExtension;
 
         if (!Configure(exportPath, configPath, setupString)) return false;
+        if (!GroupingAvailable()) {
+            ResetRunTables();
+            return false;
+        }
         bool built = false;
         if (Read(exportPath)) {
             built = BuildWorkbook(exportPath, extension, configPath);

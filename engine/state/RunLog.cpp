@@ -19,11 +19,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // Opens the log for appending: created when missing (its folder too), taken
-// only when it is a regular file. Never blocks: a FIFO without a reader is
-// refused at once, one with a reader is refused by its type. -1 and errno
-// set when the log cannot be used.
+// only when it is a regular file and no symbolic link (one would lead the
+// run's lines into a file of someone's choosing). Never blocks: a FIFO
+// without a reader is refused at once, one with a reader is refused by its
+// type. -1 and errno set when the log cannot be used.
 int OpenLog(const std::string& path) {
-    constexpr int kFlags = O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    constexpr int kFlags = O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW;
     int fd = ::open(path.c_str(), kFlags, 0644);
     if (fd < 0 && errno == ENOENT) {
         std::error_code ec;
@@ -45,7 +46,10 @@ int OpenLog(const std::string& path) {
 void WriteToStderr(std::string_view lineText, std::string_view file, int error) {
     std::string text = "Sheetforge: cannot append to the log \"";
     text.append(file).append("\" (");
-    text.append(file.empty() ? "no log path" : error == EINVAL ? "not a regular file" : std::strerror(error));
+    text.append(file.empty()      ? "no log path"
+                : error == EINVAL ? "not a regular file"
+                : error == ELOOP  ? "a symbolic link"
+                                  : std::strerror(error));
     text.append("): ").append(lineText).append("\n");
     [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
 }

@@ -80,6 +80,14 @@ public:
     std::string FolderAnchorName(long index);
     void LinkStructurePanel();
     void LinkCollectionPanel();
+    // Links the cell (row, col) to address or subAddress, showing text (""
+    // keeps the cell's text). A link the sheet refuses (an address over
+    // 2,079 characters, a refused name) costs the link alone: the cell keeps
+    // its text, one entry names object and the reason, and the caller goes
+    // on with its next row. A sheet that holds no more links raises as
+    // before: the caller's trap logs that loss once.
+    void LinkCell(long row, long col, std::string_view address, std::string_view subAddress, std::string_view text,
+                  std::string_view object);
 
     // --- Attribute grid (SheetWriterAttributeGrid.cpp) ---
 
@@ -108,7 +116,8 @@ public:
     void WriteFolderBlock(long folder, long& row);
     void WriteDocumentRow(const DocumentCaption& record, long& row, std::string_view path, long barColor, bool borders);
     void WriteFolderRow(const ObjectCaption& record, long& row, std::string_view path, long barColor, bool borders);
-    void WriteFiles(const std::vector<FileRecord>& files, long upperBound, long& row);
+    // document: the identifier of the files' document, for the log.
+    void WriteFiles(const std::vector<FileRecord>& files, long upperBound, long& row, std::string_view document);
     // list: the entry's child list, consumed entry by entry.
     void WriteDocumentChildren(std::string_view list, long& row);
     void WriteFolderChildren(std::string_view list, long& row);

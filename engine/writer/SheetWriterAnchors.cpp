@@ -3,7 +3,11 @@
 // with BuildAnchorName, so they meet without a registry of names.
 #include "SheetWriter.hpp"
 
+#include "CellAddress.hpp"
+#include "RunLog.hpp"
 #include "RunState.hpp"
+#include "RuntimeError.hpp"
+#include "SheetModel.hpp"
 #include "Trap.hpp"
 #include "Utf8.hpp"
 
@@ -43,6 +47,21 @@ void AppendSafeName(std::string& out, std::string_view s) {
         out += '_';
         out.append(digits, end);
         pos += length;
+    }
+}
+
+// How much of a refused link target an entry quotes.
+constexpr std::size_t kQuotedTargetLength = 100;
+
+// The run's entry index as the log names it: its object type and identifier.
+std::string EntryDescription(long index) {
+    switch (ThisRun().context.objectKind) {
+        case ObjectKind::Item:
+            return ThisRun().names.item + " " + At(ThisRun().records.items, index).caption.captionA;
+        case ObjectKind::Document:
+            return ThisRun().names.document + " " + At(ThisRun().records.documents, index).caption.captionA;
+        default:
+            return ThisRun().names.folder + " " + At(ThisRun().records.folders, index).caption.captionA;
     }
 }
 
@@ -123,9 +142,8 @@ void SheetWriter::LinkStructurePanel() {
     Trap(kModule, "FillHyperlinkStruct", [&] {
         if (ThisRun().context.objectKind < ObjectKind::Item || ThisRun().context.objectKind > ObjectKind::Folder)
             return;
-        xl::Worksheet& sheet = Sheet();
         for (long i = 0; i <= ThisRun().context.mainUpperBound; ++i)
-            sheet.Hyperlinks().Add(sheet.Cells(6 + i, 2), "", AnchorName(i));
+            LinkCell(6 + i, 2, "", AnchorName(i), "", EntryDescription(i));
     });
 }
 
@@ -135,14 +153,33 @@ void SheetWriter::LinkCollectionPanel() {
     Trap(kModule, "FillHyperlinkCollect", [&] {
         if (ThisRun().context.objectKind < ObjectKind::Item || ThisRun().context.objectKind > ObjectKind::Folder)
             return;
-        xl::Worksheet& sheet = Sheet();
         long n = 0;
         for (long i = 0; i <= ThisRun().context.mainUpperBound; ++i) {
             if (EntryLevel(i) != 0) continue;
-            sheet.Hyperlinks().Add(sheet.Cells(6 + n, 1), "", AnchorName(i));
+            LinkCell(6 + n, 1, "", AnchorName(i), "", EntryDescription(i));
             ++n;
         }
     });
+}
+
+void SheetWriter::LinkCell(long row, long col, std::string_view address, std::string_view subAddress,
+                           std::string_view text, std::string_view object) {
+    xl::Worksheet& sheet = Sheet();
+    try {
+        sheet.Hyperlinks().Add(sheet.Cells(row, col), address, subAddress, text);
+    } catch (const automation::RuntimeError& refused) {
+        // A sheet out of links refuses every later one: that loss stays the
+        // caller's, logged once, not once per row.
+        if (sheet.Model().Hyperlinks().size() >= static_cast<std::size_t>(xl::kMaxHyperlinks)) throw;
+        if (!text.empty()) sheet.Cells(row, col).SetValue(text);
+        const std::string_view target = address.empty() ? subAddress : address;
+        LogError("The row of " + std::string(object) + " keeps its text in cell " + xl::ColumnLetters(col) +
+                     std::to_string(row) + " without a hyperlink: the link to \"" +
+                     std::string(target.substr(0, kQuotedTargetLength)) +
+                     (target.size() > kQuotedTargetLength ? "...\"" : "\"") + " (" + std::to_string(target.size()) +
+                     " characters) was refused: " + refused.Description(),
+                 "", false);
+    }
 }
 
 }  // namespace sheetforge

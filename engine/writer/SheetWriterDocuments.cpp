@@ -93,7 +93,7 @@ void SheetWriter::WriteDocumentRow(const DocumentCaption& record, long& row, std
         Sheet().Rows(row).Font().SetFontStyle("Bold Italic");
         Sheet().Cells(row, 1).SetValue(LabelAtNode("FILES_OF_DOCUMENT", "Files of Document"));
         row += 1;
-        WriteFiles(record.files, record.fileUpperBound, row);
+        WriteFiles(record.files, record.fileUpperBound, row, record.captionA);
     }
 }
 
@@ -111,15 +111,17 @@ void SheetWriter::WriteFolderRow(const ObjectCaption& record, long& row, std::st
     row += 1;
 }
 
-void SheetWriter::WriteFiles(const std::vector<FileRecord>& files, long upperBound, long& row) {
+void SheetWriter::WriteFiles(const std::vector<FileRecord>& files, long upperBound, long& row,
+                             std::string_view document) {
     Trap(kModule, "FillFiles", [&] {
-        xl::Worksheet& sheet = Sheet();
         for (long i = 0; i <= upperBound; ++i) {
             const FileRecord& file = At(files, i);
             const long r = row;
             WriteLabel(r, 1, LabelAtPath(kFileNameLbl, "File Name"));
             // A broken dataset relation leaves the name empty: no link to nothing.
-            if (!file.fileName.empty()) sheet.Hyperlinks().Add(sheet.Cells(r, 2), file.fileName, "", file.fileName);
+            if (!file.fileName.empty())
+                LinkCell(r, 2, file.fileName, "", file.fileName,
+                         "the file of " + ThisRun().names.document + " " + std::string(document));
             row = r + 1;
             if (file.attributes)
                 WriteAttributeGrid(*file.attributes, ThisRun().labels.fileAttributes, UBound(file.attributes), row);

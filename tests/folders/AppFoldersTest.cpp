@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 namespace sheetforge::test {
@@ -33,6 +37,15 @@ protected:
     }
     void TearDown() override { userDataRoot.clear(); }
     static void Set(const char* name, const fs::path& value) { setenv(name, value.c_str(), 1); }
+    static void ExpectApplicationDataError(const char* key, const std::string& folder) {
+        try {
+            GetDir(key);
+            ADD_FAILURE() << key << ": no error raised";
+        } catch (const automation::RuntimeError& e) {
+            EXPECT_EQ(e.Number(), -2147220504) << key;
+            EXPECT_EQ(e.Description(), "could not find application data folder:" + folder) << key;
+        }
+    }
     fs::path UserFolder(const char* base) {
         fs::create_directories(m_tmp / base / "Corvane");
         return m_tmp / base / "Corvane";
@@ -115,6 +128,75 @@ TEST_F(Folders, AllUsersFolderIsCopiedOnceIntoTheUserFolder) {
     }
 }
 
+// The all-users copy takes regular files and folders only: no link is
+// followed (a private file or a system folder would land in the user's
+// copy), no FIFO or device is opened (a FIFO would hang the copy).
+TEST_F(Folders, AllUsersCopyTakesRegularFilesAndFoldersOnly) {
+    Set("APPDATA", m_tmp / "Roaming");
+    Set("ALLUSERSPROFILE", m_tmp / "all");
+    const fs::path shared = m_tmp / "all" / "Roaming" / "Corvane";
+    WriteFile(shared / "config" / "settings.xml", "shared");
+    WriteFile(m_tmp / "private" / "key", "secret");
+    struct Left {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* kind;
+    };
+    const Left leftOut[] = {
+        {"key-link", [&](const fs::path& at) { fs::create_symlink(m_tmp / "private" / "key", at); }, "a symbolic link"},
+        {"folder-link", [&](const fs::path& at) { fs::create_directory_symlink(m_tmp / "private", at); },
+         "a symbolic link"},
+        {"fifo", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }, "a FIFO"},
+    };
+    for (const Left& entry : leftOut) entry.make(shared / "config" / entry.name);
+
+    testing::internal::CaptureStderr();
+    const std::string root = UserDataRoot();
+    const std::string said = testing::internal::GetCapturedStderr();
+    const fs::path user = m_tmp / "Roaming" / "Corvane";
+    EXPECT_EQ(root, user.string() + "/");
+    EXPECT_EQ(ReadFile(user / "config" / "settings.xml"), "shared");
+    for (const Left& entry : leftOut) {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(user / "config" / entry.name))) << entry.name;
+        EXPECT_NE(said.find((shared / "config" / entry.name).string() +
+                            " is not copied into the user data folder: it is " + entry.kind),
+                  std::string::npos)
+            << said;
+    }
+    // Nothing hidden is left beside the copy.
+    for (const auto& item : fs::directory_iterator(m_tmp / "Roaming")) EXPECT_EQ(item.path(), user);
+}
+
+// A copy that fails half way (here a file whose copy's path is longer than
+// any path may be, while its own is not) names the entry and the reason and
+// leaves nothing under the user folder's name or beside it.
+TEST_F(Folders, AFailedCopyNamesTheEntryAndLeavesNoPartialCopy) {
+    Set("APPDATA", m_tmp / "Roaming");
+    Set("ALLUSERSPROFILE", m_tmp / "all");
+    const fs::path shared = m_tmp / "all" / "Roaming" / "Corvane";
+    WriteFile(shared / "a" / "first.txt", "copied before the failure, or not");
+    // The copy's path is 9 characters longer (".../Roaming/.Corvane.copy-XXXXXX/" for
+    // ".../all/Roaming/Corvane/"): a source path of 4090 characters has no copy.
+    fs::path deep = shared / "deep";
+    while (deep.string().size() + 201 < 4000) deep /= std::string(200, 'd');
+    const fs::path tooDeep = deep / std::string(4090 - deep.string().size() - 1, 'f');
+    WriteFile(tooDeep, "x");
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(UserDataRoot(), "");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(
+        said.starts_with("Unable to create user profile copy: " + (m_tmp / "Roaming").string() + "/.Corvane.copy-"))
+        << said;
+    EXPECT_TRUE(said.ends_with(": File name too long\n")) << said;
+    EXPECT_TRUE(fs::is_empty(m_tmp / "Roaming"));
+
+    // Without the entry the next lookup makes the whole copy.
+    fs::remove_all(shared / "deep");
+    EXPECT_EQ(UserDataRoot(), (m_tmp / "Roaming" / "Corvane").string() + "/");
+    EXPECT_EQ(ReadFile(m_tmp / "Roaming" / "Corvane" / "a" / "first.txt"), "copied before the failure, or not");
+}
+
 TEST_F(Folders, AllUsersFolderFromXdgDataDirs) {
     Set("APPDATA", m_tmp / "Roaming");
     setenv("XDG_DATA_DIRS", ((m_tmp / "empty").string() + "::" + (m_tmp / "sys").string() + "/").c_str(), 1);
@@ -132,10 +214,13 @@ TEST_F(Folders, FailedCopyIsReportedAndRetriedOnTheNextLookup) {
 
     testing::internal::CaptureStderr();
     EXPECT_EQ(UserDataRoot(), "");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to create user profile copy\n");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(said.starts_with("Unable to create user profile copy: ")) << said;
+    EXPECT_NE(said.find((m_tmp / "blocked").string() + "/Roaming: Not a directory"), std::string::npos) << said;
     EXPECT_EQ(userDataRoot, "");
+    // Never the library folder in its place: the folder error instead.
     testing::internal::CaptureStderr();
-    EXPECT_EQ(GetDir("KDX_EXPORT_DIR"), LibraryFolder() + "/");
+    ExpectApplicationDataError("KDX_EXPORT_DIR", (m_tmp / "blocked" / "Roaming" / "Corvane").string());
     testing::internal::GetCapturedStderr();
 
     fs::remove(m_tmp / "blocked");
@@ -143,20 +228,42 @@ TEST_F(Folders, FailedCopyIsReportedAndRetriedOnTheNextLookup) {
               (m_tmp / "blocked" / "Roaming" / "Corvane").string() + "/Addin Modules/Bundlery/Export/");
 }
 
-TEST_F(Folders, WithoutAnyDataFolderTheExportFolderIsTheLibraryFolder) {
+// Nothing is ever written inside the installation: without any data folder
+// the user's own is created and is the root of every folder below it.
+TEST_F(Folders, WithoutAnyDataFolderTheUserFolderIsCreated) {
     Set("APPDATA", m_tmp / "Roaming");
-    EXPECT_EQ(UserDataRoot(), "/");
-    EXPECT_EQ(GetDir("KDX_EXPORT_DIR"), LibraryFolder() + "/");
-    EXPECT_EQ(GetDir("KDX_EXPORT_TEMP_DIR"), LibraryFolder() + "/Temp/");
-    EXPECT_EQ(GetDir("KDX_IMPORT_DIR"), LibraryFolder() + "/");
-    EXPECT_FALSE(fs::exists(m_tmp / "Roaming"));
+    const std::string root = (m_tmp / "Roaming" / "Corvane").string() + "/";
+    EXPECT_EQ(UserDataRoot(), root);
+    EXPECT_TRUE(fs::is_directory(root));
+    EXPECT_EQ(GetDir("KDX_EXPORT_DIR"), root + "Addin Modules/Bundlery/Export/");
+    EXPECT_EQ(GetDir("KDX_EXPORT_TEMP_DIR"), root + "Addin Modules/Bundlery/Export/Temp/");
+    EXPECT_EQ(GetDir("KDX_IMPORT_DIR"), root + "Addin Modules/Bundlery/Import/");
+    EXPECT_EQ(GetDir("RELEASE_DIR"), LibraryFolder() + "/");
 }
 
-// Run in a copy of this program placed at <tmp>/P/A/Bin, beside <tmp>/P/Release.
-TEST_F(Folders, ReleaseFolderInTheLibrarysGrandparentIsTheFallbackRoot) {
-    if (const char* expected = std::getenv("SHEETFORGE_EXPECT_ROOT")) {
-        EXPECT_EQ(UserDataRoot(), expected);
-        EXPECT_EQ(GetDir("KDX_EXPORT_DIR"), std::string(expected) + "Addin Modules/Bundlery/Export/");
+TEST_F(Folders, AUserFolderThatCannotBeCreatedIsTheApplicationDataError) {
+    WriteFile(m_tmp / "blocked", "a file where the user folder's parent should be");
+    Set("APPDATA", m_tmp / "blocked");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(UserDataRoot(), "");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "Unable to create the user data folder " + (m_tmp / "blocked" / "Corvane").string() +
+                        ": Not a directory\n");
+    testing::internal::CaptureStderr();
+    ExpectApplicationDataError("KDX_EXPORT_DIR", (m_tmp / "blocked" / "Corvane").string());
+    ExpectApplicationDataError("CACHE_DIR", (m_tmp / "blocked" / "Corvane").string());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(GetDir("RELEASE_DIR"), LibraryFolder() + "/");
+}
+
+// Run in a copy of this program placed at <tmp>/P/A/Bin, beside <tmp>/P/Release:
+// a Release folder there is never the root.
+TEST_F(Folders, ReleaseFolderInTheLibrarysGrandparentIsNoRoot) {
+    if (const char* release = std::getenv("SHEETFORGE_RELEASE_FOLDER")) {
+        const std::string root = (m_tmp / "home" / ".local" / "share" / "Corvane").string() + "/";
+        EXPECT_EQ(UserDataRoot(), root);
+        EXPECT_EQ(GetDir("KDX_EXPORT_DIR"), root + "Addin Modules/Bundlery/Export/");
+        EXPECT_TRUE(fs::is_empty(release));
         return;
     }
     fs::create_directories(m_tmp / "P" / "A" / "Bin");
@@ -164,14 +271,15 @@ TEST_F(Folders, ReleaseFolderInTheLibrarysGrandparentIsTheFallbackRoot) {
     const fs::path copy = m_tmp / "P" / "A" / "Bin" / "folders_tests";
     fs::copy_file("/proc/self/exe", copy);
     fs::permissions(copy, fs::perms::owner_all);
-    const std::string command = "SHEETFORGE_EXPECT_ROOT='" + (m_tmp / "P" / "Release").string() + "/' '" +
+    const std::string command = "SHEETFORGE_RELEASE_FOLDER='" + (m_tmp / "P" / "Release").string() + "' '" +
                                 copy.string() +
-                                "' --gtest_filter=Folders.ReleaseFolderInTheLibrarysGrandparentIsTheFallbackRoot"
+                                "' --gtest_filter=Folders.ReleaseFolderInTheLibrarysGrandparentIsNoRoot"
                                 " >'" +
                                 (m_tmp / "child.out").string() + "' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
     const std::string output = ReadFile(m_tmp / "child.out");
     EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
+    EXPECT_TRUE(fs::is_empty(m_tmp / "P" / "Release"));
 }
 
 TEST_F(Folders, NoUserFolderAtAllIsTheApplicationDataError) {

@@ -233,6 +233,34 @@ std::vector<HostileCase> Cases() {
                      [](const WorkbookContent& book) {
                          EXPECT_NE(book.Text().find(std::string(32767, 'd') + "<"), std::string::npos);
                      }});
+    // A file name too long for a link (over 2,079 characters) costs that link
+    // alone: its row keeps the name, the files and documents after it are
+    // written and linked.
+    cases.push_back({"FileNameTooLongForALinkKeepsTheRowsAfterIt",
+                     [](auto& f, auto& fields) {
+                         fields.space = "COLLECTION";
+                         fields.type = "Document";
+                         const auto document = [](std::string_view number, std::initializer_list<std::string> files) {
+                             std::string text = "<Document Number=\"" + std::string(number) + "\" Revision=\"A\">";
+                             for (const std::string& file : files)
+                                 text += "<DocumentDataset><Dataset FileName=\"" + file + "\"/></DocumentDataset>";
+                             return text + "</Document>";
+                         };
+                         return Write(f, Items(document("D-1", {"first.pdf", std::string(3000, 'n'), "after-long.pdf"}) +
+                                               document("D-2", {"next-document.pdf"})));
+                     },
+                     Outcome::Built,
+                     {"The row of the file of Document D-1 keeps its text in cell B",
+                      " (3000 characters) was refused: Application-defined or object-defined error: hyperlink address "
+                      "too long (at most 2079 characters)"},
+                     [](const WorkbookContent& book) {
+                         ExpectTexts(book, {std::string(3000, 'n'), "after-long.pdf", "next-document.pdf"});
+                         const auto rels = book.parts.find("xl/worksheets/_rels/sheet1.xml.rels");
+                         ASSERT_NE(rels, book.parts.end());
+                         for (std::string target : {"first.pdf", "after-long.pdf", "next-document.pdf"})
+                             EXPECT_NE(rels->second.find("Target=\"" + target + "\""), std::string::npos) << target;
+                         EXPECT_EQ(rels->second.find(std::string(2080, 'n')), std::string::npos);
+                     }});
     cases.push_back({"EmptyRootSaysWhy", [](auto& f, auto&) { return Write(f, Items("")); }, Outcome::Refused,
                      {"Error in the XML structure: the first child of the root element is not of the exported "
                       "object type Part"}});
@@ -303,6 +331,13 @@ TEST(HostileLogPath, TheReasonAlwaysReachesTheUser) {
         {"no export folder yet", [](const fs::path& log) { fs::remove_all(log.parent_path()); }, true},
         {"a folder at the log path", [](const fs::path& log) { fs::create_directory(log); }, false},
         {"a FIFO at the log path", [](const fs::path& log) { ASSERT_EQ(mkfifo(log.c_str(), 0600), 0); }, false},
+        // A link is never followed: the file it leads to stays as it was.
+        {"a symbolic link at the log path",
+         [](const fs::path& log) {
+             WriteFile(log.parent_path() / "elsewhere.txt", "untouched");
+             fs::create_symlink(log.parent_path() / "elsewhere.txt", log);
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -326,6 +361,11 @@ TEST(HostileLogPath, TheReasonAlwaysReachesTheUser) {
             EXPECT_NE(folder.Log().find(reason), std::string::npos) << folder.Log();
         } else {
             EXPECT_NE(stderrText.find(reason), std::string::npos) << stderrText;
+        }
+        const fs::path elsewhere = folder.LogFile().parent_path() / "elsewhere.txt";
+        if (fs::exists(elsewhere)) {
+            EXPECT_EQ(ReadFile(elsewhere), "untouched");
+            EXPECT_NE(stderrText.find("(a symbolic link)"), std::string::npos) << stderrText;
         }
     }
 }

@@ -20,6 +20,7 @@ struct SetupCase {
     std::string SetupFields::*field;
     std::string value;
     bool built;
+    std::string bookName = {};  // the workbook's file name, when it is known
 };
 
 std::vector<SetupCase> Cases() {
@@ -29,7 +30,10 @@ std::vector<SetupCase> Cases() {
         {"Space", &SetupFields::space}, {"Type", &SetupFields::type},       {"Setup", &SetupFields::setup}};
     for (auto [name, field] : fields) {
         const bool decides = field == &SetupFields::space || field == &SetupFields::type;
-        cases.push_back({std::string(name) + "Controls", field, kControls, !decides});
+        // Control characters in the package id become "_" in the workbook's
+        // name (the setup string reads CR LF as one LF), so its path is one line.
+        cases.push_back({std::string(name) + "Controls", field, kControls, !decides,
+                         field == &SetupFields::package ? "a__________z.xlsx" : ""});
         // No XML text holds a NUL: the setup string is refused.
         cases.push_back({std::string(name) + "Nul", field, kNul, false});
         // A 100,000-character package id cannot be a file name.
@@ -70,6 +74,7 @@ TEST_P(HostileSetup, BuildsOrRefusesCleanly) {
     for (const auto& entry : fs::directory_iterator(folder.Path()))
         if (entry.path().extension() == ".xlsx") books.push_back(entry.path());
     ASSERT_EQ(books.size(), 1u);
+    if (!c.bookName.empty()) EXPECT_EQ(books.front().filename().string(), c.bookName);
     const WorkbookContent book = ReadWorkbook(books.front());
     ASSERT_TRUE(book.complete) << book.failure;
     // The export date stands in for the setup name; the other fields show

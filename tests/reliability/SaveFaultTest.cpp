@@ -7,13 +7,16 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <sched.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -54,6 +57,14 @@ std::string ExpectOldOrComplete(const fs::path& book) {
     if (!content.complete) return "A DAMAGED FILE";
     EXPECT_NE(content.Text().find(">P0<"), std::string::npos) << "the new workbook is complete";
     return "the complete new workbook";
+}
+
+std::set<std::string> TemporaryFolders(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with(".sheetforge-") && entry.is_directory())
+            names.insert(entry.path().filename().string());
+    return names;
 }
 
 bool HasTemporaryFiles(const fs::path& folder) {
@@ -138,6 +149,7 @@ TEST(SaveFault, LongNamesAndPermissionBits) {
         fs::perms oldMode;  // of the old workbook; none: no old workbook
         int exitCode;
         std::string logHas;
+        bool otherOwner = false;  // the old workbook is another user's (root replaces it)
     };
     const Case cases[] = {
         {"a 246-character package id", 246, fs::perms::none, 0, ""},
@@ -145,9 +157,17 @@ TEST(SaveFault, LongNamesAndPermissionBits) {
         {"a private old workbook stays private", 3, fs::perms::owner_read | fs::perms::owner_write, 0, ""},
         {"a shared old workbook stays shared", 3, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read,
          0, ""},
+        {"another user's workbook stays theirs when root replaces it", 3,
+         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read, 0, "", true},
     };
+    constexpr uid_t kOtherUser = 4321;
+    constexpr gid_t kOtherGroup = 8765;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.otherOwner && geteuid() != 0) {
+            std::cout << "[ skipped  ] " << c.name << ": only root gives a file to another user" << std::endl;
+            continue;
+        }
         ExportFolder folder;
         const fs::path exportPath = WriteParts(folder, 10);
         SetupFields fields = Collection();
@@ -156,6 +176,9 @@ TEST(SaveFault, LongNamesAndPermissionBits) {
         if (c.oldMode != fs::perms::none) {
             WriteFile(book, kOldWorkbook);
             fs::permissions(book, c.oldMode);
+            if (c.otherOwner) {
+                ASSERT_EQ(chown(book.c_str(), kOtherUser, kOtherGroup), 0);
+            }
         }
         const std::string config = folder.Config();
         const ChildOutcome outcome =
@@ -168,6 +191,10 @@ TEST(SaveFault, LongNamesAndPermissionBits) {
             if (c.oldMode != fs::perms::none) {
                 EXPECT_EQ(fs::status(book).permissions(), c.oldMode);
             }
+            struct stat status {};
+            ASSERT_EQ(stat(book.c_str(), &status), 0);
+            EXPECT_EQ(status.st_uid, c.otherOwner ? kOtherUser : geteuid());
+            EXPECT_EQ(status.st_gid, c.otherOwner ? kOtherGroup : getegid());
         } else {
             const std::string log = folder.Log();
             EXPECT_NE(log.find(c.logHas), std::string::npos) << log;
@@ -341,6 +368,44 @@ TEST(SaveFault, KilledRunLeavesTheOldWorkbookOrTheCompleteNewOne) {
     }
     EXPECT_GE(kills, 10) << "too few runs were killed before they ended";
     EXPECT_GE(oldOnes, 1) << "no kill came before the workbook was replaced";
+}
+
+// Runs ended during their final save by signals the engine cannot clean up
+// after (no handler, or none can run) leave their temporary folders; the
+// next save in that folder removes every one whose run is gone (its lock is
+// free), so nothing accumulates. A live run's folder is never touched.
+TEST(SaveFault, TemporaryFoldersOfKilledRunsAreRemovedByTheNextSave) {
+    ExportFolder folder;
+    const fs::path exportPath = WriteParts(folder, 20000);
+    const std::string config = folder.Config();
+    const std::string setup = SetupString(Collection());
+    const auto exportWithoutCore = [&] {
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        return RunExport(folder, exportPath.string(), config, setup);
+    };
+    int left = 0;
+    for (int signalNumber : {SIGKILL, SIGQUIT, SIGABRT, SIGUSR1, SIGALRM, SIGSEGV}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        const std::set<std::string> before = TemporaryFolders(folder.Path());
+        std::string own;  // the folder of this run's final save
+        const ChildOutcome outcome = RunInChild(exportWithoutCore, 600s, [&](pid_t pid) {
+            for (const std::string& name : TemporaryFolders(folder.Path()))
+                if (!before.contains(name)) own = name;
+            if (own.empty()) return true;
+            kill(pid, signalNumber);
+            return false;
+        });
+        if (outcome.signal != signalNumber) continue;
+        ++left;
+        EXPECT_TRUE(fs::is_directory(folder.Path() / own)) << "the killed run left no folder";
+    }
+    ASSERT_GE(left, 3) << "too few runs were killed during their final save";
+
+    const ChildOutcome next = RunInChild(exportWithoutCore, 600s);
+    ASSERT_TRUE(next.exited && next.exitCode == 0) << next.Describe() << folder.Log();
+    EXPECT_FALSE(HasTemporaryFiles(folder.Path()));
+    EXPECT_EQ(ExpectOldOrComplete(folder.Path() / "PK1.xlsx"), "the complete new workbook");
 }
 
 }  // namespace

@@ -354,6 +354,9 @@ TEST(WorkbookPath, StaysInTheExportFilesFolder) {
         {"/e/data.xml", ".xls", ".", "/e/_.xls"},
         {"/e/data.xml", ".xls", "..", "/e/__.xls"},
         {"/e/data.xml", ".xls", "...", "/e/....xls"},
+        // Control characters never break the path into lines.
+        {"/e/data.xml", ".xls", "PK\n1\r\t\x01\x1f\x7f~", "/e/PK_1_____~.xls"},
+        {"/e/data.xml", ".xls", "\x1b[31mred", "/e/_[31mred.xls"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.data) + " | " + c.caption);

@@ -62,6 +62,9 @@ TEST_F(LogTest, ALineThatCannotBeAppendedGoesToStderr) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const fs::path folder = m_dir.Path() / "folder.log";
     fs::create_directory(folder);
+    const fs::path link = m_dir.Path() / "link.log";
+    WriteFile(m_dir.Path() / "elsewhere.txt", "");
+    fs::create_symlink(m_dir.Path() / "elsewhere.txt", link);
     struct Case {
         const char* name;
         std::string target;
@@ -71,6 +74,7 @@ TEST_F(LogTest, ALineThatCannotBeAppendedGoesToStderr) {
         {"no log path at all", "", "no log path"},
         {"a folder at the log path", folder.string(), "Is a directory"},
         {"a FIFO at the log path (no reader: it would block forever)", fifo.string(), "No such device or address"},
+        {"a symbolic link at the log path (never followed)", link.string(), "a symbolic link"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,6 +87,7 @@ TEST_F(LogTest, ALineThatCannotBeAppendedGoesToStderr) {
         EXPECT_NE(err.find(std::string(c.reason) + "): raw line\n"), std::string::npos) << err;
         EXPECT_TRUE(ThisRun().context.appendedLines.empty());
     }
+    EXPECT_EQ(ReadFile(m_dir.Path() / "elsewhere.txt"), "");
 }
 
 TEST_F(LogTest, AFifoWithAReaderIsRefusedToo) {

@@ -3,7 +3,10 @@
 // and leaves no truncated workbook behind.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -280,6 +283,34 @@ TEST(SheetSave, AFailedSaveLeavesTheEarlierWorkbookAndNoTemporaryFile) {
     EXPECT_EQ(folder.Entries(), std::set<std::string>{"full.xlsx"});
     const std::string facts = ReadBack(file, "A1");
     EXPECT_NE(facts.find("cell A1 None"), std::string::npos) << facts;
+}
+
+// A save removes the hidden temporary entries beside it whose run is gone
+// (their lock is free), and only those: an entry a live save holds stays, as
+// does anything of that name that is no file or folder; no link is followed.
+TEST(SheetSave, ASaveRemovesTheTemporaryEntriesOfRunsThatAreGone) {
+    StoredBook stored("book.xlsx");
+    const fs::path dir = stored.folder.Path();
+    fs::create_directories(dir / ".sheetforge-gone" / "scratch");
+    std::ofstream(dir / ".sheetforge-gone" / "workbook") << "half a workbook";
+    std::ofstream(dir / ".sheetforge-probe") << "";
+    fs::create_directory(dir / ".sheetforge-live");
+    const int live = open((dir / ".sheetforge-live").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(flock(live, LOCK_EX), 0);
+    fs::create_directory(dir / "kept");
+    std::ofstream(dir / "kept" / "file") << "not a temporary file";
+    fs::create_directory_symlink(dir / "kept", dir / ".sheetforge-link");
+    ASSERT_EQ(mkfifo((dir / ".sheetforge-fifo").c_str(), 0600), 0);
+
+    stored.book.Save();
+    EXPECT_EQ(stored.folder.Entries(),
+              (std::set<std::string>{"book.xlsx", ".sheetforge-live", "kept", ".sheetforge-link", ".sheetforge-fifo"}));
+    EXPECT_TRUE(fs::exists(dir / "kept" / "file"));
+
+    // Its run gone, the next save removes it too.
+    close(live);
+    stored.book.Save();
+    EXPECT_FALSE(fs::exists(dir / ".sheetforge-live"));
 }
 
 }  // namespace

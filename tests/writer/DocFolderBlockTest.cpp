@@ -182,6 +182,63 @@ TEST_F(DocFolderBlock, MissingFileStopsTheFilesOnly) {
     EXPECT_EQ(LogLines().size(), 1u);
 }
 
+// A link the sheet refuses costs only that link: the refused file keeps its
+// row and text, the entry names its document and the reason, and the files
+// and lists after it are written as usual.
+TEST_F(DocFolderBlock, RefusedFileLinkKeepsItsRowAndTheRowsAfterIt) {
+    SetLabelTables();
+    const std::string longName = std::string(2076, 'n') + ".pdf";  // 2,080 characters, one past the limit
+    ThisRun().records.documents = {Doc(0, DocCap("D-0", "", "", std::nullopt,
+                                                 {FileRecord{"a.txt", std::nullopt}, FileRecord{longName, std::nullopt},
+                                                  FileRecord{"c.txt", std::nullopt}})),
+                                   Doc(0, DocCap("D-1", "", "", std::nullopt, {FileRecord{"d.txt", std::nullopt}}))};
+    SetRun(ObjectKind::Document, SpaceType::Collection);
+    Build();
+    const long files = FirstBlockRow(2) + 4;
+    ExpectRows(files, {{"File|a.txt||||"},
+                       {"|||||"},
+                       {"File|" + longName + "||||"},
+                       {"|||||"},
+                       {"File|c.txt||||"},
+                       {"|||||"}});
+    ASSERT_NE(Sheet().HyperlinkAt(files, 2), nullptr);
+    EXPECT_EQ(Sheet().HyperlinkAt(files + 2, 2), nullptr);
+    ASSERT_NE(Sheet().HyperlinkAt(files + 4, 2), nullptr);
+    EXPECT_EQ(Sheet().HyperlinkAt(files + 4, 2)->address, "c.txt");
+    // The next document's file still gets its link.
+    long next = files + 6;
+    while (next < files + 30 && Text(next, 2) != "d.txt") ++next;
+    ASSERT_EQ(Text(next, 2), "d.txt");
+    ASSERT_NE(Sheet().HyperlinkAt(next, 2), nullptr);
+    EXPECT_EQ(Sheet().HyperlinkAt(next, 2)->address, "d.txt");
+
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].starts_with(
+        "The row of the file of Document D-0 keeps its text in cell B" + std::to_string(files + 2) +
+        " without a hyperlink: the link to \"" + std::string(100, 'n') +
+        "...\" (2080 characters) was refused: Application-defined or object-defined error: "
+        "hyperlink address too long (at most 2079 characters) "))
+        << lines[0];
+}
+
+// The same for a main-panel row whose anchor is refused: its text stays,
+// the entry names the row's object, the rows after it are linked.
+TEST_F(DocFolderBlock, RefusedPanelLinkKeepsItsRowText) {
+    ThisRun().records.folders = {Folder(0, Cap("F-0")), Folder(0, Cap("F-1"))};
+    SetRun(ObjectKind::Folder, SpaceType::Collection);
+    Build();
+    m_writer->LinkCell(6, 1, "", "", "", "Folder F-0");
+    EXPECT_EQ(Text(6, 1), "F-0");
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].starts_with("The row of Folder F-0 keeps its text in cell A6 without a hyperlink: the link "
+                                     "to \"\" (0 characters) was refused: Application-defined or object-defined "
+                                     "error: a hyperlink needs an address or a sub-address "))
+        << lines[0];
+    ASSERT_NE(Sheet().HyperlinkAt(7, 1), nullptr);
+}
+
 TEST_F(DocFolderBlock, HeaderAloneWithoutLinks) {
     ThisRun().records.folders = {Folder(0, Cap("F-0"))};
     SetRun(ObjectKind::Folder, SpaceType::Collection);

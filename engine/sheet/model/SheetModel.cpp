@@ -335,7 +335,7 @@ void SheetModel::AddName(std::string_view name, const Area& refersTo) {
 void SheetModel::AddHyperlink(const Area& anchor, std::string_view address, std::string_view subAddress,
                               std::string_view textToDisplay) {
     if (address.empty() && subAddress.empty()) Refuse("a hyperlink needs an address or a sub-address");
-    if (address.size() > kMaxAddressLength || subAddress.size() > kMaxAddressLength) Refuse("hyperlink address too long");
+    if (address.size() > kMaxAddressLength || subAddress.size() > kMaxAddressLength) Refuse("hyperlink address too long (at most " + std::to_string(kMaxAddressLength) + " characters)");
     const Area area = Canonical(anchor);
     const Area cell{Area::Kind::Cells, area.row1, area.col1, area.row1, area.col1};
     const std::uint64_t key = CellKey(cell.row1, cell.col1);
