@@ -277,7 +277,7 @@ int Measure(const Options& options) {
                 out["links"] = std::to_string(links);
             };
         }
-        times = run.Run(workbook.string(), countCells);
+        times = run.Run(workbook.string(), ExportRun::kSave, countCells);
     }
     // The engine is done: what the floors' preparation adds no longer counts.
     PutRun(times, out);
@@ -336,10 +336,9 @@ ChildResult RunChild(const std::vector<std::string>& args) {
     return result;
 }
 
-std::string ProgramPath() { return fs::read_symlink("/proc/self/exe").string(); }
-
 std::vector<std::string> ChildArgs(const Options& options, const std::string& dir, bool xls) {
-    std::vector<std::string> args{ProgramPath(), "--measure", dir, "--space", options.spaceType,
+    // This very program, even when a rebuild has replaced its file meanwhile.
+    std::vector<std::string> args{"/proc/self/exe", "--measure", dir, "--space", options.spaceType,
                                   "--object", options.objectType, "--library-floor-items",
                                   std::to_string(options.libraryFloorItems)};
     if (xls) args.push_back("--xls");
@@ -377,7 +376,9 @@ InstructionCounts Callgrind(const Options& options) {
         std::vector<std::string> args{"valgrind", "--tool=callgrind", "--quiet",
                                       "--callgrind-out-file=" + outFile.string()};
         for (const std::string& function : *functions) args.push_back("--toggle-collect=" + function);
+        const std::size_t program = args.size();
         for (const std::string& arg : ChildArgs(child, options.callgrindDir, false)) args.push_back(arg);
+        args[program] = fs::read_symlink("/proc/self/exe").string();  // valgrind needs the real program
         // Counting the cells would run inside the collected call.
         args.push_back("--no-cells");
         const ChildResult result = RunChild(args);

@@ -78,8 +78,8 @@ ExportRun::ExportRun(ExportInput input) : m_input(std::move(input)) {}
 ExportRun::~ExportRun() = default;
 
 // Kept out of line, so that callgrind can collect exactly this call.
-[[gnu::noinline]] PhaseTimes ExportRun::Run(const std::string& workbookPath, const BuiltObserver& onBuilt) {
-    return Phases(workbookPath, true, onBuilt);
+[[gnu::noinline]] PhaseTimes ExportRun::Run(const std::string& workbookPath, Ending ending, const BuiltObserver& onBuilt) {
+    return Phases(workbookPath, ending == kSave, onBuilt);
 }
 
 PhaseTimes ExportRun::Keep(const std::string& workbookPath) { return Phases(workbookPath, false, {}); }

@@ -4,7 +4,7 @@
 // be measured on exactly the sheet the engine built.
 //
 //     ExportRun run({"/tmp/in/export.xml", "/tmp/in/config.xml", "STRUCTURE", "Part"});
-//     PhaseTimes t = run.Run("/tmp/in/bench.xlsx", [&](const xl::BookModel& book) { cells = NonEmptyCells(book); });
+//     PhaseTimes t = run.Run("/tmp/in/bench.xlsx", ExportRun::kSave, [&](const xl::BookModel& book) { cells = NonEmptyCells(book); });
 #pragma once
 
 #include <functional>
@@ -57,12 +57,14 @@ public:
     ExportRun(const ExportRun&) = delete;
     ExportRun& operator=(const ExportRun&) = delete;
 
+    enum Ending { kSave, kKeepWorkbook };
     // Sees the finished workbook between building and saving, outside both clocks.
     using BuiltObserver = std::function<void(const xl::BookModel&)>;
-    // Runs the whole export into workbookPath. Callgrind collects exactly
-    // this call, so nothing else in the benchmark goes through it.
-    PhaseTimes Run(const std::string& workbookPath, const BuiltObserver& onBuilt = {});
-    // The same run stopped before the save (saving is then 0), the workbook kept.
+    // Runs the export into workbookPath; with kKeepWorkbook it stops before
+    // the save (saving is then 0) and keeps the workbook. Callgrind collects
+    // every call of it: the benchmark's own second run goes through Keep.
+    PhaseTimes Run(const std::string& workbookPath, Ending ending, const BuiltObserver& onBuilt = {});
+    // Run with kKeepWorkbook, out of callgrind's sight.
     PhaseTimes Keep(const std::string& workbookPath);
 
     // The sheet and workbook of a run that kept them; nothing otherwise.
