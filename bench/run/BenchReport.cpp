@@ -131,11 +131,12 @@ void PrintDetails(const std::vector<Measurement>& measurements) {
         std::printf("  peak resident so far after reading %.1f, building %.1f, saving %.1f MB\n",
                     Number(f, "peak_reading_kb") * 1024 / 1e6, Number(f, "peak_building_kb") * 1024 / 1e6,
                     Number(f, "peak_saving_kb") * 1024 / 1e6);
-        std::printf(
-            "  zlib floor %.3f s (pugixml load %.3f s, level 1 on one thread over %.1f MB of sheet XML %.3f s; "
-            "%.2f MB)\n",
-            Number(f, "zlib_floor"), Number(f, "zlib_floor_loading"), Megabytes(f, "sheet_xml_bytes"),
-            Number(f, "zlib_floor_deflate"), Megabytes(f, "zlib_floor_bytes"));
+        if (Has(f, "zlib_floor"))
+            std::printf(
+                "  zlib floor %.3f s (pugixml load %.3f s, level 1 on one thread over %.1f MB of sheet XML %.3f s; "
+                "%.2f MB)\n",
+                Number(f, "zlib_floor"), Number(f, "zlib_floor_loading"), Megabytes(f, "sheet_xml_bytes"),
+                Number(f, "zlib_floor_deflate"), Megabytes(f, "zlib_floor_bytes"));
         if (Has(f, "floor"))
             std::printf("  libxlsxwriter floor %.3f s (pugixml load %.3f s, constant-memory write %.3f s%s; %.2f MB)\n",
                         Number(f, "floor"), Number(f, "floor_loading"), Number(f, "floor_writing"),
@@ -192,8 +193,8 @@ void AddTargets(const std::vector<Measurement>& measurements, const InstructionC
     bool allDone = true;
     for (const Measurement& m : measurements) {
         if (Has(m.figures, "failed")) {
-            targets.Holds("the export of " + m.dir + " on " + m.processorText + " reports success", false,
-                          m.figures.at("failed"));
+            // The reason stands in the measurement's details.
+            targets.Holds("the export of " + m.dir + " on " + m.processorText + " reports success", false, "failed");
             allDone = false;
         } else if (m.role == Measurement::Role::Main) {
             targets.AtMost("reading/pugixml load at " + Label(m.figures), ReadingPerLoad(m.figures), kMaxReadingPerLoad,

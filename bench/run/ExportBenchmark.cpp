@@ -257,6 +257,8 @@ int Measure(const Options& options) {
                             options.objectType};
     const fs::path workbook = dir / "bench.xlsx";
     Figures out;
+    // Nothing of an earlier round may pass for this run's.
+    fs::remove(workbook);
     fs::remove(dir / "ExportExcel.log");
     sheetforge::bench::PhaseTimes times;
     {
