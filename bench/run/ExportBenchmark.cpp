@@ -440,7 +440,6 @@ int Compare(const Options& options) {
     std::fflush(stdout);
     std::vector<Measurement> measurements = Planned(options, CpuText(mainCpus), CpuText(twoCpus));
     MeasureRounds(options, measurements, mainCpus, twoCpus);
-    UseCpus(mainCpus);
     InstructionCounts counts;
     if (!options.callgrindDir.empty()) counts = Callgrind(options);
 
