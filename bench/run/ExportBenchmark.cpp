@@ -1,25 +1,38 @@
 // Whole-export benchmark: configuration, reading, sheet building and saving,
-// against two floors measured in the same run: the old one (pugixml load plus
-// a constant-memory libxlsxwriter write of the same finished sheet) and the
-// new one (pugixml load plus zlib level 1 on one thread over the sheet's XML
-// as our writer rendered it). Each input is measured in a child process of
-// its own so that every peak resident memory is that input's alone.
+// against two floors measured in the same run: pugixml load plus zlib level 1
+// on one thread over the sheets' XML as our writer rendered it (the floor the
+// targets are set against), and pugixml load plus a constant-memory
+// libxlsxwriter write of the same finished sheet (reported beside it). Each
+// input is measured in a child process of its own so that every peak
+// resident memory is that input's alone; the processors a child may use are
+// set the way taskset sets them.
 //
-//     bench_export [--space STRUCTURE] [--object Part] [--xls] [--repeat N] DIR...
-//     bench_export --callgrind DIR      instruction counts under callgrind
-//     bench_export --no-targets DIR...  figures only: the targets are for the 20,000-item export
-//     taskset -c 0,1 bench_export --two-threads DIR   the run on two processors, with its target
+//     bench_export [--space STRUCTURE] [--object Part] [--repeat N] [--processors N]
+//                  [--two-processors DIR]... [--legacy-save DIR] [--library-floor-items N]
+//                  [--callgrind DIR] [--no-targets] DIR...
+//
+// DIR...: the main inputs, on the first N processors (--processors; all by
+// default). --two-processors DIR: that input once more on CPUs 0 and 1.
+// --legacy-save DIR: an input small enough for a legacy .xls save, saved both
+// ways. --library-floor-items N: the libxlsxwriter floor only for inputs of
+// at most N items (it is slow on large ones; 0, the default, for all).
+// --callgrind DIR: instruction counts of the engine and of both floors on
+// DIR under callgrind. --no-targets: figures only (the targets are set for
+// item structures of 20,000 and 100,000 items).
 //
 // With --repeat N every input is measured N times, in rounds over all inputs,
 // and the fastest export and the fastest floor of each input count: on a
 // shared machine the slow runs are the ones other work got in the way of, and
 // rounds spread a busy spell over all sizes instead of one.
 // Each DIR holds export.xml and config.xml (bench/generator); the workbooks
-// are written into DIR. Inputs are best given smallest first: the growth
-// figure compares the last with the first. Exit status: 0 every target met,
-// 1 a target missed, 2 a measurement failed.
+// are written into DIR. All figures end in one table, then the targets with
+// their verdicts. Exit status: 0 every measured target met, 1 a target missed
+// (each is named), 2 the benchmark itself could not run.
+#include "BenchReport.hpp"
 #include "ExportRun.hpp"
 #include "FloorExport.hpp"
+#include "Measurement.hpp"
+#include "TargetList.hpp"
 #include "ZlibFloor.hpp"
 
 #include "SheetModel.hpp"
@@ -38,8 +51,6 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,29 +62,29 @@ namespace {
 namespace fs = std::filesystem;
 using sheetforge::bench::ExportInput;
 using sheetforge::bench::ExportRun;
+using sheetforge::bench::Figures;
 using sheetforge::bench::FloorExport;
+using sheetforge::bench::InstructionCounts;
+using sheetforge::bench::Measurement;
 using sheetforge::bench::PeakResidentKb;
 using sheetforge::bench::ZlibFloor;
 using Clock = std::chrono::steady_clock;
 
-// The targets at the largest input, against the libxlsxwriter floor.
-constexpr double kMaxFloorRatio = 0.3;
-constexpr double kMaxTwoThreadFloorRatio = 0.6;
-constexpr double kMaxFileRatio = 1.15;  // our workbook against libxlsxwriter's
-constexpr double kMaxGrowthPerTenfold = 10.5;
-constexpr double kMaxPeakMegabytes = 250.0;
-constexpr double kMaxPeakPerInput = 12.0;
-
 struct Options {
     std::string spaceType = "STRUCTURE";
     std::string objectType = "Part";
-    bool xls = false;
     int repeat = 1;
     bool targets = true;
-    bool twoThreadsFlag = false;
+    int processors = 0;  // 0: every processor this process may use
+    long libraryFloorItems = 0;  // 0: every size
+    std::vector<std::string> twoProcessorDirs;
+    std::string legacySaveDir;
     std::string callgrindDir;
-    std::string measureDir;  // child mode
     std::vector<std::string> dirs;
+    // child mode
+    std::string measureDir;
+    bool xls = false;
+    bool countCells = true;
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -88,18 +99,26 @@ Options ParseOptions(int argc, char** argv) {
             options.spaceType = value();
         else if (arg == "--object")
             options.objectType = value();
-        else if (arg == "--xls")
-            options.xls = true;
-        else if (arg == "--no-targets")
-            options.targets = false;
-        else if (arg == "--two-threads")
-            options.twoThreadsFlag = true;
         else if (arg == "--repeat")
             options.repeat = std::max(1, std::atoi(value().c_str()));
+        else if (arg == "--no-targets")
+            options.targets = false;
+        else if (arg == "--processors")
+            options.processors = std::max(0, std::atoi(value().c_str()));
+        else if (arg == "--library-floor-items")
+            options.libraryFloorItems = std::max(0L, std::atol(value().c_str()));
+        else if (arg == "--two-processors")
+            options.twoProcessorDirs.push_back(value());
+        else if (arg == "--legacy-save")
+            options.legacySaveDir = value();
         else if (arg == "--callgrind")
             options.callgrindDir = value();
         else if (arg == "--measure")
             options.measureDir = value();
+        else if (arg == "--xls")
+            options.xls = true;
+        else if (arg == "--no-cells")
+            options.countCells = false;
         else if (arg.rfind("--", 0) == 0)
             throw std::runtime_error("unknown option " + arg);
         else
@@ -108,7 +127,57 @@ Options ParseOptions(int argc, char** argv) {
     return options;
 }
 
-std::string XlsSave(const ExportRun& run, const fs::path& dir, std::map<std::string, std::string>& out) {
+std::vector<int> AllowedCpus() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    std::vector<int> cpus;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) cpus.push_back(cpu);
+    }
+    return cpus;
+}
+
+// "CPUs 0-6", "CPUs 0,1"
+std::string CpuText(const std::vector<int>& cpus) {
+    if (cpus.empty()) return "no CPUs";
+    std::string text = cpus.size() == 1 ? "CPU " : "CPUs ";
+    for (std::size_t i = 0; i < cpus.size();) {
+        std::size_t last = i;
+        while (last + 1 < cpus.size() && cpus[last + 1] == cpus[last] + 1) ++last;
+        if (i > 0) text += ",";
+        text += std::to_string(cpus[i]);
+        if (last > i) text += (last == i + 1 ? "," : "-") + std::to_string(cpus[last]);
+        i = last + 1;
+    }
+    return text;
+}
+
+// What taskset -c 0-(n-1) would give: the lowest n of the allowed processors.
+std::vector<int> FirstCpus(const std::vector<int>& allowed, std::size_t n) {
+    if (n == 0 || n >= allowed.size()) return allowed;
+    return {allowed.begin(), allowed.begin() + static_cast<std::ptrdiff_t>(n)};
+}
+
+// Children inherit the processors of the thread that starts them.
+void UseCpus(const std::vector<int>& cpus) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int cpu : cpus) CPU_SET(cpu, &set);
+    if (sched_setaffinity(0, sizeof set, &set) != 0) throw std::runtime_error("cannot use " + CpuText(cpus));
+}
+
+long CountLines(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    long lines = 0;
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        lines += std::count(buffer, buffer + in.gcount(), '\n');
+    }
+    return lines;
+}
+
+std::string XlsSave(const ExportRun& run, const fs::path& dir, Figures& out) {
     const auto& book = run.Book()->Model();
     if (std::string why = sheetforge::xl::XlsDoesNotFit(book); !why.empty()) return "does not fit: " + why;
     const Clock::time_point start = Clock::now();
@@ -117,85 +186,128 @@ std::string XlsSave(const ExportRun& run, const fs::path& dir, std::map<std::str
     return "";
 }
 
-// Child mode: one input, printed as "key value" lines.
-int Measure(const Options& options) {
-    const fs::path dir = options.measureDir;
-    const ExportInput input{(dir / "export.xml").string(), (dir / "config.xml").string(), options.spaceType,
-                            options.objectType};
-    std::map<std::string, std::string> out;
-    sheetforge::bench::PhaseTimes times;
-    {
-        ExportRun run(input);
-        times = run.Run((dir / "bench.xlsx").string(), ExportRun::kSave);
-        if (!times.built) {
-            std::fprintf(stderr, "the export of %s failed (see %s)\n", dir.c_str(), (dir / "ExportExcel.log").c_str());
-            return 2;
-        }
-    }
-    // The engine is done: what the floor's preparation adds no longer counts.
-    out["peak_kb"] = std::to_string(PeakResidentKb());
-    out["peak_reading_kb"] = std::to_string(times.peakAfterReading);
-    out["peak_building_kb"] = std::to_string(times.peakAfterBuilding);
-    out["peak_saving_kb"] = std::to_string(times.peakAfterSaving);
-
-    // The same sheet once more, kept this time, for the floor and the legacy save.
-    ExportRun again(input);
-    again.Run((dir / "again.xlsx").string(), ExportRun::kKeepWorkbook);
-    const sheetforge::xl::SheetModel* sheet = again.Sheet();
-    if (!sheet) return 2;
-    long cells = 0;
-    for (long row = 1; row <= sheet->LastRow(); ++row) {
-        sheet->ForEachCell(row, [&](long, const auto& value, const auto&) {
-            cells += value.kind != sheetforge::xl::CellValue::Kind::Empty;
-        });
-    }
-    out["rows"] = std::to_string(sheet->LastRow());
-    out["cells"] = std::to_string(cells);
-    out["names"] = std::to_string(sheet->Names().size());
-    out["links"] = std::to_string(sheet->Hyperlinks().size());
-    if (options.xls) {
-        const std::string note = XlsSave(again, dir, out);
-        if (!note.empty()) out["xls_note"] = note;
-    }
-    const FloorExport floor(*sheet);
-    again.Release();
-    fs::remove(dir / "again.xlsx");
-    const ZlibFloor zlibFloor((dir / "bench.xlsx").string());
-    const sheetforge::bench::ZlibFloorTimes zlibTimes = zlibFloor.Run(input.exportPath);
-    if (!zlibTimes.done) {
-        std::fprintf(stderr, "the zlib floor failed on %s\n", (dir / "bench.xlsx").c_str());
-        return 2;
-    }
-    out["zlib_floor_loading"] = std::to_string(zlibTimes.loading);
-    out["zlib_floor_deflate"] = std::to_string(zlibTimes.deflate);
-    out["zlib_floor"] = std::to_string(zlibTimes.Total());
-    out["zlib_floor_bytes"] = std::to_string(zlibTimes.compressedBytes);
-    out["sheet_xml_bytes"] = std::to_string(zlibFloor.SheetXmlBytes());
-
-    const sheetforge::bench::FloorTimes floorTimes = floor.Run(input.exportPath, (dir / "floor.xlsx").string());
-    if (!floorTimes.written) {
-        std::fprintf(stderr, "the floor could not write %s\n", (dir / "floor.xlsx").c_str());
-        return 2;
-    }
-    out["input_bytes"] = std::to_string(fs::file_size(input.exportPath));
+void PutRun(const sheetforge::bench::PhaseTimes& times, Figures& out) {
     out["items"] = std::to_string(times.items);
     out["configuration"] = std::to_string(times.configuration);
     out["reading"] = std::to_string(times.reading);
     out["building"] = std::to_string(times.building);
     out["saving"] = std::to_string(times.saving);
     out["total"] = std::to_string(times.Total());
-    out["floor_loading"] = std::to_string(floorTimes.loading);
-    out["floor_writing"] = std::to_string(floorTimes.writing);
-    out["floor"] = std::to_string(floorTimes.Total());
-    out["floor_names_refused"] = std::to_string(floorTimes.namesRefused);
-    out["xlsx_bytes"] = std::to_string(fs::file_size(dir / "bench.xlsx"));
+    out["peak_kb"] = std::to_string(PeakResidentKb());
+    out["peak_reading_kb"] = std::to_string(times.peakAfterReading);
+    out["peak_building_kb"] = std::to_string(times.peakAfterBuilding);
+    out["peak_saving_kb"] = std::to_string(times.peakAfterSaving);
+}
+
+// The same workbook built once more and kept, for the libxlsxwriter floor's
+// copy of the sheet and the legacy save; the floor itself runs later.
+std::unique_ptr<FloorExport> KeptSheet(const Options& options, const ExportInput& input, const fs::path& dir,
+                                       long items, Figures& out) {
+    const bool floorWanted = options.libraryFloorItems == 0 || items <= options.libraryFloorItems;
+    if (!floorWanted) {
+        out["floor_note"] = "not measured above " + std::to_string(options.libraryFloorItems) + " items (slow there)";
+    }
+    if (!floorWanted && !options.xls) return nullptr;
+    ExportRun again(input);
+    again.Keep((dir / "again.xlsx").string());
+    const sheetforge::xl::SheetModel* sheet = again.Sheet();
+    if (!sheet) return nullptr;
+    if (options.xls) {
+        const std::string note = XlsSave(again, dir, out);
+        if (!note.empty()) out["xls_note"] = note;
+    }
+    std::unique_ptr<FloorExport> floor;
+    if (floorWanted) {
+        if (again.Book()->Model().sheets.size() > 1) out["floor_note"] = "the first sheet only";
+        floor = std::make_unique<FloorExport>(*sheet);
+    }
+    again.Release();
+    fs::remove(dir / "again.xlsx");
+    return floor;
+}
+
+void PutZlibFloor(const ExportInput& input, const fs::path& workbook, Figures& out) {
+    const ZlibFloor zlibFloor(workbook.string());
+    const sheetforge::bench::ZlibFloorTimes times = zlibFloor.Run(input.exportPath);
+    if (!times.done) throw std::runtime_error("the zlib floor failed on " + workbook.string());
+    out["zlib_floor_loading"] = std::to_string(times.loading);
+    out["zlib_floor_deflate"] = std::to_string(times.deflate);
+    out["zlib_floor"] = std::to_string(times.Total());
+    out["zlib_floor_bytes"] = std::to_string(times.compressedBytes);
+    out["sheet_xml_bytes"] = std::to_string(zlibFloor.SheetXmlBytes());
+    out["pugixml_load"] = std::to_string(times.loading);
+}
+
+void PutLibraryFloor(const FloorExport& floor, const ExportInput& input, const fs::path& dir, Figures& out) {
+    const sheetforge::bench::FloorTimes times = floor.Run(input.exportPath, (dir / "floor.xlsx").string());
+    if (!times.written) throw std::runtime_error("the floor could not write " + (dir / "floor.xlsx").string());
+    out["floor_loading"] = std::to_string(times.loading);
+    out["floor_writing"] = std::to_string(times.writing);
+    out["floor"] = std::to_string(times.Total());
+    out["floor_names_refused"] = std::to_string(times.namesRefused);
     out["floor_bytes"] = std::to_string(fs::file_size(dir / "floor.xlsx"));
+    if (times.loading < std::atof(out["pugixml_load"].c_str())) out["pugixml_load"] = std::to_string(times.loading);
+}
+
+// Child mode: one input, printed as "key value" lines. An export that
+// reports failure is printed and measured as far as it got.
+int Measure(const Options& options) {
+    const fs::path dir = options.measureDir;
+    const ExportInput input{(dir / "export.xml").string(), (dir / "config.xml").string(), options.spaceType,
+                            options.objectType};
+    const fs::path workbook = dir / "bench.xlsx";
+    Figures out;
+    // Nothing of an earlier round may pass for this run's.
+    fs::remove(workbook);
+    fs::remove(dir / "ExportExcel.log");
+    sheetforge::bench::PhaseTimes times;
+    {
+        ExportRun run(input);
+        ExportRun::BuiltObserver countCells;
+        if (options.countCells) {
+            countCells = [&out](const sheetforge::xl::BookModel& book) {
+                out["cells"] = std::to_string(sheetforge::bench::NonEmptyCells(book));
+                out["sheets"] = std::to_string(book.sheets.size());
+                long rows = 0, names = 0, links = 0;
+                for (const auto& worksheet : book.sheets) {
+                    rows += worksheet->Model().LastRow();
+                    names += static_cast<long>(worksheet->Model().Names().size());
+                    links += static_cast<long>(worksheet->Model().Hyperlinks().size());
+                }
+                out["rows"] = std::to_string(rows);
+                out["names"] = std::to_string(names);
+                out["links"] = std::to_string(links);
+            };
+        }
+        times = run.Run(workbook.string(), ExportRun::kSave, countCells);
+    }
+    // The engine is done: what the floors' preparation adds no longer counts.
+    PutRun(times, out);
+    out["processors"] = std::to_string(AllowedCpus().size());
+    out["input_bytes"] = std::to_string(fs::file_size(input.exportPath));
+    out["log_lines"] = std::to_string(CountLines(dir / "ExportExcel.log"));
+    if (!times.built) {
+        out["failed"] = "the export reported failure in " + times.failedPhase + " (see " +
+                        (dir / "ExportExcel.log").string() + ")";
+        std::fprintf(stderr, "bench_export: %s: %s\n", dir.c_str(), out["failed"].c_str());
+    }
+    if (fs::exists(workbook)) {
+        out["xlsx_bytes"] = std::to_string(fs::file_size(workbook));
+        const std::unique_ptr<FloorExport> floor = KeptSheet(options, input, dir, times.items, out);
+        PutZlibFloor(input, workbook, out);
+        if (floor) PutLibraryFloor(*floor, input, dir, out);
+    }
     for (const auto& [key, value] : out) std::printf("%s %s\n", key.c_str(), value.c_str());
     return 0;
 }
 
-// Runs argv, returns its standard output; throws when it fails.
-std::string RunChild(const std::vector<std::string>& args) {
+struct ChildResult {
+    std::string output;
+    std::string failure;  // "" when the child exited 0
+};
+
+// Runs argv and collects its standard output; its standard error passes through.
+ChildResult RunChild(const std::vector<std::string>& args) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
@@ -213,175 +325,135 @@ std::string RunChild(const std::vector<std::string>& args) {
         close(pipeFds[0]);
         throw std::runtime_error("cannot start " + args[0]);
     }
-    std::string output;
+    ChildResult result;
     char buffer[4096];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) result.output.append(buffer, static_cast<std::size_t>(n));
     close(pipeFds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(args[0] + " failed");
-    return output;
+    if (WIFSIGNALED(status))
+        result.failure = "the measurement was ended by signal " + std::to_string(WTERMSIG(status));
+    else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        result.failure = "the measurement exited with status " + std::to_string(WEXITSTATUS(status));
+    return result;
 }
 
-std::vector<std::string> ChildArgs(const Options& options, const std::string& dir) {
-    std::vector<std::string> args{"/proc/self/exe", "--measure",       dir, "--space", options.spaceType,
-                                  "--object",       options.objectType};
-    if (options.xls) args.push_back("--xls");
+std::vector<std::string> ChildArgs(const Options& options, const std::string& dir, bool xls) {
+    // This very program, even when a rebuild has replaced its file meanwhile.
+    std::vector<std::string> args{"/proc/self/exe", "--measure", dir, "--space", options.spaceType,
+                                  "--object", options.objectType, "--library-floor-items",
+                                  std::to_string(options.libraryFloorItems)};
+    if (xls) args.push_back("--xls");
     return args;
 }
 
-using Figures = std::map<std::string, std::string>;
-
-Figures ParseFigures(const std::string& text) {
-    Figures figures;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        const std::size_t blank = line.find(' ');
-        if (blank != std::string::npos) figures[line.substr(0, blank)] = line.substr(blank + 1);
+double CallgrindTotal(const fs::path& outFile) {
+    std::ifstream out(outFile);
+    std::string line, summary;
+    while (std::getline(out, line)) {
+        if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0) summary = line.substr(line.find(':') + 1);
     }
-    return figures;
+    return std::atof(summary.c_str());
 }
 
-double Number(const Figures& figures, const std::string& key) {
-    const auto found = figures.find(key);
-    return found == figures.end() ? 0.0 : std::atof(found->second.c_str());
-}
-
-// The faster export's times and the faster floor's times of two runs of one
-// input; sizes and memory stay those of the first.
-Figures Fastest(Figures best, const Figures& run) {
-    if (Number(run, "total") < Number(best, "total")) {
-        for (const char* key : {"configuration", "reading", "building", "saving", "total"}) best[key] = run.at(key);
-    }
-    if (Number(run, "floor") < Number(best, "floor")) {
-        for (const char* key : {"floor", "floor_loading", "floor_writing"}) best[key] = run.at(key);
-    }
-    if (Number(run, "zlib_floor") < Number(best, "zlib_floor")) {
-        for (const char* key : {"zlib_floor", "zlib_floor_loading", "zlib_floor_deflate"}) best[key] = run.at(key);
-    }
-    if (run.count("xls_save") && (!best.count("xls_save") || Number(run, "xls_save") < Number(best, "xls_save"))) {
-        best["xls_save"] = run.at("xls_save");
-    }
-    return best;
-}
-
-void PrintFigures(const std::string& dir, const Figures& f) {
-    const double inputMb = Number(f, "input_bytes") / 1e6;
-    const double peakMb = Number(f, "peak_kb") / 1024.0;
-    std::printf("\n%s\n", dir.c_str());
-    std::printf("  input %.1f MB, %ld items -> %ld rows, %ld cells, %ld names, %ld links; workbook %.1f MB\n", inputMb,
-                static_cast<long>(Number(f, "items")), static_cast<long>(Number(f, "rows")),
-                static_cast<long>(Number(f, "cells")), static_cast<long>(Number(f, "names")),
-                static_cast<long>(Number(f, "links")), Number(f, "xlsx_bytes") / 1e6);
-    std::printf("  configuration %7.3f s   reading %7.3f s   building %7.3f s   saving %7.3f s   total %7.3f s\n",
-                Number(f, "configuration"), Number(f, "reading"), Number(f, "building"), Number(f, "saving"),
-                Number(f, "total"));
-    std::printf("  libxlsxwriter floor %7.3f s (pugixml load %.3f s, constant-memory write %.3f s%s)   total/floor %.2f\n",
-                Number(f, "floor"), Number(f, "floor_loading"), Number(f, "floor_writing"),
-                Number(f, "floor_names_refused") > 0 ? ", some names refused" : "",
-                Number(f, "total") / Number(f, "floor"));
-    std::printf("  zlib floor          %7.3f s (pugixml load %.3f s, level 1 on one thread over %.1f MB of sheet XML %.3f s)"
-                "   total/floor %.2f\n",
-                Number(f, "zlib_floor"), Number(f, "zlib_floor_loading"), Number(f, "sheet_xml_bytes") / 1e6,
-                Number(f, "zlib_floor_deflate"), Number(f, "total") / Number(f, "zlib_floor"));
-    std::printf("  files: ours %.2f MB, libxlsxwriter's %.2f MB (ours/theirs %.3f), the sheet at zlib level 1 %.2f MB\n",
-                Number(f, "xlsx_bytes") / 1e6, Number(f, "floor_bytes") / 1e6,
-                Number(f, "xlsx_bytes") / Number(f, "floor_bytes"), Number(f, "zlib_floor_bytes") / 1e6);
-    std::printf("  peak resident %.1f MB = %.2fx the input (peak so far after reading %.1f, building %.1f, saving %.1f MB)\n",
-                peakMb, peakMb / inputMb, Number(f, "peak_reading_kb") / 1024.0, Number(f, "peak_building_kb") / 1024.0,
-                Number(f, "peak_saving_kb") / 1024.0);
-    if (f.count("xls_save")) std::printf("  .xls save %7.3f s\n", Number(f, "xls_save"));
-    if (f.count("xls_note")) std::printf("  .xls save skipped: %s\n", f.at("xls_note").c_str());
-}
-
-// Misses are printed, and counted.
-int CheckTargets(const Figures& first, const Figures& last, bool twoThreads) {
-    int missed = 0;
-    auto verdict = [&missed](bool met) {
-        missed += !met;
-        return met ? "met" : "MISSED";
-    };
-    const double floorRatio = Number(last, "total") / Number(last, "floor");
-    const double maxRatio = twoThreads ? kMaxTwoThreadFloorRatio : kMaxFloorRatio;
-    const double fileRatio = Number(last, "xlsx_bytes") / Number(last, "floor_bytes");
-    const double peakMb = Number(last, "peak_kb") / 1024.0;
-    const double peakPerInput = peakMb / (Number(last, "input_bytes") / 1e6);
-    std::printf("\ntargets at the largest input%s:\n", twoThreads ? ", on two processors" : "");
-    std::printf("  total/libxlsxwriter floor %.2f (at most %.1f): %s\n", floorRatio, maxRatio, verdict(floorRatio <= maxRatio));
-    std::printf("  workbook/libxlsxwriter's %.3f (at most %.2f): %s\n", fileRatio, kMaxFileRatio,
-                verdict(fileRatio <= kMaxFileRatio));
-    std::printf("  peak %.1f MB (at most %.0f MB): %s\n", peakMb, kMaxPeakMegabytes, verdict(peakMb <= kMaxPeakMegabytes));
-    std::printf("  peak/input %.2f (at most %.0f): %s\n", peakPerInput, kMaxPeakPerInput,
-                verdict(peakPerInput <= kMaxPeakPerInput));
-    if (&first != &last) {
-        const double itemRatio = Number(last, "items") / Number(first, "items");
-        const double timeRatio = Number(last, "total") / Number(first, "total");
-        const double limit = kMaxGrowthPerTenfold * itemRatio / 10.0;
-        std::printf("  time ratio %.2f for %.1fx the items (at most %.1f): %s\n", timeRatio, itemRatio, limit,
-                    verdict(timeRatio <= limit));
-    }
-    return missed;
-}
-
-// Instructions of the engine's run and of the floor, each collected alone.
-int Callgrind(const Options& options) {
+// Instructions of the engine's run and of each floor, each collected alone.
+InstructionCounts Callgrind(const Options& options) {
+    InstructionCounts counts;
     if (std::system("valgrind --version >/dev/null 2>&1") != 0) {
         std::printf("valgrind is not installed: no instruction counts\n");
-        return 2;
+        return counts;
     }
     const fs::path outFile = fs::path(options.callgrindDir) / "callgrind.out";
-    std::printf("instruction counts for %s (callgrind; stable on a noisy machine)\n", options.callgrindDir.c_str());
-    // The engine's save plans its rows on a second thread: its work counts too.
+    std::printf("counting instructions on %s under callgrind\n", options.callgrindDir.c_str());
+    std::fflush(stdout);
     // The save compresses on worker threads: their work counts too.
     const std::vector<std::string> engine{"*ExportRun::Run*", "*ParallelDeflate::Work*"};
-    const std::vector<std::string> floor{"*FloorExport::Run*"};
+    const std::vector<std::string> libraryFloor{"*FloorExport::Run*"};
     const std::vector<std::string> zlibFloor{"*ZlibFloor::Run*"};
-    for (const auto& [label, functions] :
-         {std::pair{"engine", engine}, std::pair{"floor", floor}, std::pair{"zlib floor", zlibFloor}}) {
+    Options child = options;
+    child.libraryFloorItems = 0;
+    for (const auto& [functions, total] : {std::pair{&engine, &counts.engine},
+                                           std::pair{&libraryFloor, &counts.libraryFloor},
+                                           std::pair{&zlibFloor, &counts.zlibFloor}}) {
         std::vector<std::string> args{"valgrind", "--tool=callgrind", "--quiet",
                                       "--callgrind-out-file=" + outFile.string()};
-        for (const std::string& function : functions) args.push_back("--toggle-collect=" + function);
+        for (const std::string& function : *functions) args.push_back("--toggle-collect=" + function);
         const std::size_t program = args.size();
-        for (const std::string& arg : ChildArgs(options, options.callgrindDir)) args.push_back(arg);
+        for (const std::string& arg : ChildArgs(child, options.callgrindDir, false)) args.push_back(arg);
         args[program] = fs::read_symlink("/proc/self/exe").string();  // valgrind needs the real program
-        RunChild(args);
-        std::ifstream out(outFile);
-        std::string line, summary;
-        while (std::getline(out, line)) {
-            if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0) summary = line.substr(line.find(':') + 1);
+        // Counting the cells would run inside the collected call.
+        args.push_back("--no-cells");
+        const ChildResult result = RunChild(args);
+        if (!result.failure.empty()) {
+            std::printf("callgrind: %s\n", result.failure.c_str());
+            return counts;
         }
-        std::printf("  %-10s %15s instructions%s\n", label, summary.c_str(), functions.size() > 1 ? " (all threads)" : "");
+        *total = CallgrindTotal(outFile);
+        counts.items = static_cast<long>(sheetforge::bench::Number(sheetforge::bench::ParseFigures(result.output), "items"));
     }
     fs::remove(outFile);
-    return 0;
+    counts.measured = counts.engine > 0 && counts.zlibFloor > 0;
+    return counts;
 }
 
-// Processors this process may run on (taskset narrows them).
-int AllowedProcessors() {
-    cpu_set_t allowed;
-    return sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
+std::vector<Measurement> Planned(const Options& options, const std::string& mainCpus, const std::string& twoCpus) {
+    std::vector<Measurement> measurements;
+    for (const std::string& dir : options.dirs) measurements.push_back({dir, mainCpus, Measurement::Role::Main, {}});
+    for (const std::string& dir : options.twoProcessorDirs)
+        measurements.push_back({dir, twoCpus, Measurement::Role::TwoProcessors, {}});
+    if (!options.legacySaveDir.empty())
+        measurements.push_back({options.legacySaveDir, mainCpus, Measurement::Role::LegacySave, {}});
+    return measurements;
+}
+
+// Every input, round after round, each on its own processors.
+void MeasureRounds(const Options& options, std::vector<Measurement>& measurements, const std::vector<int>& mainCpus,
+                   const std::vector<int>& twoCpus) {
+    for (int round = 0; round < options.repeat; ++round) {
+        for (Measurement& m : measurements) {
+            UseCpus(m.role == Measurement::Role::TwoProcessors ? twoCpus : mainCpus);
+            const ChildResult result = RunChild(ChildArgs(options, m.dir, m.role == Measurement::Role::LegacySave));
+            Figures figures = sheetforge::bench::ParseFigures(result.output);
+            if (!result.failure.empty()) {
+                figures["failed"] = result.failure;
+                std::fprintf(stderr, "bench_export: %s: %s\n", m.dir.c_str(), result.failure.c_str());
+            }
+            m.figures = round == 0 ? figures : sheetforge::bench::Fastest(m.figures, figures);
+        }
+    }
+    UseCpus(mainCpus);
 }
 
 int Compare(const Options& options) {
-    if (options.twoThreadsFlag && AllowedProcessors() != 2) {
-        std::fprintf(stderr, "--two-threads: run under taskset -c 0,1 (this process may use %d processors)\n",
-                     AllowedProcessors());
-        return 2;
-    }
-    std::printf("machine: %u cores, %d of them for this run; each input in a child process of its own",
-                std::thread::hardware_concurrency(), AllowedProcessors());
+    const std::vector<int> allowed = AllowedCpus();
+    const std::vector<int> mainCpus = FirstCpus(allowed, static_cast<std::size_t>(options.processors));
+    std::vector<int> twoCpus{0, 1};
+    if (std::find(allowed.begin(), allowed.end(), 1) == allowed.end() ||
+        std::find(allowed.begin(), allowed.end(), 0) == allowed.end())
+        twoCpus = FirstCpus(allowed, 2);
+    std::printf("machine: %u processors, %zu of them allowed; main measurement on %zu (%s)", std::thread::hardware_concurrency(),
+                allowed.size(), mainCpus.size(), CpuText(mainCpus).c_str());
+    if (!options.twoProcessorDirs.empty()) std::printf(", the 2-proc rows on %s", CpuText(twoCpus).c_str());
+    std::printf("; each input in a child process of its own");
     if (options.repeat > 1) std::printf("; best of %d rounds over all inputs", options.repeat);
     std::printf("\n");
-    std::vector<Figures> results(options.dirs.size());
-    for (int round = 0; round < options.repeat; ++round) {
-        for (std::size_t i = 0; i < options.dirs.size(); ++i) {
-            const Figures figures = ParseFigures(RunChild(ChildArgs(options, options.dirs[i])));
-            results[i] = round == 0 ? figures : Fastest(results[i], figures);
-        }
-    }
-    for (std::size_t i = 0; i < options.dirs.size(); ++i) PrintFigures(options.dirs[i], results[i]);
+    std::fflush(stdout);
+    std::vector<Measurement> measurements = Planned(options, CpuText(mainCpus), CpuText(twoCpus));
+    MeasureRounds(options, measurements, mainCpus, twoCpus);
+    InstructionCounts counts;
+    if (!options.callgrindDir.empty()) counts = Callgrind(options);
+
+    sheetforge::bench::PrintDetails(measurements);
+    sheetforge::bench::PrintTable(measurements);
+    if (options.libraryFloorItems > 0)
+        std::printf("libxlsxwriter floor measured only up to %ld items (--library-floor-items; 0 for every size)\n",
+                    options.libraryFloorItems);
+    sheetforge::bench::PrintInstructions(counts);
     if (!options.targets) return 0;
-    return CheckTargets(results.front(), results.back(), options.twoThreadsFlag) == 0 ? 0 : 1;
+    sheetforge::bench::TargetList targets;
+    sheetforge::bench::AddTargets(measurements, counts, targets);
+    targets.Print();
+    return targets.Missed().empty() ? 0 : 1;
 }
 
 }  // namespace
@@ -390,11 +462,14 @@ int main(int argc, char** argv) {
     try {
         const Options options = ParseOptions(argc, argv);
         if (!options.measureDir.empty()) return Measure(options);
-        if (!options.callgrindDir.empty()) return Callgrind(options);
-        if (options.dirs.empty()) {
-            std::fprintf(stderr, "usage: bench_export [--space S] [--object O] [--xls] [--repeat N] [--no-targets] "
-                                 "[--two-threads] DIR...\n"
-                                 "       bench_export --callgrind DIR\n");
+        if (options.dirs.empty() && options.twoProcessorDirs.empty() && options.legacySaveDir.empty()) {
+            if (!options.callgrindDir.empty()) {
+                sheetforge::bench::PrintInstructions(Callgrind(options));
+                return 0;
+            }
+            std::fprintf(stderr, "usage: bench_export [--space S] [--object O] [--repeat N] [--processors N] "
+                                 "[--two-processors DIR]... [--legacy-save DIR] [--library-floor-items N] "
+                                 "[--callgrind DIR] [--no-targets] DIR...\n");
             return 2;
         }
         return Compare(options);

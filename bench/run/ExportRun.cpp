@@ -44,6 +44,11 @@ long RecordCount() {
     }
 }
 
+PhaseTimes& Failed(PhaseTimes& times, const char* phase) {
+    times.failedPhase = phase;
+    return times;
+}
+
 }  // namespace
 
 long PeakResidentKb() {
@@ -56,11 +61,30 @@ long PeakResidentKb() {
     return usage.ru_maxrss;
 }
 
+long NonEmptyCells(const xl::BookModel& book) {
+    long cells = 0;
+    for (const auto& worksheet : book.sheets) {
+        const xl::SheetModel& sheet = worksheet->Model();
+        for (long row = 1; row <= sheet.LastRow(); ++row) {
+            sheet.ForEachCell(row, [&](long, const xl::CellValue& value, const xl::CellFormat&) {
+                cells += value.kind != xl::CellValue::Kind::Empty;
+            });
+        }
+    }
+    return cells;
+}
+
 ExportRun::ExportRun(ExportInput input) : m_input(std::move(input)) {}
 ExportRun::~ExportRun() = default;
 
 // Kept out of line, so that callgrind can collect exactly this call.
-[[gnu::noinline]] PhaseTimes ExportRun::Run(const std::string& workbookPath, Ending ending) {
+[[gnu::noinline]] PhaseTimes ExportRun::Run(const std::string& workbookPath, Ending ending, const BuiltObserver& onBuilt) {
+    return Phases(workbookPath, ending == kSave, onBuilt);
+}
+
+PhaseTimes ExportRun::Keep(const std::string& workbookPath) { return Phases(workbookPath, false, {}); }
+
+PhaseTimes ExportRun::Phases(const std::string& workbookPath, bool save, const BuiltObserver& onBuilt) {
     PhaseTimes times;
     ThisRun().context.logFile = (std::filesystem::path(workbookPath).parent_path() / "ExportExcel.log").string();
     m_export = std::make_unique<RunController>();
@@ -68,14 +92,14 @@ ExportRun::~ExportRun() = default;
     Clock::time_point start = Clock::now();
     const bool configured = m_export->Configure(m_input.exportPath, m_input.configPath, SetupString(m_input));
     times.configuration = SecondsSince(start);
-    if (!configured) return times;
+    if (!configured) return Failed(times, "configuration");
 
     start = Clock::now();
     const bool read = m_export->Read(m_input.exportPath);
     times.reading = SecondsSince(start);
     times.peakAfterReading = PeakResidentKb();
     times.items = RecordCount();
-    if (!read) return times;
+    if (!read) return Failed(times, "reading");
 
     start = Clock::now();
     std::filesystem::remove(workbookPath);
@@ -83,10 +107,12 @@ ExportRun::~ExportRun() = default;
     m_book = m_export->Writer() ? m_export->Writer()->ActiveWorkbook() : nullptr;
     times.building = SecondsSince(start);
     times.peakAfterBuilding = PeakResidentKb();
-    if (ending == kKeepWorkbook) {
+    if (!filled) Failed(times, "building");
+    if (!save) {
         times.built = filled;
         return times;
     }
+    if (onBuilt && m_book) onBuilt(m_book->Model());
 
     start = Clock::now();
     const bool saved = m_export->Save();
@@ -97,6 +123,7 @@ ExportRun::~ExportRun() = default;
     times.saving = SecondsSince(start);
     times.peakAfterSaving = PeakResidentKb();
     times.built = filled && saved && std::filesystem::exists(workbookPath);
+    if (filled && !times.built) Failed(times, "saving");
     return times;
 }
 

@@ -1,12 +1,13 @@
 // One whole export, phase by phase, in this process: the steps of
-// RunController::ParseXML2Excel with a clock around each. Run without
-// the save, it keeps the finished workbook, so that the floor and the legacy
-// save can be measured on exactly the sheet the engine built.
+// RunController::ParseXML2Excel with a clock around each. Keep builds the
+// same workbook without saving it, so that the floor and the legacy save can
+// be measured on exactly the sheet the engine built.
 //
 //     ExportRun run({"/tmp/in/export.xml", "/tmp/in/config.xml", "STRUCTURE", "Part"});
-//     PhaseTimes t = run.Run("/tmp/in/bench.xlsx", ExportRun::kSave);
+//     PhaseTimes t = run.Run("/tmp/in/bench.xlsx", ExportRun::kSave, [&](const xl::BookModel& book) { cells = NonEmptyCells(book); });
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@ namespace sheetforge {
 class RunController;
 namespace xl {
 class Workbook;
+struct BookModel;
 struct SheetModel;
 }  // namespace xl
 }  // namespace sheetforge
@@ -37,12 +39,16 @@ struct PhaseTimes {
     // the phase whose figure first reaches the run's peak set it.
     long peakAfterReading = 0, peakAfterBuilding = 0, peakAfterSaving = 0;
     bool built = false;        // every phase reported success
+    std::string failedPhase;   // the phase that reported failure, when one did
 
     double Total() const { return configuration + reading + building + saving; }
 };
 
 // Peak resident memory of this process so far, in kB.
 long PeakResidentKb();
+
+// Cells holding a value, on every sheet of the workbook.
+long NonEmptyCells(const xl::BookModel& book);
 
 class ExportRun {
 public:
@@ -52,9 +58,14 @@ public:
     ExportRun& operator=(const ExportRun&) = delete;
 
     enum Ending { kSave, kKeepWorkbook };
+    // Sees the finished workbook between building and saving, outside both clocks.
+    using BuiltObserver = std::function<void(const xl::BookModel&)>;
     // Runs the export into workbookPath; with kKeepWorkbook it stops before
-    // the save (saving is then 0) and keeps the workbook.
-    PhaseTimes Run(const std::string& workbookPath, Ending ending);
+    // the save (saving is then 0) and keeps the workbook. Callgrind collects
+    // every call of it: the benchmark's own second run goes through Keep.
+    PhaseTimes Run(const std::string& workbookPath, Ending ending, const BuiltObserver& onBuilt = {});
+    // Run with kKeepWorkbook, out of callgrind's sight.
+    PhaseTimes Keep(const std::string& workbookPath);
 
     // The sheet and workbook of a run that kept them; nothing otherwise.
     const xl::SheetModel* Sheet() const;
@@ -63,6 +74,8 @@ public:
     void Release();
 
 private:
+    PhaseTimes Phases(const std::string& workbookPath, bool save, const BuiltObserver& onBuilt);
+
     ExportInput m_input;
     std::unique_ptr<RunController> m_export;
     const xl::Workbook* m_book = nullptr;
