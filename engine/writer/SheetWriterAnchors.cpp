@@ -138,8 +138,10 @@ void SheetWriter::LinkStructurePanel() {
         if (ThisRun().context.objectKind < ObjectKind::Item || ThisRun().context.objectKind > ObjectKind::Folder)
             return;
         xl::Worksheet& sheet = Sheet();
-        for (long i = 0; i <= ThisRun().context.mainUpperBound; ++i)
+        for (long i = 0; i <= ThisRun().context.mainUpperBound; ++i) {
+            ThisRun().context.writingIndex = i;
             sheet.Hyperlinks().Add(sheet.Cells(6 + i, 2), "", AnchorName(i));
+        }
     });
 }
 
@@ -153,6 +155,7 @@ void SheetWriter::LinkCollectionPanel() {
         long n = 0;
         for (long i = 0; i <= ThisRun().context.mainUpperBound; ++i) {
             if (EntryLevel(i) != 0) continue;
+            ThisRun().context.writingIndex = i;
             sheet.Hyperlinks().Add(sheet.Cells(6 + n, 1), "", AnchorName(i));
             ++n;
         }
