@@ -325,6 +325,31 @@ std::set<std::string, std::less<>> ConfiguredElementNames(const CustomNames& n) 
     return known;
 }
 
+// Every attribute name the configuration reads from the export.
+std::set<std::string, std::less<>> ConfiguredAttributes() {
+    const RunState& run = ThisRun();
+    std::set<std::string, std::less<>> known;
+    const FieldNames& f = run.fields;
+    for (const std::string* name :
+         {&f.itemCaptionField1, &f.itemCaptionField2, &f.itemCaptionField3, &f.documentCaptionField1,
+          &f.documentCaptionField2, &f.documentCaptionField3, &f.folderCaptionField1, &f.folderCaptionField2,
+          &f.folderCaptionField3, &f.itemMainField5, &f.itemMainField3, &f.alternateListField1,
+          &f.manufacturerCaptionField1, &f.manufacturerCaptionField2, &f.manufacturerCaptionField3,
+          &f.vendorCaptionField1, &f.vendorCaptionField2, &f.vendorCaptionField3, &f.documentMainField5,
+          &f.documentMainField6, &f.folderMainField5, &run.names.fileNameField, &run.names.designationKeyField,
+          &run.names.manufacturerVendorKeyField})
+        known.insert(*name);
+    const auto column = [&](const StringTable& table, int c) {
+        for (long i = 0; !table.IsEmpty() && i <= table.UBound(); ++i) known.insert(table.At(i, c));
+    };
+    for (const StringTable* table : {&run.labels.itemAttributes, &run.labels.documentAttributes,
+                                     &run.labels.fileAttributes, &run.labels.folderAttributes,
+                                     &run.labels.manufacturerAttributes, &run.labels.vendorAttributes})
+        column(*table, 1);
+    column(run.captions.additionalFields, 0);
+    return known;
+}
+
 }  // namespace
 
 std::vector<RunController::CaptionField> RunController::CaptionFields() {
@@ -344,16 +369,24 @@ std::vector<RunController::CaptionField> RunController::CaptionFields() {
 }
 
 void RunController::WarnOfLikelyMisnaming(const XmlDocument& doc, const ExportSurvey& survey) {
-    // A caption field that no object of its kind carries: most likely the
-    // export spells it otherwise.
+    // A caption field that no object of its kind carries, while the objects
+    // carry attributes the configuration does not know: most likely the
+    // export spells the field otherwise. Without an identifier every row
+    // is empty, so that one is warned of in any case.
+    const std::set<std::string, std::less<>> configured = ConfiguredAttributes();
     for (const CaptionField& field : CaptionFields()) {
         const long objects = survey.Elements(field.element);
         if (field.attribute.empty() || objects == 0 || survey.WithAttribute(field.element, field.attribute) > 0)
             continue;
+        std::vector<std::string> unknown;
+        for (std::string& name : survey.AttributesOf(field.element))
+            if (!configured.contains(name)) unknown.push_back(std::move(name));
+        if (unknown.empty() && field.order != 1) continue;
         LogWarning("the attribute " + field.attribute + ", configured as the " + std::string(field.role) + " of " +
                    field.element + " (" + std::string(field.section) + " ORDER " + std::to_string(field.order) +
                    "), occurs on none of the " + std::to_string(objects) + " " + field.element +
-                   " elements of the export; they carry " + NamesText(survey.AttributesOf(field.element)) + ".");
+                   " elements of the export; attributes they carry that the configuration does not name: " +
+                   NamesText(unknown) + ".");
     }
 
     // A structure export whose top object has children, none of them of a

@@ -104,18 +104,17 @@ void LoadMessageCatalogue() {
         // failure on the way, leaves no message blank.
         for (const Message& message : kMessages) messages.*message.target = BuiltInText(message);
         if (!ini.SetCurNode("MESSAGES")) {
-            LogError("Resources was not initialized The configuration has no MESSAGES section; the built-in English "
-                     "texts stand in for the log messages.",
+            LogError("Resources was not initialized The configuration has no MESSAGES section: the built-in English "
+                     "texts stand in for the log messages, and without it the names of CUSTOM_OBJECTS and "
+                     "CUSTOM_FIELDS are not read either.",
                      "", false);
-        } else {
-            for (const Message& message : kMessages) {
-                std::string text = ini.GetLabelUseCurNode(std::string("//") + message.key);
-                if (!text.empty()) messages.*message.target = std::move(text);
-            }
+            return;
         }
-        // The names are read from anywhere in the document, so a missing
-        // MESSAGES section does not take them away.
-        for (auto [key, target] : Names()) *target = ini.GetLabelUsePath(key);
+        for (const Message& message : kMessages) {
+            std::string text = ini.GetLabelUseCurNode(std::string("//") + message.key);
+            if (!text.empty()) messages.*message.target = std::move(text);
+        }
+        for (auto [key, target] : Names()) *target = ini.GetLabelUseCurNode(key);
     });
 }
 

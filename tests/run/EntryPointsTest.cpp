@@ -71,7 +71,7 @@ TEST_F(EngineEntry, CInterfaceRunsTheExport) {
     EXPECT_EQ(result, 0);
     std::vector<std::string> lines = LogLines(m_exportDir / "ExportExcel.log");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(ReplacedAll(lines[0], m_tmp.Str(), "{tmp}"), "INI FILE {tmp}/none.xml WAS NOT FOUND <DT>");
+    EXPECT_EQ(ReplacedAll(lines[0], m_tmp.Str(), "{tmp}"), "INI FILE {tmp}/none.xml WAS NOT FOUND The folder {tmp} holds no file of that name. <DT>");
 }
 
 // An embedding host learns the reasons of its own run: by name, and through

@@ -73,31 +73,54 @@ struct RejectionCase {
 std::string Same(std::string text) { return text; }
 
 const std::string kOk = SetupString("STRUCTURE", "Part");
-const char* const kSetupError = "Setup string is not valid. <DT>";
-const char* const kIncomplete = "Configuration lacks a section. <DT>";
+// The catalogue text, then the detail sentence that names the cause.
+std::string SetupError(std::string_view detail) { return "Setup string is not valid. " + std::string(detail) + " <DT>"; }
+std::string Incomplete(std::string_view detail) {
+    return "Configuration lacks a section. " + std::string(detail) + " <DT>";
+}
+std::string NoSection(std::string_view path) {
+    return Incomplete("The configuration has no section " + std::string(path) +
+                      ", or it is empty; expected the section with its entries.");
+}
+const char* const kObjectNames = "expected one of the configured object names \"Part\", \"Document\" or \"Folder\".";
+const char* const kNoCaptions =
+    "The configuration section EXL_CAPTION_LBL has no caption entry (none with an ORDER above 0); expected at least "
+    "one.";
 
 const RejectionCase kRejections[] = {
     {"ConfigNameEmpty", Same, "", "{data}", kOk, {"INI FILE NAME IS EMPTY <DT>"}},
-    {"ConfigMissing", Same, "{tmp}/none.xml", "{data}", kOk, {"INI FILE {tmp}/none.xml WAS NOT FOUND <DT>"}},
-    {"ConfigIsADirectory", Same, "{tmp}", "{data}", kOk, {"INI FILE {tmp} WAS NOT FOUND <DT>"}},
+    {"ConfigMissing", Same, "{tmp}/none.xml", "{data}", kOk, {"INI FILE {tmp}/none.xml WAS NOT FOUND The folder {tmp} holds no file of that name. <DT>"}},
+    {"ConfigIsADirectory", Same, "{tmp}", "{data}", kOk, {"INI FILE {tmp} is a folder, not a file; expected the configuration file. <DT>"}},
     {"ExportNameEmpty", Same, "{cfg}", "", kOk, {"Export file name is empty. <DT>"}},
-    {"ExportMissing", Same, "{cfg}", "{tmp}/missing.xml", kOk, {"File {tmp}/missing.xml was not found <DT>"}},
-    {"ExportIsADirectory", Same, "{cfg}", "{tmp}/appdata", kOk, {"File {tmp}/appdata was not found <DT>"}},
-    {"SetupUnparsable", Same, "{cfg}", "{data}", "<EXCEL><SPACE_TYPE>A&B</SPACE_TYPE></EXCEL>", {kSetupError}},
-    {"SetupEmpty", Same, "{cfg}", "{data}", "", {kSetupError}},
-    {"SpaceTypeLowerCase", Same, "{cfg}", "{data}", SetupString("structure", "Part"), {kSetupError}},
-    {"SpaceTypeUnknown", Same, "{cfg}", "{data}", SetupString("TREE", "Part"), {kSetupError}},
-    {"SpaceTypeEmpty", Same, "{cfg}", "{data}", SetupString("", "Part"), {kSetupError}},
-    {"SpaceTypeMissing", Same, "{cfg}", "{data}", "<EXCEL><OBJECT_TYPE>Part</OBJECT_TYPE></EXCEL>", {kSetupError}},
-    {"ObjectTypeUnknown", Same, "{cfg}", "{data}", SetupString("STRUCTURE", "Widget"), {kSetupError}},
-    {"ObjectTypeWrongCase", Same, "{cfg}", "{data}", SetupString("STRUCTURE", "part"), {kSetupError}},
-    {"ObjectTypeMissing", Same, "{cfg}", "{data}", "<EXCEL><SPACE_TYPE>STRUCTURE</SPACE_TYPE></EXCEL>", {kSetupError}},
+    {"ExportMissing", Same, "{cfg}", "{tmp}/missing.xml", kOk, {"File {tmp}/missing.xml was not found The folder {tmp} holds no file of that name. <DT>"}},
+    {"ExportIsADirectory", Same, "{cfg}", "{tmp}/appdata", kOk, {"File {tmp}/appdata is a folder, not a file; expected the export data file. <DT>"}},
+    {"SetupUnparsable", Same, "{cfg}", "{data}", "<EXCEL><SPACE_TYPE>A&B</SPACE_TYPE></EXCEL>",
+     {SetupError(std::string("The setup string has no OBJECT_TYPE; ") + kObjectNames)}},
+    {"SetupEmpty", Same, "{cfg}", "{data}", "",
+     {SetupError("The setup string is not well-formed XML: No document element found at line 1, column 1; expected "
+                 "<EXCEL> with one element per field.")}},
+    {"SpaceTypeLowerCase", Same, "{cfg}", "{data}", SetupString("structure", "Part"),
+     {SetupError("SPACE_TYPE is \"structure\"; expected STRUCTURE or COLLECTION. It differs from \"STRUCTURE\" only "
+                 "in letter case; the names are compared exactly.")}},
+    {"SpaceTypeUnknown", Same, "{cfg}", "{data}", SetupString("TREE", "Part"),
+     {SetupError("SPACE_TYPE is \"TREE\"; expected STRUCTURE or COLLECTION.")}},
+    {"SpaceTypeEmpty", Same, "{cfg}", "{data}", SetupString("", "Part"),
+     {SetupError("SPACE_TYPE is empty; expected STRUCTURE or COLLECTION.")}},
+    {"SpaceTypeMissing", Same, "{cfg}", "{data}", "<EXCEL><OBJECT_TYPE>Part</OBJECT_TYPE></EXCEL>",
+     {SetupError("The setup string has no SPACE_TYPE; expected STRUCTURE or COLLECTION.")}},
+    {"ObjectTypeUnknown", Same, "{cfg}", "{data}", SetupString("STRUCTURE", "Widget"),
+     {SetupError(std::string("OBJECT_TYPE is \"Widget\"; ") + kObjectNames)}},
+    {"ObjectTypeWrongCase", Same, "{cfg}", "{data}", SetupString("STRUCTURE", "part"),
+     {SetupError(std::string("OBJECT_TYPE is \"part\"; ") + kObjectNames +
+                 " It differs from \"Part\" only in letter case; the names are compared exactly.")}},
+    {"ObjectTypeMissing", Same, "{cfg}", "{data}", "<EXCEL><SPACE_TYPE>STRUCTURE</SPACE_TYPE></EXCEL>",
+     {SetupError(std::string("The setup string has no OBJECT_TYPE; ") + kObjectNames)}},
     {"NoCaptionEntries",
      [](std::string t) { return Without(t, "<EXL_CAPTION_LBL>", "</EXL_CAPTION_LBL>"); },
      "{cfg}",
      "{data}",
      kOk,
-     {kSetupError}},
+     {SetupError(kNoCaptions)}},
     {"CaptionEntriesWithoutOrder",
      [](std::string t) {
          return ReplacedAll(ReplacedAll(ReplacedAll(t, "<USER_NAME ORDER=\"1\">", "<USER_NAME>"),
@@ -107,31 +130,34 @@ const RejectionCase kRejections[] = {
      "{cfg}",
      "{data}",
      kOk,
-     {kSetupError}},
+     {SetupError(kNoCaptions)}},
     {"NoCustomObjects",
      [](std::string t) { return Without(t, "<CUSTOM_OBJECTS>", "</CUSTOM_OBJECTS>"); },
      "{cfg}",
      "{data}",
      kOk,
-     {kSetupError}},
+     {SetupError("OBJECT_TYPE is \"Part\"; the configuration names no object types (CUSTOM_OBJECTS/ITEM, DOC "
+                 "and FOLDER are missing or empty).")}},
     {"NoMessages",
      [](std::string t) { return Without(t, "<MESSAGES>", "</MESSAGES>"); },
      "{cfg}",
      "{tmp}/missing.xml",
      kOk,
-     {"Resources was not initialized <DT>", "{tmp}/missing.xml <DT>"}},
+     {"Resources was not initialized The configuration has no MESSAGES section: the built-in English texts stand in "
+      "for the log messages, and without it the names of CUSTOM_OBJECTS and CUSTOM_FIELDS are not read either. <DT>",
+      "File {tmp}/missing.xml was not found The folder {tmp} holds no file of that name. <DT>"}},
     {"ItemCaptionNodeMissing",
      [](std::string t) { return Without(t, "<ITEM_CAP_LBL>", "</ITEM_CAP_LBL>"); },
      "{cfg}",
      "{data}",
      kOk,
-     {kIncomplete}},
+     {NoSection("PROPERTY_LBL/ITEM_LBL/ITEM_CAP_LBL")}},
     {"FolderCaptionNodeMissingInItemRun",
      [](std::string t) { return Without(t, "<FOLDER_CAP_LBL>", "</FOLDER_CAP_LBL>"); },
      "{cfg}",
      "{data}",
      kOk,
-     {kIncomplete}},
+     {NoSection("PROPERTY_LBL/FOLDER_LBL/FOLDER_CAP_LBL")}},
     {"FolderAttributesEmptyInItemRun",
      [](std::string t) {
          return Replaced(t, "<OWNER ORDER=\"1\" FIELD=\"Owner\">Owner</OWNER></ATTRIBUTE_LIST_LBL></FOLDER_ATTR_LBL>",
@@ -140,49 +166,50 @@ const RejectionCase kRejections[] = {
      "{cfg}",
      "{data}",
      kOk,
-     {kIncomplete}},
+     {Incomplete("The section PROPERTY_LBL/FOLDER_LBL/FOLDER_ATTR_LBL/ATTRIBUTE_LIST_LBL has no entry with an "
+                 "ORDER above 0; expected at least one entry.")}},
     {"DatasetAttributesMissing",
      [](std::string t) { return Without(t, "<FILE_ATTR_LBL>", "</FILE_ATTR_LBL>"); },
      "{cfg}",
      "{data}",
      SetupString("COLLECTION", "Document"),
-     {kIncomplete}},
+     {NoSection("PROPERTY_LBL/DOCUMENT_LBL/FILE_ATTR_LBL/ATTRIBUTE_LIST_LBL")}},
     {"MainItemNodeMissing",
      [](std::string t) { return Without(t, "<ITEM><NUMBER ORDER=\"3\"", "</ITEM>"); },
      "{cfg}",
      "{data}",
      kOk,
-     {kIncomplete}},
+     {NoSection("MAIN_LBL/ITEM")}},
     {"MainDocNodeMissing",
      [](std::string t) { return Without(t, "<DOC><TYPE", "</DOC>"); },
      "{cfg}",
      "{data}",
      SetupString("STRUCTURE", "Document"),
-     {kIncomplete}},
+     {NoSection("MAIN_LBL/DOC")}},
     {"MainFolderNodeMissing",
      [](std::string t) { return Without(t, "<FOLDER><OWNER", "</FOLDER>"); },
      "{cfg}",
      "{data}",
      SetupString("COLLECTION", "Folder"),
-     {kIncomplete}},
+     {NoSection("MAIN_LBL/FOLDER")}},
     {"AlternateListMissing",
      [](std::string t) { return Without(t, "<ALTERNATE_LIST_LBL>", "</ALTERNATE_LIST_LBL>"); },
      "{cfg}",
      "{data}",
      kOk,
-     {kIncomplete}},
+     {NoSection("PROPERTY_LBL/PART_LIST_LBL/ALTERNATE_LIST_LBL")}},
     {"VendorCaptionMissing",
      [](std::string t) { return Without(t, "<VND_CAP_LBL>", "</VND_CAP_LBL>"); },
      "{cfg}",
      "{data}",
      kOk,
-     {kIncomplete}},
+     {NoSection("PROPERTY_LBL/VND_LBL/VND_CAP_LBL")}},
     {"ManufacturerAttributesMissing",
      [](std::string t) { return Without(t, "<MNF_ATTR_LBL>", "</MNF_ATTR_LBL>"); },
      "{cfg}",
      "{data}",
      kOk,
-     {kIncomplete}},
+     {NoSection("PROPERTY_LBL/MNF_LBL/MNF_ATTR_LBL/ATTRIBUTE_LIST_LBL")}},
     {"AttributeEntryWithoutField",
      [](std::string t) { return Replaced(t, "<UOM ORDER=\"1\" FIELD=\"UOM\">", "<UOM ORDER=\"1\">"); },
      "{cfg}",
@@ -190,7 +217,8 @@ const RejectionCase kRejections[] = {
      kOk,
      {"Run error: Object required: entry UOM has no FIELD attribute 424 <DT> in "
       "Sheetforge:clsExportExcel[FillAttrLabelArray]",
-      kIncomplete}},
+      Incomplete("The section PROPERTY_LBL/ITEM_LBL/ITEM_ATTR_LBL/ATTRIBUTE_LIST_LBL could not be read: Object "
+                 "required: entry UOM has no FIELD attribute.")}},
 };
 
 void PrintTo(const RejectionCase& c, std::ostream* os) { *os << c.name; }
@@ -223,7 +251,8 @@ TEST_F(RunFixture, UnparsableConfigurationLogsTheReadersTextAsARawLine) {
     std::vector<std::string> lines = Log();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(
-        std::regex_match(lines[0], std::regex(R"(<DT> IniDoc Load Parse error: .+ On Line: 3 At Position: \d+)")))
+        std::regex_match(lines[0], std::regex(R"(<DT> IniDoc Load Parse error: .+ On Line: 3 At Position: (\d+) )"
+                                  R"(The configuration file \{tmp\}/config.xml is not well-formed XML at line 3, column \1\.)")))
         << lines[0];
 }
 
@@ -442,14 +471,22 @@ TEST_F(RunFixture, TwoRunsInARowUseTheirOwnLogMessagesAndTables) {
     EXPECT_EQ(ThisRun().context.spaceType, SpaceType::Collection);
     EXPECT_TRUE(ThisRun().captions.captionRows.IsEmpty());
 
-    // A configuration without MESSAGES keeps the earlier texts.
+    // A configuration without MESSAGES gets the built-in texts, never the
+    // earlier run's.
     WriteFile(german, Without(kBaseConfig, "<MESSAGES>", "</MESSAGES>"));
     EXPECT_FALSE(RunExport((m_tmp.Path() / "gone.xml").string(), german.string(), kOk));
-    EXPECT_EQ(Log(), (std::vector<std::string>{"File {tmp}/gone.xml was not found <DT>"}));
+    const std::string gone = "{tmp}/gone.xml was not found The folder {tmp} holds no file of that name. <DT>";
+    EXPECT_EQ(Log(), (std::vector<std::string>{"File " + gone}));
     std::vector<std::string> second = LogLines(otherExport / "ExportExcel.log");
     for (std::string& line : second) line = ReplacedAll(line, m_tmp.Str(), "{tmp}");
-    EXPECT_EQ(second, (std::vector<std::string>{"Abschnitt fehlt. <DT>", "Resources was not initialized <DT>",
-                                                "Datei {tmp}/gone.xml nicht gefunden <DT>"}));
+    EXPECT_EQ(second,
+              (std::vector<std::string>{
+                  "Abschnitt fehlt. The configuration has no section PROPERTY_LBL/ITEM_LBL/ITEM_CAP_LBL, or it is "
+                  "empty; expected the section with its entries. <DT>",
+                  "Resources was not initialized The configuration has no MESSAGES section: the built-in English texts "
+                  "stand in for the log messages, and without it the names of CUSTOM_OBJECTS and CUSTOM_FIELDS are "
+                  "not read either. <DT>",
+                  "File " + gone}));
 }
 
 TEST_F(RunFixture, RunsOnTwoThreadsNeverSeeEachOthersState) {
@@ -489,8 +526,11 @@ TEST_F(RunFixture, RunsOnTwoThreadsNeverSeeEachOthersState) {
     std::vector<std::string> lines = Log();
     ASSERT_EQ(lines.size(), 4u * kRuns);
     for (const std::string& line : lines) {
-        const bool bA = line == "A: {tmp}/A-missing.xml was not found <DT>" || line == "A lacks a section. <DT>";
-        const bool bB = line == "B: {tmp}/B-missing.xml was not found <DT>" || line == "B lacks a section. <DT>";
+        const std::string notFound = " was not found The folder {tmp} holds no file of that name. <DT>";
+        const std::string lacks = " lacks a section. The configuration has no section PROPERTY_LBL/ITEM_LBL/ITEM_CAP_LBL, "
+                                  "or it is empty; expected the section with its entries. <DT>";
+        const bool bA = line == "A: {tmp}/A-missing.xml" + notFound || line == "A" + lacks;
+        const bool bB = line == "B: {tmp}/B-missing.xml" + notFound || line == "B" + lacks;
         EXPECT_TRUE(bA || bB) << line;
     }
 }
@@ -561,37 +601,42 @@ TEST_F(Build, AnOldWorkbookIsReplacedOnlyWhenThereIsSomethingToBuild) {
 
 // The workbook path is compared with the run's input files by file
 // identity: a link to the export or the configuration counts as that file.
+// The inputs carry the workbook's extension, the only way a workbook path
+// can name them.
 TEST_F(Build, AWorkbookNeverReplacesAnInputFile) {
-    fs::create_symlink(m_config, m_tmp.Path() / "cfglink.xml");
-    fs::create_hard_link(m_data, m_tmp.Path() / "datahard.xml");
+    const fs::path data = m_tmp.Path() / "data.xlsx";
+    const fs::path config = m_tmp.Path() / "config.xlsx";
+    fs::copy_file(m_data, data);
+    fs::copy_file(m_config, config);
+    fs::create_symlink(config, m_tmp.Path() / "cfglink.xlsx");
+    fs::create_hard_link(data, m_tmp.Path() / "datahard.xlsx");
     struct Case {
         const char* name;
-        const char* package;  // names the workbook, with the extension .xml
+        const char* package;  // names the workbook, with the extension .xlsx
         const char* input;    // the input file it would replace, in the entry
     };
     const Case cases[] = {
-        {"the export file itself (empty caption value)", "", "{tmp}/data.xml"},
-        {"the configuration file", "config", "{tmp}/config.xml"},
-        {"a symbolic link to the configuration", "cfglink", "{tmp}/config.xml"},
-        {"a hard link to the export file", "datahard", "{tmp}/data.xml"},
+        {"the export file itself (empty caption value)", "", "{tmp}/data.xlsx"},
+        {"the configuration file", "config", "{tmp}/config.xlsx"},
+        {"a symbolic link to the configuration", "cfglink", "{tmp}/config.xlsx"},
+        {"a hard link to the export file", "datahard", "{tmp}/data.xlsx"},
     };
-    const std::string dataText = ReadFile(m_data);
-    const std::string configText = ReadFile(m_config);
+    const std::string dataText = ReadFile(data);
+    const std::string configText = ReadFile(config);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(m_log);
         ResetRunState();
-        EXPECT_FALSE(
-            RunExport(m_data.string(), m_config.string(), SetupString("COLLECTION", "Part", c.package), ".xml"));
-        EXPECT_EQ(ReadFile(m_data), dataText);
-        EXPECT_EQ(ReadFile(m_config), configText);
-        const std::string workbookText = std::string("{tmp}/") + (*c.package ? c.package : "data") + ".xml";
+        EXPECT_FALSE(RunExport(data.string(), config.string(), SetupString("COLLECTION", "Part", c.package), ".xlsx"));
+        EXPECT_EQ(ReadFile(data), dataText);
+        EXPECT_EQ(ReadFile(config), configText);
+        const std::string workbookText = std::string("{tmp}/") + (*c.package ? c.package : "data") + ".xlsx";
         EXPECT_EQ(Log(), (std::vector<std::string>{"Run error: Permission denied: the workbook " + workbookText +
                                                    " would replace the input file " + c.input +
                                                    " 70 <DT> in "
                                                    "Sheetforge:clsExportExcel[BuildExcel]"}));
     }
-    EXPECT_TRUE(fs::is_symlink(m_tmp.Path() / "cfglink.xml"));
+    EXPECT_TRUE(fs::is_symlink(m_tmp.Path() / "cfglink.xlsx"));
 }
 
 }  // namespace
