@@ -115,6 +115,10 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 // Why value is not one of allowed: a ";" in it, or a difference in letter
 // case only. "" when neither.
 std::string Likely(std::string_view value, std::initializer_list<std::string_view> allowed) {
+    for (std::string_view spaceType : {"STRUCTURE", "COLLECTION"})
+        if (value == spaceType && std::find(allowed.begin(), allowed.end(), spaceType) == allowed.end())
+            return " " + std::string(spaceType) + " is a value of SPACE_TYPE: are the fields swapped, or shifted by a "
+                   "\";\" inside a value?";
     if (value.find(';') != std::string_view::npos)
         return " The value holds a \";\", which separates the fields of the command line: was a field added or "
                "shifted?";
