@@ -80,7 +80,7 @@ void OrderProblems(const XmlNode& section, std::string_view path, std::vector<st
         std::string names;
         for (const std::string& name : entries) names += (names.empty() ? "" : ", ") + name;
         problems.push_back("ORDER: " + order + " is given to " + std::to_string(entries.size()) + " entries of " +
-                           std::string(path) + " (" + names + "); a run reads only one of them.");
+                           std::string(path) + " (" + names + "); a run shows only one of them.");
     }
 }
 
@@ -164,15 +164,19 @@ void DescribeConfiguration(Report& report, std::string_view configPath, const Ex
         case ObjectKind::Document: globalSection += structure ? "DOC_STRUCTURE" : "DOC_COLLECTION"; break;
         default: globalSection += structure ? "FOLDER_STRUCTURE" : "FOLDER_COLLECTION"; break;
     }
-    std::vector<std::string> orderProblems;
-    report.Detail("Configuration sections:");
+    std::vector<std::string> orderProblems, present, missing;
     for (const Section& section : SectionsOf(run.context.objectKind, globalSection)) {
         const XmlNode node = SectionAt(configuration, section.path);
-        std::string state = node ? "present" : section.standIn.empty() ? "MISSING: a run fails" : "missing; default: " + section.standIn;
-        report.Detail("  " + section.path + ": " + state);
-        const bool ordered = section.path.find("_LBL") != std::string::npos;
-        if (node && ordered) OrderProblems(node, section.path, orderProblems);
+        if (node)
+            present.push_back(section.path);
+        else
+            missing.push_back("  " + section.path + ": " +
+                              (section.standIn.empty() ? "MISSING, a run fails" : "missing; instead: " + section.standIn));
+        if (node && section.path.find("_LBL") != std::string::npos) OrderProblems(node, section.path, orderProblems);
     }
+    report.Detail("Sections: " + std::to_string(present.size()) + " present" +
+                  (missing.empty() ? "" : ", " + std::to_string(missing.size()) + " missing:"));
+    for (std::string& line : missing) report.Detail(std::move(line));
     for (std::string& problem : orderProblems) report.Problem(std::move(problem));
 
     if (!survey) return;
@@ -181,11 +185,11 @@ void DescribeConfiguration(Report& report, std::string_view configPath, const Ex
         const long objects = survey->Elements(field.element);
         if (objects == 0) continue;
         const long with = survey->WithAttribute(field.element, field.attribute);
-        std::string line = "  " + field.element + "@" + field.attribute + " (" + field.where + "): " + Thousands(with) +
-                           " of " + Thousands(objects);
+        std::string line = "  " + Thousands(with) + " of " + Thousands(objects) + "  " + field.element + "@" +
+                           field.attribute + " (" + field.where + ")";
         (with == 0 ? onNone : carried).emplace_back(with, std::move(line));
     }
-    report.Detail("Fields (elements of the export carrying each; those on none first):");
+    report.Detail("Fields (how many of the elements that should carry each do):");
     for (auto& entry : onNone) report.Detail(entry.second + "  <- on none");
     for (auto& entry : carried) report.Detail(entry.second);
 

@@ -393,8 +393,8 @@ void RunController::WarnOfLikelyMisnaming(const XmlDocument& doc, const ExportSu
                    NamesText(unknown) + ".");
     }
 
-    // A structure export whose top object has children, none of them of a
-    // name the configuration knows, yields only the top object: most likely
+    // A structure export whose top object yields no structure line although
+    // it has children of names the configuration does not know: most likely
     // its structure lines are named otherwise.
     const RunState& run = ThisRun();
     if (run.context.spaceType != SpaceType::Structure || run.context.mainUpperBound != 0) return;
@@ -404,8 +404,7 @@ void RunController::WarnOfLikelyMisnaming(const XmlDocument& doc, const ExportSu
     const std::set<std::string, std::less<>> known = ConfiguredElementNames(run.names);
     std::vector<std::string> found;
     for (XmlNode child = top.FirstChild(); child; child = child.NextSibling()) {
-        if (!child.IsElement()) continue;
-        if (known.contains(child.NodeName())) return;
+        if (!child.IsElement() || known.contains(child.NodeName())) continue;
         if (std::find(found.begin(), found.end(), child.NodeName()) == found.end()) found.emplace_back(child.NodeName());
     }
     if (found.empty()) return;
@@ -422,7 +421,8 @@ void RunController::WarnOfLikelyMisnaming(const XmlDocument& doc, const ExportSu
             break;
     }
     LogWarning("the top " + std::string(top.NodeName()) + " yields no structure line: none of its child elements is " +
-               "named " + std::string(lineName) + " (" + std::string(lineKey) + "); it has " + NamesText(found) + ".");
+               "named " + std::string(lineName) + " (" + std::string(lineKey) + "); it has " + NamesText(found) +
+               ", which the configuration does not name.");
 }
 
 bool RunController::Build(std::string_view pathText) {

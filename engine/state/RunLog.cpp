@@ -63,7 +63,8 @@ void LogError(std::string_view message, std::string_view source, bool errInfo) {
         line += NowText();
         line += " in ";
         line += source;
-    } else {
+    } else if (!ThisRun().context.captureLog) {
+        // A check reports the entry without the moment it was made.
         line += ' ';
         line += NowText();
     }

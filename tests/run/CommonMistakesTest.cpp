@@ -170,7 +170,7 @@ const Mistake kMistakes[] = {
      .data = [](std::string t) { return ReplacedAll(t, "BomLine", "BOMLine"); },
      .built = true,
      .entries = {"Warning: the top Part yields no structure line: none of its child elements is named BomLine "
-                 "(CUSTOM_OBJECTS/ITEM_PS_DEF); it has BOMLine. <DT>"},
+                 "(CUSTOM_OBJECTS/ITEM_PS_DEF); it has BOMLine, which the configuration does not name. <DT>"},
      .workbook = "PK-1005.xlsx"},
 };
 
