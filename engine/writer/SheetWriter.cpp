@@ -196,9 +196,11 @@ std::string RecordName(long index) {
 
 void LogLossTotal(const LossCount& loss, std::string_view what, const std::string& last) {
     if (loss.entries <= kLossesLoggedOneByOne) return;
-    LogError(std::to_string(loss.entries - kLossesLoggedOneByOne) + " further entries like the " +
-                 std::to_string(kLossesLoggedOneByOne) + " above were not logged one by one: " + std::string(what) +
-                 "; the last concerned " + last + ".",
+    const long further = loss.entries - kLossesLoggedOneByOne;
+    LogError(std::to_string(further) + (further == 1 ? " further entry like the " : " further entries like the ") +
+                 std::to_string(kLossesLoggedOneByOne) +
+                 (further == 1 ? " above was not logged on its own: " : " above were not logged one by one: ") +
+                 std::string(what) + "; the last concerned " + last + ".",
              "", false);
 }
 

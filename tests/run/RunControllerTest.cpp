@@ -7,6 +7,9 @@
 #include "AppFolders.hpp"
 #include "RunState.hpp"
 #include "MessageCatalogue.hpp"
+#include "RuntimeError.hpp"
+#include "SheetWriter.hpp"
+#include "Trap.hpp"
 #include "sheetforge.hpp"
 
 #include <sys/wait.h>
@@ -637,6 +640,101 @@ TEST_F(Build, AWorkbookNeverReplacesAnInputFile) {
                                                    "Sheetforge:clsExportExcel[BuildExcel]"}));
     }
     EXPECT_TRUE(fs::is_symlink(m_tmp.Path() / "cfglink.xlsx"));
+}
+
+}  // namespace
+}  // namespace sheetforge::test
+
+namespace sheetforge::test {
+namespace {
+
+// A loss repeated block after block is logged ten times, then counted in
+// one entry that names the last object (here: cell) concerned.
+TEST_F(Build, ManyCutTextsAreCountedAfterTheFirstTen) {
+    const std::string longText(33'000, 'u');
+    std::string data = "<Root_Element>";
+    for (int i = 1; i <= 12; ++i)
+        data += "<Part Number=\"P" + std::to_string(i) + "\" Revision=\"A\" UOM=\"" + longText + "\"/>";
+    WriteFile(m_data, data + "</Root_Element>");
+    EXPECT_TRUE(RunExport(m_data.string(), m_config.string(), SetupString("COLLECTION", "Part"), ".xlsx"));
+    const std::vector<std::string> lines = Log();
+    ASSERT_EQ(lines.size(), 11u);
+    const std::regex single(R"(The text of cell B\d+ has 33000 characters; the workbook holds its first 32767\. <DT>)");
+    for (std::size_t i = 0; i < 10; ++i) EXPECT_TRUE(std::regex_match(lines[i], single)) << lines[i];
+    EXPECT_TRUE(std::regex_match(lines[10], std::regex(R"(2 further entries like the 10 above were not logged one by )"
+                                                       R"(one: texts cut to 32767 characters; the last concerned )"
+                                                       R"(cell B\d+\. <DT>)")))
+        << lines[10];
+}
+
+TEST(WorkbookExtension, NamesTheFormatInAnyCase) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", ".xls"},     {".xls", ".xls"}, {".XLS", ".xls"},  {"xls", ".xls"}, {".xlsx", ".xlsx"},
+        {"XLSX", ".xlsx"}, {".XlsX", ".xlsx"}, {".csv", nullptr}, {"xml", nullptr}, {"..xls", nullptr},
+        {" .xlsx", nullptr}, {".xlsx ", nullptr},
+    };
+    for (auto [requested, expected] : cases) {
+        SCOPED_TRACE(requested);
+        const std::optional<std::string> extension = RunController::WorkbookExtension(requested);
+        if (expected)
+            EXPECT_EQ(extension, std::optional<std::string>(expected));
+        else
+            EXPECT_EQ(extension, std::nullopt);
+    }
+}
+
+// A message the configuration lacks gets the built-in text, never the one
+// an earlier run on the thread read.
+TEST_F(RunFixture, AMissingMessageGetsTheBuiltInTextNotTheEarlierRuns) {
+    WriteFile(m_config, Replaced(kBaseConfig, "Setup string is not valid.", "Einstellungen ungueltig."));
+    EXPECT_FALSE(RunExport(m_data.string(), m_config.string(), SetupString("STRUCTURE", "Widget")));
+    WriteFile(m_config, Without(kBaseConfig, "<MSG_SETUP_STRING_ERROR>", "</MSG_SETUP_STRING_ERROR>"));
+    EXPECT_FALSE(RunExport(m_data.string(), m_config.string(), SetupString("STRUCTURE", "Widget")));
+    const std::string detail = "OBJECT_TYPE is \"Widget\"; expected one of the configured object names \"Part\", "
+                               "\"Document\" or \"Folder\". <DT>";
+    EXPECT_EQ(Log(), (std::vector<std::string>{
+                         "Einstellungen ungueltig. " + detail,
+                         "The export settings (setup string) are not valid. (built-in text: the configuration has no "
+                         "MESSAGES/MSG_SETUP_STRING_ERROR) " + detail}));
+}
+
+}  // namespace
+}  // namespace sheetforge::test
+
+namespace sheetforge::test {
+namespace {
+
+// Blocks past the sheet's last row and links past its last link: ten entries
+// each, then one that counts the rest and names the last object concerned.
+TEST_F(RunFixture, RowsAndLinksPastTheLimitsAreCountedAfterTheFirstTen) {
+    ThisRun().context.logFile = m_log.string();
+    ThisRun().context.objectKind = ObjectKind::Item;
+    ThisRun().names.item = "Part";
+    ThisRun().records.items.resize(15);
+    for (long i = 0; i < 15; ++i) {
+        ThisRun().records.items[static_cast<std::size_t>(i)].caption.captionA = "P" + std::to_string(i);
+        ThisRun().records.items[static_cast<std::size_t>(i)].caption.captionC = "A";
+    }
+    for (long i = 0; i < 15; ++i) {
+        ThisRun().context.writingIndex = i;
+        Trap("clsBldExcel", "FillItemDetail", [] {
+            automation::Raise(automation::kSpreadsheetFailed,
+                              "row 1048577, column 1 lies outside the sheet (1048576 rows x 16384 columns)");
+        });
+        if (i < 11)
+            Trap("clsBldExcel", "FillFiles", [] {
+                automation::Raise(automation::kSpreadsheetFailed, "a worksheet holds at most 65530 hyperlinks");
+            });
+    }
+    SheetWriter::LogLossTotals();
+    const std::vector<std::string> lines = Log();
+    ASSERT_EQ(lines.size(), 22u);
+    EXPECT_EQ(lines[0], "Application-defined or object-defined error: row 1048577, column 1 lies outside the sheet (1048576 rows x "
+                        "16384 columns) 1004 <DT> in Sheetforge:clsBldExcel[FillItemDetail]");
+    EXPECT_EQ(lines[20], "5 further entries like the 10 above were not logged one by one: rows past the sheet's last "
+                         "row (1048576); the last concerned Part P14 A. <DT>");
+    EXPECT_EQ(lines[21], "1 further entry like the 10 above was not logged on its own: links past the sheet's last "
+                         "allowed link (65530); the last concerned Part P10 A. <DT>");
 }
 
 }  // namespace
