@@ -267,7 +267,11 @@ CheckReport ExportCheck::Run(std::string_view exportPath, std::string_view confi
                 report.Detail("Sheet (built in memory, not saved): " + Thousands(needs.rows) + " of " +
                               Thousands(xl::kMaxRows) + " rows, " + Thousands(needs.links) + " of " +
                               Thousands(xl::kMaxHyperlinks) + " links, " + Thousands(needs.cutTexts) +
-                              " texts cut to " + Thousands(xl::kMaxCellCharacters) + " characters");
+                              " texts cut to " + Thousands(xl::kMaxCellCharacters) + " characters" +
+                              (ThisRun().losses.rowsPastLastRow.entries > 0
+                                   ? "; " + Thousands(ThisRun().losses.rowsPastLastRow.entries) +
+                                         " blocks did not fit below the last row"
+                                   : ""));
                 if (needs.cutTexts > 0)
                     report.Problem(Thousands(needs.cutTexts) + " texts would be cut to " +
                                    Thousands(xl::kMaxCellCharacters) + " characters.");

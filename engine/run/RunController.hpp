@@ -36,9 +36,11 @@ public:
     RunController(const RunController&) = delete;
     RunController& operator=(const RunController&) = delete;
 
-    // The run: log path, configuration, message catalogue, export file check,
-    // setup string, caption and label tables, data, workbook, reset. True only
-    // when the workbook was built; every failure is logged.
+    // The run: fresh state and log path, the extension, configuration,
+    // message catalogue, export file check, setup string, caption and label
+    // tables, data, workbook, reset. True only when the workbook was built;
+    // every failure is logged with what failed, the value found and what was
+    // expected.
     bool Run(std::string_view exportPath, std::string_view configPath, std::string_view setupString,
              std::string_view extension);
 

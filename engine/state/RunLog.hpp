@@ -11,7 +11,7 @@ namespace sheetforge {
 // Appends one entry to g_sLogFile. errInfo True writes the error form
 // (message, description, " ", number, " ", date-time, " in ", source) from the
 // current error (automation::Err()); False writes the plain form
-// (message, " ", date-time).
+// (message, " ", date-time; a check keeps the message alone).
 void LogError(std::string_view message, std::string_view source, bool errInfo);
 
 // Appends line and CR LF to file, creating it and its folders when
