@@ -12,6 +12,7 @@
 #include "Trap.hpp"
 #include "sheetforge.hpp"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -735,6 +736,38 @@ TEST_F(RunFixture, RowsAndLinksPastTheLimitsAreCountedAfterTheFirstTen) {
                          "row (1048576); the last concerned Part P14 A. <DT>");
     EXPECT_EQ(lines[21], "1 further entry like the 10 above was not logged on its own: links past the sheet's last "
                          "allowed link (65530); the last concerned Part P10 A. <DT>");
+}
+
+}  // namespace
+}  // namespace sheetforge::test
+
+namespace sheetforge::test {
+namespace {
+
+// A path that names something other than a file is called what it is, for
+// the export as for the configuration; neither is ever opened.
+TEST_F(RunFixture, APathThatIsNoFileIsCalledWhatItIs) {
+    const fs::path fifo = m_tmp.Path() / "pipe.xml";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string data, config;
+        std::string entry;
+    };
+    const Case cases[] = {
+        {fifo.string(), m_config.string(),
+         "File {tmp}/pipe.xml is a FIFO (named pipe), not a file; expected the export data file. <DT>"},
+        {"/dev/null", m_config.string(), "File /dev/null is a device, not a file; expected the export data file. <DT>"},
+        {m_data.string(), fifo.string(),
+         "INI FILE {tmp}/pipe.xml is a FIFO (named pipe), not a file; expected the configuration file. <DT>"},
+        {m_data.string(), "/dev/null",
+         "INI FILE /dev/null is a device, not a file; expected the configuration file. <DT>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        fs::remove(m_log);
+        EXPECT_FALSE(RunExport(c.data, c.config, kOk));
+        EXPECT_EQ(Log(), std::vector<std::string>{c.entry});
+    }
 }
 
 }  // namespace
