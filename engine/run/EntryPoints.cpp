@@ -192,7 +192,9 @@ extern "C" int sheetforge_check(const char* export_path, const char* config_path
     return report.status;
 }
 
-extern "C" void sheetforge_set_log_file(const char* path) { sheetforge::ThisHost().logFile = std::string(TextOf(path)); }
+extern "C" void sheetforge_set_log_file(const char* path) {
+    sheetforge::ThisHost().logFile = std::string(TextOf(path));
+}
 
 extern "C" void sheetforge_set_output_file(const char* path) {
     sheetforge::ThisHost().outputFile = std::string(TextOf(path));

@@ -46,9 +46,10 @@ std::vector<Section> SectionsOf(ObjectKind kind, std::string_view globalSection)
     std::string_view kindWord = kind == ObjectKind::Item ? "ITEM" : kind == ObjectKind::Document ? "DOC" : "FOLDER";
     sections.push_back({"MAIN_LBL/" + std::string(kindWord), ""});
     if (kind == ObjectKind::Item)
-        for (const char* path : {"PROPERTY_LBL/PART_LIST_LBL/ALTERNATE_LIST_LBL", "PROPERTY_LBL/MNF_LBL/MNF_CAP_LBL",
-                                 "PROPERTY_LBL/VND_LBL/VND_CAP_LBL", "PROPERTY_LBL/MNF_LBL/MNF_ATTR_LBL/ATTRIBUTE_LIST_LBL",
-                                 "PROPERTY_LBL/VND_LBL/VND_ATTR_LBL/ATTRIBUTE_LIST_LBL"})
+        for (const char* path :
+             {"PROPERTY_LBL/PART_LIST_LBL/ALTERNATE_LIST_LBL", "PROPERTY_LBL/MNF_LBL/MNF_CAP_LBL",
+              "PROPERTY_LBL/VND_LBL/VND_CAP_LBL", "PROPERTY_LBL/MNF_LBL/MNF_ATTR_LBL/ATTRIBUTE_LIST_LBL",
+              "PROPERTY_LBL/VND_LBL/VND_ATTR_LBL/ATTRIBUTE_LIST_LBL"})
             sections.push_back({path, ""});
     sections.push_back({"MAIN_ADD_LBL/" + std::string(kindWord), "no additional main-panel columns"});
     sections.push_back({std::string(globalSection), "the built-in panel captions"});
@@ -86,7 +87,8 @@ void OrderProblems(const XmlNode& section, std::string_view path, std::vector<st
 
 std::string Thousands(long number) {
     std::string digits = std::to_string(number);
-    for (long at = static_cast<long>(digits.size()) - 3; at > 0 && digits[static_cast<std::size_t>(at - 1)] != '-'; at -= 3)
+    for (long at = static_cast<long>(digits.size()) - 3; at > 0 && digits[static_cast<std::size_t>(at - 1)] != '-';
+         at -= 3)
         digits.insert(static_cast<std::size_t>(at), ",");
     return digits;
 }
@@ -104,7 +106,8 @@ std::vector<Field> FieldsOf(const RunState& run) {
     for (const RunController::CaptionField& c : RunController::CaptionFields())
         add(c.element, c.attribute, std::string(c.section) + " ORDER " + std::to_string(c.order));
     const auto table = [&](const StringTable& labels, const std::string& element, std::string_view where) {
-        for (long i = 0; !labels.IsEmpty() && i <= labels.UBound(); ++i) add(element, labels.At(i, 1), std::string(where));
+        for (long i = 0; !labels.IsEmpty() && i <= labels.UBound(); ++i)
+            add(element, labels.At(i, 1), std::string(where));
     };
     table(run.labels.itemAttributes, run.names.item, "ITEM_ATTR_LBL");
     table(run.labels.documentAttributes, run.names.document, "DOC_ATTR_LBL");
@@ -126,7 +129,8 @@ public:
     void Detail(std::string line) { m_details.push_back(std::move(line)); }
     bool HasProblems() const { return !m_problems.empty(); }
     void PrependProblems(std::vector<std::string> lines) {
-        lines.insert(lines.end(), std::make_move_iterator(m_problems.begin()), std::make_move_iterator(m_problems.end()));
+        lines.insert(lines.end(), std::make_move_iterator(m_problems.begin()),
+                     std::make_move_iterator(m_problems.end()));
         m_problems = std::move(lines);
     }
 
@@ -160,9 +164,15 @@ void DescribeConfiguration(Report& report, std::string_view configPath, const Ex
     std::string globalSection = "GLOBAL/";
     const bool structure = run.context.spaceType == SpaceType::Structure;
     switch (run.context.objectKind) {
-        case ObjectKind::Item: globalSection += structure ? "ITEM_STRUCTURE" : "ITEM_COLLECTION"; break;
-        case ObjectKind::Document: globalSection += structure ? "DOC_STRUCTURE" : "DOC_COLLECTION"; break;
-        default: globalSection += structure ? "FOLDER_STRUCTURE" : "FOLDER_COLLECTION"; break;
+        case ObjectKind::Item:
+            globalSection += structure ? "ITEM_STRUCTURE" : "ITEM_COLLECTION";
+            break;
+        case ObjectKind::Document:
+            globalSection += structure ? "DOC_STRUCTURE" : "DOC_COLLECTION";
+            break;
+        default:
+            globalSection += structure ? "FOLDER_STRUCTURE" : "FOLDER_COLLECTION";
+            break;
     }
     std::vector<std::string> orderProblems, present, missing;
     for (const Section& section : SectionsOf(run.context.objectKind, globalSection)) {
@@ -170,8 +180,9 @@ void DescribeConfiguration(Report& report, std::string_view configPath, const Ex
         if (node)
             present.push_back(section.path);
         else
-            missing.push_back("  " + section.path + ": " +
-                              (section.standIn.empty() ? "MISSING, a run fails" : "missing; instead: " + section.standIn));
+            missing.push_back(
+                "  " + section.path + ": " +
+                (section.standIn.empty() ? "MISSING, a run fails" : "missing; instead: " + section.standIn));
         if (node && section.path.find("_LBL") != std::string::npos) OrderProblems(node, section.path, orderProblems);
     }
     report.Detail("Sections: " + std::to_string(present.size()) + " present" +
@@ -197,11 +208,11 @@ void DescribeConfiguration(Report& report, std::string_view configPath, const Ex
     // a manufacturer or supplier relation are read by position, not by name.
     std::set<std::string, std::less<>> known = {"Root_Element"};
     const CustomNames& n = run.names;
-    for (const std::string* name :
-         {&n.item, &n.itemLine, &n.itemManufacturer, &n.itemVendorManufacturer, &n.itemDocument, &n.itemFolder,
-          &n.localAlternate, &n.referenceDesignator, &n.document, &n.documentLine, &n.documentDataset, &n.documentItem,
-          &n.documentFolder, &n.dataset, &n.documentDocument, &n.folder, &n.folderLine, &n.folderItem,
-          &n.folderDocument, &n.folderFolder})
+    for (const std::string* name : {&n.item,           &n.itemLine,     &n.itemManufacturer, &n.itemVendorManufacturer,
+                                    &n.itemDocument,   &n.itemFolder,   &n.localAlternate,   &n.referenceDesignator,
+                                    &n.document,       &n.documentLine, &n.documentDataset,  &n.documentItem,
+                                    &n.documentFolder, &n.dataset,      &n.documentDocument, &n.folder,
+                                    &n.folderLine,     &n.folderItem,   &n.folderDocument,   &n.folderFolder})
         known.insert(*name);
     std::vector<std::string> unknown;
     for (const auto& [name, count] : survey->ElementCounts()) {
@@ -294,7 +305,7 @@ CheckReport ExportCheck::Run(std::string_view exportPath, std::string_view confi
 
     // The entries a run would log lead the problems.
     report.PrependProblems(std::move(logged));
-    const int status = fails                 ? CheckReport::kWouldFail
+    const int status = fails                  ? CheckReport::kWouldFail
                        : report.HasProblems() ? CheckReport::kWarnings
                                               : CheckReport::kClean;
     return report.Finish(status, exportPath);

@@ -117,14 +117,16 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 std::string Likely(std::string_view value, std::initializer_list<std::string_view> allowed) {
     for (std::string_view spaceType : {"STRUCTURE", "COLLECTION"})
         if (value == spaceType && std::find(allowed.begin(), allowed.end(), spaceType) == allowed.end())
-            return " " + std::string(spaceType) + " is a value of SPACE_TYPE: are the fields swapped, or shifted by a "
+            return " " + std::string(spaceType) +
+                   " is a value of SPACE_TYPE: are the fields swapped, or shifted by a "
                    "\";\" inside a value?";
     if (value.find(';') != std::string_view::npos)
         return " The value holds a \";\", which separates the fields of the command line: was a field added or "
                "shifted?";
     for (std::string_view name : allowed)
         if (!name.empty() && SameIgnoringCase(value, name))
-            return " It differs from \"" + std::string(name) + "\" only in letter case; the names are compared exactly.";
+            return " It differs from \"" + std::string(name) +
+                   "\" only in letter case; the names are compared exactly.";
     return "";
 }
 
@@ -270,14 +272,13 @@ bool RunController::Configure(std::string_view exportPath, std::string_view conf
     }
     if (!IsExistingFile(exportPath)) {
         const PathProblem problem = ExaminePath(exportPath, "the export data file");
-        LogPlain(problem.missing ? Detailed(ThisRun().messages.file + std::string(exportPath) +
-                                                ThisRun().messages.wasNotFound,
-                                            problem.detail)
-                                 : ThisRun().messages.file + std::string(exportPath) + problem.detail);
+        LogPlain(problem.missing
+                     ? Detailed(ThisRun().messages.file + std::string(exportPath) + ThisRun().messages.wasNotFound,
+                                problem.detail)
+                     : ThisRun().messages.file + std::string(exportPath) + problem.detail);
         return false;
     }
-    if (!ReadSetupString(setupString))
-        return RejectTables(Detailed(ThisRun().messages.setupStringError, m_rejection));
+    if (!ReadSetupString(setupString)) return RejectTables(Detailed(ThisRun().messages.setupStringError, m_rejection));
     if (!ReadLabelTables()) return RejectTables(Detailed(ThisRun().messages.incorrectConfiguration, m_rejection));
     return true;
 }
@@ -320,11 +321,11 @@ std::string NamesText(const std::vector<std::string>& names) {
 // Every name the configuration gives an element of the export.
 std::set<std::string, std::less<>> ConfiguredElementNames(const CustomNames& n) {
     std::set<std::string, std::less<>> known;
-    for (const std::string* name :
-         {&n.item, &n.itemLine, &n.itemManufacturer, &n.itemVendorManufacturer, &n.itemDocument, &n.itemFolder,
-          &n.localAlternate, &n.referenceDesignator, &n.document, &n.documentLine, &n.documentDataset, &n.documentItem,
-          &n.documentFolder, &n.dataset, &n.documentDocument, &n.folder, &n.folderLine, &n.folderItem,
-          &n.folderDocument, &n.folderFolder})
+    for (const std::string* name : {&n.item,           &n.itemLine,     &n.itemManufacturer, &n.itemVendorManufacturer,
+                                    &n.itemDocument,   &n.itemFolder,   &n.localAlternate,   &n.referenceDesignator,
+                                    &n.document,       &n.documentLine, &n.documentDataset,  &n.documentItem,
+                                    &n.documentFolder, &n.dataset,      &n.documentDocument, &n.folder,
+                                    &n.folderLine,     &n.folderItem,   &n.folderDocument,   &n.folderFolder})
         if (!name->empty()) known.insert(*name);
     return known;
 }
@@ -334,21 +335,37 @@ std::set<std::string, std::less<>> ConfiguredAttributes() {
     const RunState& run = ThisRun();
     std::set<std::string, std::less<>> known;
     const FieldNames& f = run.fields;
-    for (const std::string* name :
-         {&f.itemCaptionField1, &f.itemCaptionField2, &f.itemCaptionField3, &f.documentCaptionField1,
-          &f.documentCaptionField2, &f.documentCaptionField3, &f.folderCaptionField1, &f.folderCaptionField2,
-          &f.folderCaptionField3, &f.itemMainField5, &f.itemMainField3, &f.alternateListField1,
-          &f.manufacturerCaptionField1, &f.manufacturerCaptionField2, &f.manufacturerCaptionField3,
-          &f.vendorCaptionField1, &f.vendorCaptionField2, &f.vendorCaptionField3, &f.documentMainField5,
-          &f.documentMainField6, &f.folderMainField5, &run.names.fileNameField, &run.names.designationKeyField,
-          &run.names.manufacturerVendorKeyField})
+    for (const std::string* name : {&f.itemCaptionField1,
+                                    &f.itemCaptionField2,
+                                    &f.itemCaptionField3,
+                                    &f.documentCaptionField1,
+                                    &f.documentCaptionField2,
+                                    &f.documentCaptionField3,
+                                    &f.folderCaptionField1,
+                                    &f.folderCaptionField2,
+                                    &f.folderCaptionField3,
+                                    &f.itemMainField5,
+                                    &f.itemMainField3,
+                                    &f.alternateListField1,
+                                    &f.manufacturerCaptionField1,
+                                    &f.manufacturerCaptionField2,
+                                    &f.manufacturerCaptionField3,
+                                    &f.vendorCaptionField1,
+                                    &f.vendorCaptionField2,
+                                    &f.vendorCaptionField3,
+                                    &f.documentMainField5,
+                                    &f.documentMainField6,
+                                    &f.folderMainField5,
+                                    &run.names.fileNameField,
+                                    &run.names.designationKeyField,
+                                    &run.names.manufacturerVendorKeyField})
         known.insert(*name);
     const auto column = [&](const StringTable& table, int c) {
         for (long i = 0; !table.IsEmpty() && i <= table.UBound(); ++i) known.insert(table.At(i, c));
     };
-    for (const StringTable* table : {&run.labels.itemAttributes, &run.labels.documentAttributes,
-                                     &run.labels.fileAttributes, &run.labels.folderAttributes,
-                                     &run.labels.manufacturerAttributes, &run.labels.vendorAttributes})
+    for (const StringTable* table :
+         {&run.labels.itemAttributes, &run.labels.documentAttributes, &run.labels.fileAttributes,
+          &run.labels.folderAttributes, &run.labels.manufacturerAttributes, &run.labels.vendorAttributes})
         column(*table, 1);
     column(run.captions.additionalFields, 0);
     return known;
@@ -405,7 +422,8 @@ void RunController::WarnOfLikelyMisnaming(const XmlDocument& doc, const ExportSu
     std::vector<std::string> found;
     for (XmlNode child = top.FirstChild(); child; child = child.NextSibling()) {
         if (!child.IsElement() || known.contains(child.NodeName())) continue;
-        if (std::find(found.begin(), found.end(), child.NodeName()) == found.end()) found.emplace_back(child.NodeName());
+        if (std::find(found.begin(), found.end(), child.NodeName()) == found.end())
+            found.emplace_back(child.NodeName());
     }
     if (found.empty()) return;
     std::string_view lineName, lineKey;
@@ -456,14 +474,16 @@ bool RunController::LoadConfiguration(std::string_view configPath) {
         }
         if (!IsExistingFile(configPath)) {
             const PathProblem problem = ExaminePath(configPath, "the configuration file");
-            LogPlain(problem.missing ? Detailed("INI FILE " + std::string(configPath) + " WAS NOT FOUND", problem.detail)
-                                     : "INI FILE " + std::string(configPath) + problem.detail);
+            LogPlain(problem.missing
+                         ? Detailed("INI FILE " + std::string(configPath) + " WAS NOT FOUND", problem.detail)
+                         : "INI FILE " + std::string(configPath) + problem.detail);
             return false;
         }
         ThisRun().context.configuration = std::make_unique<clsXMLIniData>();
         std::string errorText;
         const bool loaded = ThisRun().context.configuration->LoadXDoc(configPath, errorText);
-        if (!errorText.empty()) AppendLog(Detailed(errorText, UnreadableFileDetail(configPath)), ThisRun().context.logFile);
+        if (!errorText.empty())
+            AppendLog(Detailed(errorText, UnreadableFileDetail(configPath)), ThisRun().context.logFile);
         return loaded;
     });
 }
@@ -556,7 +576,8 @@ bool RunController::Reject(std::string detail) {
 std::string RunController::SectionProblem(std::string_view path) {
     if (Configuration().SetCurNode(path))
         return "The section " + std::string(path) + " has no entry with an ORDER above 0; expected at least one entry.";
-    return "The configuration has no section " + std::string(path) + ", or it is empty; expected the section with its "
+    return "The configuration has no section " + std::string(path) +
+           ", or it is empty; expected the section with its "
            "entries.";
 }
 
@@ -578,8 +599,9 @@ bool RunController::ReadSetupString(std::string_view setupString) {
         OrderTable orderList;
         const XmlNodeList entries = Configuration().GetOrderedAttrList("EXL_CAPTION_LBL", count, orderList);
         if (count < 0)
-            return Reject("The configuration section EXL_CAPTION_LBL has no caption entry (none with an ORDER above "
-                          "0); expected at least one.");
+            return Reject(
+                "The configuration section EXL_CAPTION_LBL has no caption entry (none with an ORDER above "
+                "0); expected at least one.");
 
         ThisRun().captions.captionRows = StringTable(count, 2);
         for (long i = 0; i <= count; ++i) {
@@ -596,7 +618,7 @@ bool RunController::ReadSetupString(std::string_view setupString) {
         context.objectType = setup.GetLabelUsePath("OBJECT_TYPE");
         for (auto [field, value, allowed] :
              {std::tuple<std::string_view, std::string_view, std::string>{"SPACE_TYPE", context.spaceTypeName,
-                                                                           "STRUCTURE or COLLECTION"},
+                                                                          "STRUCTURE or COLLECTION"},
               {"OBJECT_TYPE", context.objectType, "one of the configured object names " + ObjectNamesText(names)}}) {
             if (!value.empty()) continue;
             if (!SetupHasElement(setupString, field))
@@ -615,8 +637,10 @@ bool RunController::ReadSetupString(std::string_view setupString) {
                           "; the configuration names no object types (CUSTOM_OBJECTS/ITEM, DOC and FOLDER are "
                           "missing or empty).");
         else
-            return Reject("OBJECT_TYPE is " + Quoted(context.objectType) + "; expected one of the configured object "
-                          "names " + ObjectNamesText(names) + "." +
+            return Reject("OBJECT_TYPE is " + Quoted(context.objectType) +
+                          "; expected one of the configured object "
+                          "names " +
+                          ObjectNamesText(names) + "." +
                           Likely(context.objectType, {names.item, names.document, names.folder}));
 
         if (context.spaceTypeName == "STRUCTURE")
@@ -641,18 +665,15 @@ bool RunController::ReadLabelTables() {
         const auto fieldsAt = [&](std::string_view path, std::initializer_list<std::pair<long, std::string*>> fields) {
             return ReadFieldNames(configuration, path, fields) || Reject(SectionProblem(path));
         };
-        if (!fieldsAt("PROPERTY_LBL/ITEM_LBL/ITEM_CAP_LBL",
-                      {{1, &ThisRun().fields.itemCaptionField1},
-                       {2, &ThisRun().fields.itemCaptionField2},
-                       {3, &ThisRun().fields.itemCaptionField3}}) ||
-            !fieldsAt("PROPERTY_LBL/DOCUMENT_LBL/DOC_CAP_LBL",
-                      {{1, &ThisRun().fields.documentCaptionField1},
-                       {2, &ThisRun().fields.documentCaptionField2},
-                       {3, &ThisRun().fields.documentCaptionField3}}) ||
-            !fieldsAt("PROPERTY_LBL/FOLDER_LBL/FOLDER_CAP_LBL",
-                      {{1, &ThisRun().fields.folderCaptionField1},
-                       {2, &ThisRun().fields.folderCaptionField2},
-                       {3, &ThisRun().fields.folderCaptionField3}}))
+        if (!fieldsAt("PROPERTY_LBL/ITEM_LBL/ITEM_CAP_LBL", {{1, &ThisRun().fields.itemCaptionField1},
+                                                             {2, &ThisRun().fields.itemCaptionField2},
+                                                             {3, &ThisRun().fields.itemCaptionField3}}) ||
+            !fieldsAt("PROPERTY_LBL/DOCUMENT_LBL/DOC_CAP_LBL", {{1, &ThisRun().fields.documentCaptionField1},
+                                                                {2, &ThisRun().fields.documentCaptionField2},
+                                                                {3, &ThisRun().fields.documentCaptionField3}}) ||
+            !fieldsAt("PROPERTY_LBL/FOLDER_LBL/FOLDER_CAP_LBL", {{1, &ThisRun().fields.folderCaptionField1},
+                                                                 {2, &ThisRun().fields.folderCaptionField2},
+                                                                 {3, &ThisRun().fields.folderCaptionField3}}))
             return false;
 
         if (!ReadLabelTable(ThisRun().labels.itemAttributes, "ITEM") ||
@@ -668,14 +689,12 @@ bool RunController::ReadLabelTables() {
                               {{5, &ThisRun().fields.itemMainField5}, {3, &ThisRun().fields.itemMainField3}}) ||
                     !fieldsAt("PROPERTY_LBL/PART_LIST_LBL/ALTERNATE_LIST_LBL",
                               {{1, &ThisRun().fields.alternateListField1}}) ||
-                    !fieldsAt("PROPERTY_LBL/MNF_LBL/MNF_CAP_LBL",
-                              {{1, &ThisRun().fields.manufacturerCaptionField1},
-                               {2, &ThisRun().fields.manufacturerCaptionField2},
-                               {3, &ThisRun().fields.manufacturerCaptionField3}}) ||
-                    !fieldsAt("PROPERTY_LBL/VND_LBL/VND_CAP_LBL",
-                              {{1, &ThisRun().fields.vendorCaptionField1},
-                               {2, &ThisRun().fields.vendorCaptionField2},
-                               {3, &ThisRun().fields.vendorCaptionField3}}) ||
+                    !fieldsAt("PROPERTY_LBL/MNF_LBL/MNF_CAP_LBL", {{1, &ThisRun().fields.manufacturerCaptionField1},
+                                                                   {2, &ThisRun().fields.manufacturerCaptionField2},
+                                                                   {3, &ThisRun().fields.manufacturerCaptionField3}}) ||
+                    !fieldsAt("PROPERTY_LBL/VND_LBL/VND_CAP_LBL", {{1, &ThisRun().fields.vendorCaptionField1},
+                                                                   {2, &ThisRun().fields.vendorCaptionField2},
+                                                                   {3, &ThisRun().fields.vendorCaptionField3}}) ||
                     !ReadLabelTable(ThisRun().labels.manufacturerAttributes, "MNF") ||
                     !ReadLabelTable(ThisRun().labels.vendorAttributes, "VENDORS"))
                     return false;

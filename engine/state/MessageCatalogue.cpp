@@ -82,7 +82,8 @@ std::array<Resource, 23> Names() {
 
 std::string BuiltInText(const Message& message) {
     std::string text = message.builtIn;
-    if (message.standsAlone) text.append(" (built-in text: the configuration has no MESSAGES/").append(message.key).append(")");
+    if (message.standsAlone)
+        text.append(" (built-in text: the configuration has no MESSAGES/").append(message.key).append(")");
     return text;
 }
 
@@ -92,7 +93,8 @@ std::vector<std::string> MissingMessages(clsXMLIniData& configuration) {
     std::vector<std::string> missing;
     if (!configuration.SetCurNode("MESSAGES")) return {"MESSAGES"};
     for (const Message& message : kMessages)
-        if (configuration.GetLabelUseCurNode(std::string("//") + message.key).empty()) missing.emplace_back(message.key);
+        if (configuration.GetLabelUseCurNode(std::string("//") + message.key).empty())
+            missing.emplace_back(message.key);
     return missing;
 }
 
@@ -104,10 +106,11 @@ void LoadMessageCatalogue() {
         // failure on the way, leaves no message blank.
         for (const Message& message : kMessages) messages.*message.target = BuiltInText(message);
         if (!ini.SetCurNode("MESSAGES")) {
-            LogError("Resources was not initialized The configuration has no MESSAGES section: the built-in English "
-                     "texts stand in for the log messages, and without it the names of CUSTOM_OBJECTS and "
-                     "CUSTOM_FIELDS are not read either.",
-                     "", false);
+            LogError(
+                "Resources was not initialized The configuration has no MESSAGES section: the built-in English "
+                "texts stand in for the log messages, and without it the names of CUSTOM_OBJECTS and "
+                "CUSTOM_FIELDS are not read either.",
+                "", false);
             return;
         }
         for (const Message& message : kMessages) {

@@ -44,8 +44,8 @@ struct RunContext {
     std::vector<std::string> appendedLines;
     // A check: the lines go to appendedLines only, nothing is written.
     bool captureLog = false;
-    long warnings = 0;           // warning entries of this run (likely misnamed configuration)
-    long writingIndex = -1;      // the record whose rows the writer is writing, for loss entries
+    long warnings = 0;       // warning entries of this run (likely misnamed configuration)
+    long writingIndex = -1;  // the record whose rows the writer is writing, for loss entries
 
     RunContext();
     ~RunContext();
@@ -115,8 +115,8 @@ struct RecordTables {
 // only counted, then told in one entry.
 struct LossCount {
     long entries = 0;
-    long lastIndex = -1;    // the record concerned last (rows, links)
-    std::string lastCell;   // the cell concerned last (cut texts)
+    long lastIndex = -1;   // the record concerned last (rows, links)
+    std::string lastCell;  // the cell concerned last (cut texts)
 };
 // How many entries of one kind of loss are logged one by one.
 constexpr long kLossesLoggedOneByOne = 10;

@@ -213,8 +213,8 @@ void SheetWriter::LogLossTotals() {
     LogLossTotal(losses.linksPastLastLink,
                  "links past the sheet's last allowed link (" + std::to_string(xl::kMaxHyperlinks) + ")",
                  RecordName(losses.linksPastLastLink.lastIndex));
-    LogLossTotal(losses.cutTexts,
-                 "texts cut to " + std::to_string(xl::kMaxCellCharacters) + " characters", "cell " + losses.cutTexts.lastCell);
+    LogLossTotal(losses.cutTexts, "texts cut to " + std::to_string(xl::kMaxCellCharacters) + " characters",
+                 "cell " + losses.cutTexts.lastCell);
 }
 
 SheetWriter::SheetNeeds SheetWriter::Needs() const {

@@ -59,7 +59,9 @@ const char* const kSetupError = "The export settings (setup string) are not vali
 const char* const kIncomplete = "The configuration file lacks a required section. ";
 const char* const kObjectNames = "expected one of the configured object names \"Part\", \"Document\" or \"Folder\".";
 
-std::string Cut(const std::string& text, std::string_view begin, std::string_view end) { return Without(text, begin, end); }
+std::string Cut(const std::string& text, std::string_view begin, std::string_view end) {
+    return Without(text, begin, end);
+}
 
 const Mistake kMistakes[] = {
     {.mistake = "Object type `Item` (the configuration calls parts `Part`)",
@@ -80,10 +82,7 @@ const Mistake kMistakes[] = {
                  " STRUCTURE is a value of SPACE_TYPE: are the fields swapped, or shifted by a \";\" inside a value? "
                  "<DT>"}},
     {.mistake = "A `;` inside the package id (`PK;1005` shifts the fields after it)",
-     .fields =
-         [](Fields& f) {
-             f = Fields{"jdoe", "PK", "1005", "PR7", "STRUCTURE", "Part"};
-         },
+     .fields = [](Fields& f) { f = Fields{"jdoe", "PK", "1005", "PR7", "STRUCTURE", "Part"}; },
      .entries = {kSetupError + std::string("OBJECT_TYPE is \"STRUCTURE\"; ") + kObjectNames +
                  " STRUCTURE is a value of SPACE_TYPE: are the fields swapped, or shifted by a \";\" inside a value? "
                  "<DT>"}},
@@ -222,7 +221,8 @@ std::string DocumentedSection() {
     for (const Mistake& m : kMistakes) {
         std::string entries;
         for (const std::string& entry : m.entries)
-            entries += (entries.empty() ? "" : "<br>") + ("`" + ReplacedAll(Expand(entry, "/data"), "<DT>", "<date-time>") + "`");
+            entries += (entries.empty() ? "" : "<br>") +
+                       ("`" + ReplacedAll(Expand(entry, "/data"), "<DT>", "<date-time>") + "`");
         if (entries.empty()) entries = "nothing";
         out << "| " << m.mistake << " | " << entries << " | " << (m.built ? "0" : "1") << " |\n";
     }

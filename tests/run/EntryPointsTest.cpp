@@ -71,7 +71,8 @@ TEST_F(EngineEntry, CInterfaceRunsTheExport) {
     EXPECT_EQ(result, 0);
     std::vector<std::string> lines = LogLines(m_exportDir / "ExportExcel.log");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(ReplacedAll(lines[0], m_tmp.Str(), "{tmp}"), "INI FILE {tmp}/none.xml WAS NOT FOUND The folder {tmp} holds no file of that name. <DT>");
+    EXPECT_EQ(ReplacedAll(lines[0], m_tmp.Str(), "{tmp}"),
+              "INI FILE {tmp}/none.xml WAS NOT FOUND The folder {tmp} holds no file of that name. <DT>");
 }
 
 // An embedding host learns the reasons of its own run: by name, and through
@@ -173,8 +174,9 @@ TEST_F(EngineEntry, TheCheckAnswersByNameAndInC) {
     EXPECT_EQ(status, 1);
     ASSERT_GE(count, 3u);
     EXPECT_EQ(std::string(lines[1]), "Problems:");
-    EXPECT_EQ(std::string(lines[2]).rfind("  The export settings (setup string) are not valid. OBJECT_TYPE is \"Item\"", 0),
-              0u);
+    EXPECT_EQ(
+        std::string(lines[2]).rfind("  The export settings (setup string) are not valid. OBJECT_TYPE is \"Item\"", 0),
+        0u);
     sheetforge_lines owned{lines, count};
     release(&owned);
     EXPECT_FALSE(fs::exists(m_exportDir / "ExportExcel.log"));

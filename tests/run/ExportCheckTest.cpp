@@ -16,7 +16,8 @@ const fs::path kExamples = SHEETFORGE_EXAMPLES;
 
 std::string SetupString(std::string_view space, std::string_view type) {
     return "<EXCEL><USER_NAME>jdoe</USER_NAME><PACKAGE_ID>PKG-1001</PACKAGE_ID><PROJECT_ID>PRJ-7</PROJECT_ID>"
-           "<SPACE_TYPE>" + std::string(space) + "</SPACE_TYPE><OBJECT_TYPE>" + std::string(type) +
+           "<SPACE_TYPE>" +
+           std::string(space) + "</SPACE_TYPE><OBJECT_TYPE>" + std::string(type) +
            "</OBJECT_TYPE><SETUP_NAME>Standard</SETUP_NAME></EXCEL>";
 }
 
@@ -84,15 +85,15 @@ TEST_F(Check, TheShippedExamplesAreClean) {
                     {"folder-structure.xml", "STRUCTURE", "Folder"}};
     for (const auto& example : examples) {
         SCOPED_TRACE(example.file);
-        const CheckReport report = Run(m_exports / example.file, m_exports / "config.xml",
-                                       SetupString(example.space, example.type));
+        const CheckReport report =
+            Run(m_exports / example.file, m_exports / "config.xml", SetupString(example.space, example.type));
         EXPECT_EQ(report.status, CheckReport::kClean) << Text(report);
         ASSERT_FALSE(report.lines.empty());
         EXPECT_EQ(report.lines.front(),
                   "Check of " + (m_exports / example.file).string() + ": a run would succeed without warnings.");
         EXPECT_FALSE(Has(report, "Problems:")) << Text(report);
-        EXPECT_TRUE(Has(report, "Workbook: " + (m_exports / "PKG-1001.xls").string() +
-                                    " (folder writable), format legacy (.xls)"))
+        EXPECT_TRUE(Has(
+            report, "Workbook: " + (m_exports / "PKG-1001.xls").string() + " (folder writable), format legacy (.xls)"))
             << Text(report);
         EXPECT_TRUE(Has(report, "Sections: ")) << Text(report);
         EXPECT_FALSE(Has(report, "missing")) << Text(report);
@@ -105,11 +106,11 @@ TEST_F(Check, AMisnamedConfigurationIsNamedWithWarnings) {
     data = ReplacedAll(ReplacedAll(data, "BomLine", "BOMLine"), " Number=", " PartNo=");
     WriteFile(m_exports / "misnamed.xml", data);
     m_before = Listing(m_tmp.Path());
-    const CheckReport report = Run(m_exports / "misnamed.xml", m_exports / "config.xml",
-                                   SetupString("STRUCTURE", "Part"), "xlsx");
+    const CheckReport report =
+        Run(m_exports / "misnamed.xml", m_exports / "config.xml", SetupString("STRUCTURE", "Part"), "xlsx");
     EXPECT_EQ(report.status, CheckReport::kWarnings) << Text(report);
-    EXPECT_EQ(report.lines.at(0), "Check of " + (m_exports / "misnamed.xml").string() +
-                                      ": a run would succeed with 3 warnings.");
+    EXPECT_EQ(report.lines.at(0),
+              "Check of " + (m_exports / "misnamed.xml").string() + ": a run would succeed with 3 warnings.");
     EXPECT_EQ(report.lines.at(1), "Problems:");
     EXPECT_EQ(report.lines.at(2).rfind("  Warning: the attribute Number, configured as the identifier of Part", 0), 0u);
     EXPECT_TRUE(Has(report, "it has BOMLine, which the configuration does not name.")) << Text(report);
@@ -125,14 +126,16 @@ TEST_F(Check, ARunThatWouldFailSaysWhy) {
         const char* extension;
         const char* problem;
     } cases[] = {
-        {"object type", SetupString("STRUCTURE", "Item"), "", "  The export settings (setup string) are not valid. "
-                                                              "OBJECT_TYPE is \"Item\"; expected one of the configured "
-                                                              "object names \"Part\", \"Document\" or \"Folder\"."},
+        {"object type", SetupString("STRUCTURE", "Item"), "",
+         "  The export settings (setup string) are not valid. "
+         "OBJECT_TYPE is \"Item\"; expected one of the configured "
+         "object names \"Part\", \"Document\" or \"Folder\"."},
         {"format", SetupString("STRUCTURE", "Part"), ".csv", "  The workbook format \".csv\" is not known"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const CheckReport report = Run(m_exports / "item-structure.xml", m_exports / "config.xml", c.setup, c.extension);
+        const CheckReport report =
+            Run(m_exports / "item-structure.xml", m_exports / "config.xml", c.setup, c.extension);
         EXPECT_EQ(report.status, CheckReport::kWouldFail) << Text(report);
         EXPECT_EQ(report.lines.at(0),
                   "Check of " + (m_exports / "item-structure.xml").string() + ": a run would fail.");
@@ -147,25 +150,27 @@ TEST_F(Check, OrderProblemsAreWarnings) {
     config = Replaced(config, "<CREATED ORDER=\"3\" FIELD=\"Created\">", "<CREATED FIELD=\"Created\">");
     WriteFile(m_exports / "orders.xml", config);
     m_before = Listing(m_tmp.Path());
-    const CheckReport report = Run(m_exports / "item-structure.xml", m_exports / "orders.xml",
-                                   SetupString("STRUCTURE", "Part"));
+    const CheckReport report =
+        Run(m_exports / "item-structure.xml", m_exports / "orders.xml", SetupString("STRUCTURE", "Part"));
     EXPECT_EQ(report.status, CheckReport::kWarnings) << Text(report);
-    EXPECT_TRUE(Has(report, "  ORDER: the entry CREATED of PROPERTY_LBL/FOLDER_LBL/FOLDER_ATTR_LBL/ATTRIBUTE_LIST_LBL "
-                            "has no ORDER; a run leaves it out."))
+    EXPECT_TRUE(Has(report,
+                    "  ORDER: the entry CREATED of PROPERTY_LBL/FOLDER_LBL/FOLDER_ATTR_LBL/ATTRIBUTE_LIST_LBL "
+                    "has no ORDER; a run leaves it out."))
         << Text(report);
-    EXPECT_TRUE(Has(report, "  ORDER: 1 is given to 2 entries of PROPERTY_LBL/FOLDER_LBL/FOLDER_ATTR_LBL/"
-                            "ATTRIBUTE_LIST_LBL (OWNER, ACCESS); a run shows only one of them."))
+    EXPECT_TRUE(Has(report,
+                    "  ORDER: 1 is given to 2 entries of PROPERTY_LBL/FOLDER_LBL/FOLDER_ATTR_LBL/"
+                    "ATTRIBUTE_LIST_LBL (OWNER, ACCESS); a run shows only one of them."))
         << Text(report);
 }
 
 TEST_F(Check, TheHostsWorkbookPathIsCheckedAsARunWould) {
     ThisHost().outputFile = (m_tmp.Path() / "no-such-folder" / "book.xlsx").string();
-    const CheckReport report = Run(m_exports / "item-structure.xml", m_exports / "config.xml",
-                                   SetupString("STRUCTURE", "Part"), ".xlsx");
+    const CheckReport report =
+        Run(m_exports / "item-structure.xml", m_exports / "config.xml", SetupString("STRUCTURE", "Part"), ".xlsx");
     ThisHost().outputFile.clear();
     EXPECT_EQ(report.status, CheckReport::kWouldFail) << Text(report);
-    EXPECT_TRUE(Has(report, "The folder " + (m_tmp.Path() / "no-such-folder").string() +
-                                " of the workbook is not writable."))
+    EXPECT_TRUE(
+        Has(report, "The folder " + (m_tmp.Path() / "no-such-folder").string() + " of the workbook is not writable."))
         << Text(report);
 }
 

@@ -78,7 +78,9 @@ std::string Same(std::string text) { return text; }
 
 const std::string kOk = SetupString("STRUCTURE", "Part");
 // The catalogue text, then the detail sentence that names the cause.
-std::string SetupError(std::string_view detail) { return "Setup string is not valid. " + std::string(detail) + " <DT>"; }
+std::string SetupError(std::string_view detail) {
+    return "Setup string is not valid. " + std::string(detail) + " <DT>";
+}
 std::string Incomplete(std::string_view detail) {
     return "Configuration lacks a section. " + std::string(detail) + " <DT>";
 }
@@ -93,31 +95,87 @@ const char* const kNoCaptions =
 
 const RejectionCase kRejections[] = {
     {"ConfigNameEmpty", Same, "", "{data}", kOk, {"INI FILE NAME IS EMPTY <DT>"}},
-    {"ConfigMissing", Same, "{tmp}/none.xml", "{data}", kOk, {"INI FILE {tmp}/none.xml WAS NOT FOUND The folder {tmp} holds no file of that name. <DT>"}},
-    {"ConfigIsADirectory", Same, "{tmp}", "{data}", kOk, {"INI FILE {tmp} is a folder, not a file; expected the configuration file. <DT>"}},
+    {"ConfigMissing",
+     Same,
+     "{tmp}/none.xml",
+     "{data}",
+     kOk,
+     {"INI FILE {tmp}/none.xml WAS NOT FOUND The folder {tmp} holds no file of that name. <DT>"}},
+    {"ConfigIsADirectory",
+     Same,
+     "{tmp}",
+     "{data}",
+     kOk,
+     {"INI FILE {tmp} is a folder, not a file; expected the configuration file. <DT>"}},
     {"ExportNameEmpty", Same, "{cfg}", "", kOk, {"Export file name is empty. <DT>"}},
-    {"ExportMissing", Same, "{cfg}", "{tmp}/missing.xml", kOk, {"File {tmp}/missing.xml was not found The folder {tmp} holds no file of that name. <DT>"}},
-    {"ExportIsADirectory", Same, "{cfg}", "{tmp}/appdata", kOk, {"File {tmp}/appdata is a folder, not a file; expected the export data file. <DT>"}},
-    {"SetupUnparsable", Same, "{cfg}", "{data}", "<EXCEL><SPACE_TYPE>A&B</SPACE_TYPE></EXCEL>",
+    {"ExportMissing",
+     Same,
+     "{cfg}",
+     "{tmp}/missing.xml",
+     kOk,
+     {"File {tmp}/missing.xml was not found The folder {tmp} holds no file of that name. <DT>"}},
+    {"ExportIsADirectory",
+     Same,
+     "{cfg}",
+     "{tmp}/appdata",
+     kOk,
+     {"File {tmp}/appdata is a folder, not a file; expected the export data file. <DT>"}},
+    {"SetupUnparsable",
+     Same,
+     "{cfg}",
+     "{data}",
+     "<EXCEL><SPACE_TYPE>A&B</SPACE_TYPE></EXCEL>",
      {SetupError(std::string("The setup string has no OBJECT_TYPE; ") + kObjectNames)}},
-    {"SetupEmpty", Same, "{cfg}", "{data}", "",
+    {"SetupEmpty",
+     Same,
+     "{cfg}",
+     "{data}",
+     "",
      {SetupError("The setup string is not well-formed XML: No document element found at line 1, column 1; expected "
                  "<EXCEL> with one element per field.")}},
-    {"SpaceTypeLowerCase", Same, "{cfg}", "{data}", SetupString("structure", "Part"),
+    {"SpaceTypeLowerCase",
+     Same,
+     "{cfg}",
+     "{data}",
+     SetupString("structure", "Part"),
      {SetupError("SPACE_TYPE is \"structure\"; expected STRUCTURE or COLLECTION. It differs from \"STRUCTURE\" only "
                  "in letter case; the names are compared exactly.")}},
-    {"SpaceTypeUnknown", Same, "{cfg}", "{data}", SetupString("TREE", "Part"),
+    {"SpaceTypeUnknown",
+     Same,
+     "{cfg}",
+     "{data}",
+     SetupString("TREE", "Part"),
      {SetupError("SPACE_TYPE is \"TREE\"; expected STRUCTURE or COLLECTION.")}},
-    {"SpaceTypeEmpty", Same, "{cfg}", "{data}", SetupString("", "Part"),
+    {"SpaceTypeEmpty",
+     Same,
+     "{cfg}",
+     "{data}",
+     SetupString("", "Part"),
      {SetupError("SPACE_TYPE is empty; expected STRUCTURE or COLLECTION.")}},
-    {"SpaceTypeMissing", Same, "{cfg}", "{data}", "<EXCEL><OBJECT_TYPE>Part</OBJECT_TYPE></EXCEL>",
+    {"SpaceTypeMissing",
+     Same,
+     "{cfg}",
+     "{data}",
+     "<EXCEL><OBJECT_TYPE>Part</OBJECT_TYPE></EXCEL>",
      {SetupError("The setup string has no SPACE_TYPE; expected STRUCTURE or COLLECTION.")}},
-    {"ObjectTypeUnknown", Same, "{cfg}", "{data}", SetupString("STRUCTURE", "Widget"),
+    {"ObjectTypeUnknown",
+     Same,
+     "{cfg}",
+     "{data}",
+     SetupString("STRUCTURE", "Widget"),
      {SetupError(std::string("OBJECT_TYPE is \"Widget\"; ") + kObjectNames)}},
-    {"ObjectTypeWrongCase", Same, "{cfg}", "{data}", SetupString("STRUCTURE", "part"),
+    {"ObjectTypeWrongCase",
+     Same,
+     "{cfg}",
+     "{data}",
+     SetupString("STRUCTURE", "part"),
      {SetupError(std::string("OBJECT_TYPE is \"part\"; ") + kObjectNames +
                  " It differs from \"Part\" only in letter case; the names are compared exactly.")}},
-    {"ObjectTypeMissing", Same, "{cfg}", "{data}", "<EXCEL><SPACE_TYPE>STRUCTURE</SPACE_TYPE></EXCEL>",
+    {"ObjectTypeMissing",
+     Same,
+     "{cfg}",
+     "{data}",
+     "<EXCEL><SPACE_TYPE>STRUCTURE</SPACE_TYPE></EXCEL>",
      {SetupError(std::string("The setup string has no OBJECT_TYPE; ") + kObjectNames)}},
     {"NoCaptionEntries",
      [](std::string t) { return Without(t, "<EXL_CAPTION_LBL>", "</EXL_CAPTION_LBL>"); },
@@ -254,9 +312,10 @@ TEST_F(RunFixture, UnparsableConfigurationLogsTheReadersTextAsARawLine) {
     EXPECT_FALSE(RunExport(m_data.string(), m_config.string(), kOk));
     std::vector<std::string> lines = Log();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(
-        std::regex_match(lines[0], std::regex(R"(<DT> IniDoc Load Parse error: .+ On Line: 3 At Position: (\d+) )"
-                                  R"(The configuration file \{tmp\}/config.xml is not well-formed XML at line 3, column \1\.)")))
+    EXPECT_TRUE(std::regex_match(
+        lines[0],
+        std::regex(R"(<DT> IniDoc Load Parse error: .+ On Line: 3 At Position: (\d+) )"
+                   R"(The configuration file \{tmp\}/config.xml is not well-formed XML at line 3, column \1\.)")))
         << lines[0];
 }
 
@@ -531,8 +590,9 @@ TEST_F(RunFixture, RunsOnTwoThreadsNeverSeeEachOthersState) {
     ASSERT_EQ(lines.size(), 4u * kRuns);
     for (const std::string& line : lines) {
         const std::string notFound = " was not found The folder {tmp} holds no file of that name. <DT>";
-        const std::string lacks = " lacks a section. The configuration has no section PROPERTY_LBL/ITEM_LBL/ITEM_CAP_LBL, "
-                                  "or it is empty; expected the section with its entries. <DT>";
+        const std::string lacks =
+            " lacks a section. The configuration has no section PROPERTY_LBL/ITEM_LBL/ITEM_CAP_LBL, "
+            "or it is empty; expected the section with its entries. <DT>";
         const bool bA = line == "A: {tmp}/A-missing.xml" + notFound || line == "A" + lacks;
         const bool bB = line == "B: {tmp}/B-missing.xml" + notFound || line == "B" + lacks;
         EXPECT_TRUE(bA || bB) << line;
@@ -670,9 +730,9 @@ TEST_F(Build, ManyCutTextsAreCountedAfterTheFirstTen) {
 
 TEST(WorkbookExtension, NamesTheFormatInAnyCase) {
     const std::pair<const char*, const char*> cases[] = {
-        {"", ".xls"},     {".xls", ".xls"}, {".XLS", ".xls"},  {"xls", ".xls"}, {".xlsx", ".xlsx"},
-        {"XLSX", ".xlsx"}, {".XlsX", ".xlsx"}, {".csv", nullptr}, {"xml", nullptr}, {"..xls", nullptr},
-        {" .xlsx", nullptr}, {".xlsx ", nullptr},
+        {"", ".xls"},       {".xls", ".xls"},   {".XLS", ".xls"},    {"xls", ".xls"},
+        {".xlsx", ".xlsx"}, {"XLSX", ".xlsx"},  {".XlsX", ".xlsx"},  {".csv", nullptr},
+        {"xml", nullptr},   {"..xls", nullptr}, {" .xlsx", nullptr}, {".xlsx ", nullptr},
     };
     for (auto [requested, expected] : cases) {
         SCOPED_TRACE(requested);
@@ -691,12 +751,14 @@ TEST_F(RunFixture, AMissingMessageGetsTheBuiltInTextNotTheEarlierRuns) {
     EXPECT_FALSE(RunExport(m_data.string(), m_config.string(), SetupString("STRUCTURE", "Widget")));
     WriteFile(m_config, Without(kBaseConfig, "<MSG_SETUP_STRING_ERROR>", "</MSG_SETUP_STRING_ERROR>"));
     EXPECT_FALSE(RunExport(m_data.string(), m_config.string(), SetupString("STRUCTURE", "Widget")));
-    const std::string detail = "OBJECT_TYPE is \"Widget\"; expected one of the configured object names \"Part\", "
-                               "\"Document\" or \"Folder\". <DT>";
+    const std::string detail =
+        "OBJECT_TYPE is \"Widget\"; expected one of the configured object names \"Part\", "
+        "\"Document\" or \"Folder\". <DT>";
     EXPECT_EQ(Log(), (std::vector<std::string>{
                          "Einstellungen ungueltig. " + detail,
                          "The export settings (setup string) are not valid. (built-in text: the configuration has no "
-                         "MESSAGES/MSG_SETUP_STRING_ERROR) " + detail}));
+                         "MESSAGES/MSG_SETUP_STRING_ERROR) " +
+                             detail}));
 }
 
 }  // namespace
@@ -730,12 +792,16 @@ TEST_F(RunFixture, RowsAndLinksPastTheLimitsAreCountedAfterTheFirstTen) {
     SheetWriter::LogLossTotals();
     const std::vector<std::string> lines = Log();
     ASSERT_EQ(lines.size(), 22u);
-    EXPECT_EQ(lines[0], "Application-defined or object-defined error: row 1048577, column 1 lies outside the sheet (1048576 rows x "
-                        "16384 columns) 1004 <DT> in Sheetforge:clsBldExcel[FillItemDetail]");
-    EXPECT_EQ(lines[20], "5 further entries like the 10 above were not logged one by one: rows past the sheet's last "
-                         "row (1048576); the last concerned Part P14 A. <DT>");
-    EXPECT_EQ(lines[21], "1 further entry like the 10 above was not logged on its own: links past the sheet's last "
-                         "allowed link (65530); the last concerned Part P10 A. <DT>");
+    EXPECT_EQ(
+        lines[0],
+        "Application-defined or object-defined error: row 1048577, column 1 lies outside the sheet (1048576 rows x "
+        "16384 columns) 1004 <DT> in Sheetforge:clsBldExcel[FillItemDetail]");
+    EXPECT_EQ(lines[20],
+              "5 further entries like the 10 above were not logged one by one: rows past the sheet's last "
+              "row (1048576); the last concerned Part P14 A. <DT>");
+    EXPECT_EQ(lines[21],
+              "1 further entry like the 10 above was not logged on its own: links past the sheet's last "
+              "allowed link (65530); the last concerned Part P10 A. <DT>");
 }
 
 }  // namespace
