@@ -8,7 +8,6 @@
 #include "Spreadsheet.hpp"
 #include "SheetModel.hpp"
 #include "XmlDocument.hpp"
-#include "XmlNodeList.hpp"
 
 #include <unistd.h>
 
@@ -206,14 +205,9 @@ void DescribeConfiguration(Report& report, std::string_view configPath, const Ex
 
     // Elements of names the configuration does not give; the objects below
     // a manufacturer or supplier relation are read by position, not by name.
-    std::set<std::string, std::less<>> known = {"Root_Element"};
+    std::set<std::string, std::less<>> known = RunController::ConfiguredElementNames();
+    known.insert("Root_Element");
     const CustomNames& n = run.names;
-    for (const std::string* name : {&n.item,           &n.itemLine,     &n.itemManufacturer, &n.itemVendorManufacturer,
-                                    &n.itemDocument,   &n.itemFolder,   &n.localAlternate,   &n.referenceDesignator,
-                                    &n.document,       &n.documentLine, &n.documentDataset,  &n.documentItem,
-                                    &n.documentFolder, &n.dataset,      &n.documentDocument, &n.folder,
-                                    &n.folderLine,     &n.folderItem,   &n.folderDocument,   &n.folderFolder})
-        known.insert(*name);
     std::vector<std::string> unknown;
     for (const auto& [name, count] : survey->ElementCounts()) {
         if (known.contains(name) || survey->OccursUnder(name, n.itemManufacturer) ||

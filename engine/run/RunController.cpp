@@ -304,30 +304,15 @@ bool RunController::Read(std::string_view exportPath, ExportSurvey* surveyOut) {
 
 namespace {
 
-void LogWarning(std::string_view text) {
-    ++ThisRun().context.warnings;
-    LogPlain("Warning: " + std::string(text));
-}
+void LogWarning(std::string_view text) { LogPlain("Warning: " + std::string(text)); }
 
-// The names found, quoted and joined, at most a few of them.
+// The names found, joined, at most a few of them.
 std::string NamesText(const std::vector<std::string>& names) {
     constexpr std::size_t kShown = 6;
     std::string text;
     for (std::size_t i = 0; i < names.size() && i < kShown; ++i) text += (i ? ", " : "") + names[i];
     if (names.size() > kShown) text += " and " + std::to_string(names.size() - kShown) + " more";
     return text.empty() ? "none" : text;
-}
-
-// Every name the configuration gives an element of the export.
-std::set<std::string, std::less<>> ConfiguredElementNames(const CustomNames& n) {
-    std::set<std::string, std::less<>> known;
-    for (const std::string* name : {&n.item,           &n.itemLine,     &n.itemManufacturer, &n.itemVendorManufacturer,
-                                    &n.itemDocument,   &n.itemFolder,   &n.localAlternate,   &n.referenceDesignator,
-                                    &n.document,       &n.documentLine, &n.documentDataset,  &n.documentItem,
-                                    &n.documentFolder, &n.dataset,      &n.documentDocument, &n.folder,
-                                    &n.folderLine,     &n.folderItem,   &n.folderDocument,   &n.folderFolder})
-        if (!name->empty()) known.insert(*name);
-    return known;
 }
 
 // Every attribute name the configuration reads from the export.
@@ -372,6 +357,18 @@ std::set<std::string, std::less<>> ConfiguredAttributes() {
 }
 
 }  // namespace
+
+std::set<std::string, std::less<>> RunController::ConfiguredElementNames() {
+    const CustomNames& n = ThisRun().names;
+    std::set<std::string, std::less<>> known;
+    for (const std::string* name : {&n.item,           &n.itemLine,     &n.itemManufacturer, &n.itemVendorManufacturer,
+                                    &n.itemDocument,   &n.itemFolder,   &n.localAlternate,   &n.referenceDesignator,
+                                    &n.document,       &n.documentLine, &n.documentDataset,  &n.documentItem,
+                                    &n.documentFolder, &n.dataset,      &n.documentDocument, &n.folder,
+                                    &n.folderLine,     &n.folderItem,   &n.folderDocument,   &n.folderFolder})
+        if (!name->empty()) known.insert(*name);
+    return known;
+}
 
 std::vector<RunController::CaptionField> RunController::CaptionFields() {
     const RunState& run = ThisRun();
@@ -418,7 +415,7 @@ void RunController::WarnOfLikelyMisnaming(const XmlDocument& doc, const ExportSu
     const XmlNode root = doc.DocumentElement();
     const XmlNode top = root ? root.FirstChild() : XmlNode();
     if (!top || !top.IsElement()) return;
-    const std::set<std::string, std::less<>> known = ConfiguredElementNames(run.names);
+    const std::set<std::string, std::less<>> known = ConfiguredElementNames();
     std::vector<std::string> found;
     for (XmlNode child = top.FirstChild(); child; child = child.NextSibling()) {
         if (!child.IsElement() || known.contains(child.NodeName())) continue;

@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,6 +123,8 @@ public:
         std::string attribute;
     };
     static std::vector<CaptionField> CaptionFields();
+    // Every element name the configuration gives the export (CUSTOM_OBJECTS).
+    static std::set<std::string, std::less<>> ConfiguredElementNames();
 
     // One warning entry for each sign of a configuration that names the
     // export otherwise: a caption field no object of its kind carries, a top

@@ -44,7 +44,6 @@ struct RunContext {
     std::vector<std::string> appendedLines;
     // A check: the lines go to appendedLines only, nothing is written.
     bool captureLog = false;
-    long warnings = 0;       // warning entries of this run (likely misnamed configuration)
     long writingIndex = -1;  // the record whose rows the writer is writing, for loss entries
 
     RunContext();
