@@ -145,8 +145,9 @@ class SHEETFORGE_API iclsExportExcel {
 public:
     // exportPath: the export data file (the workbook goes beside it);
     // configPath: the configuration; setupString: the setup XML string;
-    // extension: the workbook's extension with its dot, "" for ".xls".
-    // True only when the workbook was built.
+    // extension: the workbook's format, "" or ".xls" the legacy workbook,
+    // ".xlsx" Office Open XML (any letter case, the dot may be left out); any
+    // other fails the run at its start. True only when the workbook was built.
     bool ParseMain(std::string_view exportPath, std::string_view configPath, std::string_view setupString,
                    std::string_view extension);
 

@@ -1,6 +1,7 @@
 #include "ExportCheck.hpp"
 
 #include "ExportSurvey.hpp"
+#include "MessageCatalogue.hpp"
 #include "RunController.hpp"
 #include "RunState.hpp"
 #include "RuntimeError.hpp"
@@ -8,6 +9,7 @@
 #include "Spreadsheet.hpp"
 #include "SheetModel.hpp"
 #include "XmlDocument.hpp"
+#include "sheetforge.hpp"
 
 #include <unistd.h>
 
@@ -187,6 +189,12 @@ void DescribeConfiguration(Report& report, std::string_view configPath, const Ex
     report.Detail("Sections: " + std::to_string(present.size()) + " present" +
                   (missing.empty() ? "" : ", " + std::to_string(missing.size()) + " missing:"));
     for (std::string& line : missing) report.Detail(std::move(line));
+    if (const std::vector<std::string> messages = MissingMessages(Configuration());
+        !messages.empty() && messages.front() != "MESSAGES") {
+        std::string keys;
+        for (const std::string& key : messages) keys += (keys.empty() ? "" : ", ") + key;
+        report.Detail("  MESSAGES lacks " + keys + "; their built-in English texts stand in");
+    }
     for (std::string& problem : orderProblems) report.Problem(std::move(problem));
 
     if (!survey) return;

@@ -163,6 +163,17 @@ TEST_F(Check, OrderProblemsAreWarnings) {
         << Text(report);
 }
 
+TEST_F(Check, MissingMessagesAreNamed) {
+    WriteFile(m_exports / "short.xml",
+              Without(ReadFile(m_exports / "config.xml"), "<MSG_ON_LINE>", "</MSG_AT_POSITION>"));
+    m_before = Listing(m_tmp.Path());
+    const CheckReport report =
+        Run(m_exports / "item-structure.xml", m_exports / "short.xml", SetupString("STRUCTURE", "Part"));
+    EXPECT_EQ(report.status, CheckReport::kClean) << Text(report);
+    EXPECT_TRUE(Has(report, "  MESSAGES lacks MSG_ON_LINE, MSG_AT_POSITION; their built-in English texts stand in"))
+        << Text(report);
+}
+
 TEST_F(Check, TheHostsWorkbookPathIsCheckedAsARunWould) {
     ThisHost().outputFile = (m_tmp.Path() / "no-such-folder" / "book.xlsx").string();
     const CheckReport report =
