@@ -76,6 +76,25 @@ SHEETFORGE_API int sheetforge_parse_main_logged(const char* exportPath, const ch
                                                 const char* setupString, const char* extension,
                                                 sheetforge_lines* logged);
 
+/* Checks a configuration and an export as a run would, without saving the
+ * workbook and without writing anything at all (no log line, no temporary
+ * file). Returns 0 when a run would succeed without warnings, 1 when it would
+ * fail, 3 when it would succeed with warnings; *lines receives the report
+ * (*count lines: a heading, the problems, then the details), released with
+ * sheetforge_free_lines on a sheetforge_lines {*lines, *count}. */
+SHEETFORGE_API int sheetforge_check(const char* exportPath, const char* configPath, const char* setupString,
+                                    const char* extension, char*** lines, size_t* count);
+
+/* The log file of the following runs on this thread; "" or null for the
+ * default log in the export folder. */
+SHEETFORGE_API void sheetforge_set_log_file(const char* path);
+
+/* The workbook path of the following runs on this thread; "" or null to
+ * derive it beside the export as usual. It is checked as the derived one is
+ * (never an input file, its folder writable), and its extension names the
+ * format. */
+SHEETFORGE_API void sheetforge_set_output_file(const char* path);
+
 /* Releases lines filled by sheetforge_parse_main_logged; empty lines are fine. */
 SHEETFORGE_API void sheetforge_free_lines(sheetforge_lines* lines);
 

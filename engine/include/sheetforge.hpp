@@ -8,9 +8,11 @@
 // logged (LoggedLines, sheetforge_parse_main_logged). The same classes are
 // creatable by programmatic identifier ("Sheetforge.iclsExportExcel",
 // "Sheetforge.clsXMLIniData") and callable by name. By name the export entry
-// also answers LogFile, LoggedLines, WorkbookFile and Version, and takes an
+// also answers LogFile, LoggedLines, WorkbookFile and Version, takes an
 // object whose Progress(phase, percent) it calls through
-// SetProgressObserver(object).
+// SetProgressObserver(object), and offers Check(exportPath, configPath,
+// setupString, extension) (an array: the status, then the report's lines),
+// SetLogFile(path) and SetOutputFile(path) for the following runs.
 #pragma once
 
 #include <array>

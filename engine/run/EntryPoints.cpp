@@ -6,6 +6,7 @@
 #include "RuntimeError.hpp"
 #include "TemporaryFiles.hpp"
 #include "ConfigurationDispatch.hpp"
+#include "ExportCheck.hpp"
 #include "RunState.hpp"
 #include "Progress.hpp"
 #include "sheetforge.hpp"
@@ -67,7 +68,7 @@ public:
 
 using Self = iclsExportExcelDispatch;
 
-constexpr std::array<automation::Method<Self>, 6> kExportMethods{{
+constexpr std::array<automation::Method<Self>, 9> kExportMethods{{
     {"ParseMain", 4, 4,
      [](Self& self, automation::Args args) {
          ObserverInPlace observing(self.m_observer);
@@ -85,6 +86,24 @@ constexpr std::array<automation::Method<Self>, 6> kExportMethods{{
      }},
     {"LoggedLines", 0, 0,
      [](Self& self, automation::Args) { return automation::MakeStringArray(self.m_engine.LoggedLines()); }},
+    {"Check", 4, 4,
+     [](Self&, automation::Args args) {
+         const sheetforge::CheckReport report = sheetforge::ExportCheck().Run(
+             args[0].AsString(), args[1].AsString(), args[2].AsString(), args[3].AsString());
+         std::vector<Variant> result{Variant(report.status)};
+         for (const std::string& line : report.lines) result.emplace_back(line);
+         return Variant(std::move(result));
+     }},
+    {"SetLogFile", 1, 1,
+     [](Self&, automation::Args args) {
+         sheetforge::ThisHost().logFile = args[0].AsString();
+         return Variant();
+     }},
+    {"SetOutputFile", 1, 1,
+     [](Self&, automation::Args args) {
+         sheetforge::ThisHost().outputFile = args[0].AsString();
+         return Variant();
+     }},
 }};
 
 Variant iclsExportExcelDispatch::Invoke(std::string_view name, automation::Args args) {
@@ -153,6 +172,28 @@ extern "C" void sheetforge_free_lines(sheetforge_lines* lines) {
     for (std::size_t i = 0; i < lines->count; ++i) std::free(lines->items[i]);
     std::free(static_cast<void*>(lines->items));
     *lines = {nullptr, 0};
+}
+
+extern "C" int sheetforge_check(const char* export_path, const char* config_path, const char* setup,
+                                const char* extension, char*** lines, size_t* count) {
+    if (lines) *lines = nullptr;
+    if (count) *count = 0;
+    const sheetforge::CheckReport report =
+        sheetforge::ExportCheck().Run(TextOf(export_path), TextOf(config_path), TextOf(setup), TextOf(extension));
+    if (lines && count) {
+        const sheetforge_lines copy = CopyLines(report.lines);
+        *lines = copy.items;
+        *count = copy.count;
+    }
+    return report.status;
+}
+
+extern "C" void sheetforge_set_log_file(const char* path) {
+    sheetforge::ThisHost().logFile = std::string(TextOf(path));
+}
+
+extern "C" void sheetforge_set_output_file(const char* path) {
+    sheetforge::ThisHost().outputFile = std::string(TextOf(path));
 }
 
 extern "C" void sheetforge_remove_temporary_files(void) { sheetforge::xl::RemoveTemporaryFilesNow(); }

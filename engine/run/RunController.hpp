@@ -17,13 +17,18 @@
 #include "StringTable.hpp"
 
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sheetforge {
 
 class SheetWriter;
 class ExportReader;
+class ExportSurvey;
+class XmlDocument;
 
 class RunController {
 public:
@@ -32,11 +37,25 @@ public:
     RunController(const RunController&) = delete;
     RunController& operator=(const RunController&) = delete;
 
-    // The run: log path, configuration, message catalogue, export file check,
-    // setup string, caption and label tables, data, workbook, reset. True only
-    // when the workbook was built; every failure is logged.
+    // The run: fresh state and log path, the extension, configuration,
+    // message catalogue, export file check, setup string, caption and label
+    // tables, data, workbook, reset. True only when the workbook was built;
+    // every failure is logged with what failed, the value found and what was
+    // expected.
     bool Run(std::string_view exportPath, std::string_view configPath, std::string_view setupString,
              std::string_view extension);
+
+    // The start of every run: an empty run state (nothing of an earlier run
+    // on this thread stays), the log path (the host's, else the export
+    // folder's), the progress.
+    void BeginRun();
+
+    // The workbook's extension for the requested one: "" and ".xls" the
+    // legacy workbook, ".xlsx" Office Open XML, in any letter case, the dot
+    // added when missing; nothing for any other.
+    static std::optional<std::string> WorkbookExtension(std::string_view requested);
+    // The entry that refuses any other extension, naming the allowed ones.
+    static std::string UnknownFormatEntry(std::string_view requested);
 
     // The steps of the run, in the order Run takes them. Each logs
     // its own expected failures; a runtime error it does not trap itself
@@ -49,13 +68,20 @@ public:
     bool Configure(std::string_view exportPath, std::string_view configPath, std::string_view setupString);
 
     // The export data into the record table of the run's object kind; the
-    // document is released afterwards. True when there is a top object.
-    bool Read(std::string_view exportPath);
+    // document is released afterwards. True when there is a top object; then
+    // a likely misnamed configuration is warned of (one entry each). survey,
+    // when given, receives what the export holds.
+    bool Read(std::string_view exportPath, ExportSurvey* survey = nullptr);
 
     // Opens the workbook at path and writes every block of the sheet. True
     // when the sheet was written; the workbook stays open for Save whenever
     // it could be opened.
     bool Build(std::string_view path);
+
+    // Writes every block of the sheet into a workbook in memory that is
+    // never saved (a check); the workbook stays for Writer() until Save or
+    // ReleaseRun.
+    bool BuildInMemory();
 
     // Saves and closes the workbook Build opened. False when there was none
     // or the save failed.
@@ -76,6 +102,38 @@ public:
     // configuration file (configPath) is refused with error 70 before
     // anything is written.
     bool BuildWorkbook(std::string_view exportPath, std::string_view extension, std::string_view configPath = "");
+
+    // The workbook path of this run: the host's output file, else the one
+    // derived beside the export file.
+    static std::string TargetWorkbookPath(std::string_view exportPath, std::string_view extension);
+    // Raises error 70 when pathText is the export or the configuration file.
+    static void RefuseInputFile(const std::string& pathText, std::string_view exportPath, std::string_view configPath);
+
+    // Why the last ReadSetupString or ReadLabelTables returned False, as
+    // the detail sentence of its entry.
+    const std::string& RejectionDetail() const { return m_rejection; }
+
+    // The caption fields of the three kinds, with the element that should
+    // carry them and where the configuration names them.
+    struct CaptionField {
+        std::string element;
+        std::string_view section;
+        std::string_view role;
+        long order;
+        std::string attribute;
+    };
+    static std::vector<CaptionField> CaptionFields();
+    // Every element name the configuration gives the export (CUSTOM_OBJECTS).
+    static std::set<std::string, std::less<>> ConfiguredElementNames();
+
+    // One warning entry for each sign of a configuration that names the
+    // export otherwise: a caption field no object of its kind carries, a top
+    // object whose children are all of unknown names.
+    static void WarnOfLikelyMisnaming(const XmlDocument& doc, const ExportSurvey& survey);
+
+    // The detail for a configuration file that does not load: the file and
+    // where its XML breaks.
+    static std::string UnreadableFileDetail(std::string_view configPath);
 
     // Empties the record table of g_iObjectKind; g_lMainUBound becomes -1.
     void ClearRecords();
@@ -103,6 +161,10 @@ public:
                                     std::string_view captionName);
 
 private:
+    bool Reject(std::string detail);
+    static std::string SectionProblem(std::string_view path);
+
+    std::string m_rejection;
     std::unique_ptr<ExportReader> m_reader;  // from Read to the end of the run
     std::unique_ptr<SheetWriter> m_writer;   // from Build to Save
 };

@@ -6,37 +6,54 @@
 #include "sheetforge.hpp"
 
 #include <array>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace sheetforge {
 
 namespace {
 
+// A message the configuration does not give (or gives empty) is never left
+// blank: its built-in English text stands in. A message logged alone also
+// names the key the configuration lacks, so the site can add it.
+struct Message {
+    const char* key;
+    std::string Messages::*target;
+    const char* builtIn;
+    bool standsAlone;
+};
+
+constexpr Message kMessages[] = {
+    {"MSG_FILE_NAME_EMPTY", &Messages::fileNameEmpty, "The export file name is empty.", true},
+    {"MSG_FILE", &Messages::file, "File ", false},
+    {"MSG_WAS_NOT_FOUND", &Messages::wasNotFound, " was not found", false},
+    {"MSG_INCOR_INI_FILE_DATA", &Messages::incorrectConfiguration, "The configuration file lacks a required section.",
+     true},
+    {"MSG_SETUP_STRING_ERROR", &Messages::setupStringError, "The export settings (setup string) are not valid.", true},
+    {"MSG_RUN_ERROR", &Messages::runError, "Run error: ", false},
+    {"MSG_LOAD_PARSE_ERROR", &Messages::loadParseError, " could not be loaded: ", false},
+    {"MSG_ON_LINE", &Messages::onLine, " on line ", false},
+    {"MSG_AT_POSITION", &Messages::atPosition, " at position ", false},
+    {"MSG_ERROR_XML_STRUCTURE", &Messages::errorXmlStructure, "Error in the XML structure: ", false},
+    {"MSG_ROOT_NODE_NOT_FOUND", &Messages::rootNodeNotFound, "the root element Root_Element was not found.", false},
+    {"MSG_FIRST_CHILD_NODE_NOT", &Messages::firstChildNodeNot,
+     "the first child of the root element is not of the exported object type ", false},
+    {"MSG_OF_ITEM", &Messages::ofItem, " of part ", false},
+    {"MSG_HAVENT_CHILDREN", &Messages::hasNoChildren, " has no child elements.", false},
+    {"MSG_CHILD_OF_NODE", &Messages::childOfNode, "the child of dataset relation ", false},
+    {"MSG_OF_DOC", &Messages::ofDocument, " of document ", false},
+    {"MSG_OF_FOLDER", &Messages::ofFolder, " of folder ", false},
+    {"MSG_NOT_DATASET", &Messages::notDataset, " is not a dataset.", false},
+    {"MSG_DOC_DATASET", &Messages::datasetOfDocument, "dataset relation ", false},
+};
+
 using Resource = std::pair<const char*, std::string*>;
 
-// The 42 look-ups, in the order they are read: messages, custom objects,
-// custom fields. Built per call because the targets are per-thread.
-std::array<Resource, 42> Resources() {
+// The custom objects and fields, in the order they are read. Built per call
+// because the targets are per-thread.
+std::array<Resource, 23> Names() {
     return {{
-        {"//MSG_FILE_NAME_EMPTY", &ThisRun().messages.fileNameEmpty},
-        {"//MSG_FILE", &ThisRun().messages.file},
-        {"//MSG_WAS_NOT_FOUND", &ThisRun().messages.wasNotFound},
-        {"//MSG_INCOR_INI_FILE_DATA", &ThisRun().messages.incorrectConfiguration},
-        {"//MSG_SETUP_STRING_ERROR", &ThisRun().messages.setupStringError},
-        {"//MSG_RUN_ERROR", &ThisRun().messages.runError},
-        {"//MSG_LOAD_PARSE_ERROR", &ThisRun().messages.loadParseError},
-        {"//MSG_ON_LINE", &ThisRun().messages.onLine},
-        {"//MSG_AT_POSITION", &ThisRun().messages.atPosition},
-        {"//MSG_ERROR_XML_STRUCTURE", &ThisRun().messages.errorXmlStructure},
-        {"//MSG_ROOT_NODE_NOT_FOUND", &ThisRun().messages.rootNodeNotFound},
-        {"//MSG_FIRST_CHILD_NODE_NOT", &ThisRun().messages.firstChildNodeNot},
-        {"//MSG_OF_ITEM", &ThisRun().messages.ofItem},
-        {"//MSG_HAVENT_CHILDREN", &ThisRun().messages.hasNoChildren},
-        {"//MSG_CHILD_OF_NODE", &ThisRun().messages.childOfNode},
-        {"//MSG_OF_DOC", &ThisRun().messages.ofDocument},
-        {"//MSG_OF_FOLDER", &ThisRun().messages.ofFolder},
-        {"//MSG_NOT_DATASET", &ThisRun().messages.notDataset},
-        {"//MSG_DOC_DATASET", &ThisRun().messages.datasetOfDocument},
         {"//CUSTOM_OBJECTS/ITEM", &ThisRun().names.item},
         {"//CUSTOM_OBJECTS/ITEM_PS_DEF", &ThisRun().names.itemLine},
         {"//CUSTOM_OBJECTS/ITEM_MNF", &ThisRun().names.itemManufacturer},
@@ -63,16 +80,44 @@ std::array<Resource, 42> Resources() {
     }};
 }
 
+std::string BuiltInText(const Message& message) {
+    std::string text = message.builtIn;
+    if (message.standsAlone)
+        text.append(" (built-in text: the configuration has no MESSAGES/").append(message.key).append(")");
+    return text;
+}
+
 }  // namespace
+
+std::vector<std::string> MissingMessages(clsXMLIniData& configuration) {
+    std::vector<std::string> missing;
+    if (!configuration.SetCurNode("MESSAGES")) return {"MESSAGES"};
+    for (const Message& message : kMessages)
+        if (configuration.GetLabelUseCurNode(std::string("//") + message.key).empty())
+            missing.emplace_back(message.key);
+    return missing;
+}
 
 void LoadMessageCatalogue() {
     Trap("modResources", "InitResources", [] {
         clsXMLIniData& ini = Configuration();
+        Messages& messages = ThisRun().messages;
+        // The built-in texts first: whatever the configuration lacks, or a
+        // failure on the way, leaves no message blank.
+        for (const Message& message : kMessages) messages.*message.target = BuiltInText(message);
         if (!ini.SetCurNode("MESSAGES")) {
-            LogError("Resources was not initialized", "", false);
+            LogError(
+                "Resources was not initialized The configuration has no MESSAGES section: the built-in English "
+                "texts stand in for the log messages, and without it the names of CUSTOM_OBJECTS and "
+                "CUSTOM_FIELDS are not read either.",
+                "", false);
             return;
         }
-        for (auto [key, target] : Resources()) *target = ini.GetLabelUseCurNode(key);
+        for (const Message& message : kMessages) {
+            std::string text = ini.GetLabelUseCurNode(std::string("//") + message.key);
+            if (!text.empty()) messages.*message.target = std::move(text);
+        }
+        for (auto [key, target] : Names()) *target = ini.GetLabelUseCurNode(key);
     });
 }
 

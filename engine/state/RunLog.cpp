@@ -67,7 +67,8 @@ void LogError(std::string_view message, std::string_view source, bool errInfo) {
         line += NowText();
         line += " in ";
         line += source;
-    } else {
+    } else if (!ThisRun().context.captureLog) {
+        // A check reports the entry without the moment it was made.
         line += ' ';
         line += NowText();
     }
@@ -75,6 +76,11 @@ void LogError(std::string_view message, std::string_view source, bool errInfo) {
 }
 
 void AppendLog(std::string_view lineText, std::string_view file) {
+    // A check writes nothing: what a run would log becomes its report.
+    if (ThisRun().context.captureLog) {
+        ThisRun().context.appendedLines.emplace_back(lineText);
+        return;
+    }
     const int fd = file.empty() ? -1 : OpenLog(std::string(file));
     if (fd < 0) {
         WriteToStderr(lineText, file, errno);

@@ -13,11 +13,19 @@ RunContext& RunContext::operator=(RunContext&&) noexcept = default;
 
 namespace {
 thread_local RunState t_runState;
+thread_local HostSettings t_hostSettings;
 }  // namespace
 
 RunState& ThisRun() { return t_runState; }
 
-void ResetRunState() { t_runState = RunState{}; }
+HostSettings& ThisHost() { return t_hostSettings; }
+
+void StartRun() { t_runState = RunState{}; }
+
+void ResetRunState() {
+    t_runState = RunState{};
+    t_hostSettings = HostSettings{};
+}
 
 clsXMLIniData& Configuration() {
     if (!ThisRun().context.configuration) automation::Raise(automation::kObjectRequired);

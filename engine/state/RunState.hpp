@@ -4,9 +4,10 @@
 // the reader fills for the writer. Grouped by what it is, under the names the
 // engine has always used for each variable.
 //
-// Every part keeps its value between runs unless a run overwrites or resets
-// it (the message texts and names stay, the per-run tables are emptied at the
-// end of a run: ResetRunTables). Two threads never share a run state.
+// A run starts from an empty state (StartRun), so no run depends on an
+// earlier one on the same thread; the per-run tables are also emptied at the
+// end of a run (ResetRunTables). Two threads never share a run state. The
+// host's settings (ThisHost) are no run state: they last until set again.
 //
 //     ThisRun().captions.captionRows.At(0, 1);  // the first caption value
 //     ResetRunState();                          // a fresh state (tests, hosts)
@@ -41,6 +42,9 @@ struct RunContext {
     long mainUpperBound = -1;  // highest index of the run's record table; -1 = no top object
     // The lines this run appended to logFile, for the caller to show.
     std::vector<std::string> appendedLines;
+    // A check: the lines go to appendedLines only, nothing is written.
+    bool captureLog = false;
+    long writingIndex = -1;  // the record whose rows the writer is writing, for loss entries
 
     RunContext();
     ~RunContext();
@@ -106,8 +110,22 @@ struct RecordTables {
     std::vector<FolderRecord> folders;
 };
 
+// A loss the sheet's limits cause again and again: after the first entries
+// only counted, then told in one entry.
+struct LossCount {
+    long entries = 0;
+    long lastIndex = -1;   // the record concerned last (rows, links)
+    std::string lastCell;  // the cell concerned last (cut texts)
+};
+// How many entries of one kind of loss are logged one by one.
+constexpr long kLossesLoggedOneByOne = 10;
+struct LossCounts {
+    LossCount rowsPastLastRow, linksPastLastLink, cutTexts;
+};
+
 struct RunState {
     RunContext context;
+    LossCounts losses;
     CaptionTables captions;
     LabelTables labels;
     FieldNames fields;
@@ -119,8 +137,19 @@ struct RunState {
 // This thread's run state.
 RunState& ThisRun();
 
-// Replaces this thread's run state with a fresh one, as a thread that never
-// ran an export has it.
+// What the host set for the following runs on this thread: "" keeps the
+// default (the log in the export folder, the workbook beside the export).
+struct HostSettings {
+    std::string logFile;
+    std::string outputFile;
+};
+HostSettings& ThisHost();
+
+// An empty run state for the run that starts now (the host settings stay).
+void StartRun();
+
+// Replaces this thread's run state and host settings with fresh ones, as a
+// thread that never ran an export has them.
 void ResetRunState();
 
 // The run's configuration reader; raises "Object required" (424) outside a run.

@@ -9,9 +9,11 @@
 #include "RunLog.hpp"
 #include "Progress.hpp"
 #include "Trap.hpp"
+#include "XlsSerializer.hpp"
 #include "sheetforge.hpp"
 
 #include <algorithm>
+#include <set>
 
 namespace sheetforge {
 
@@ -41,6 +43,14 @@ bool SheetWriter::Open(std::string_view path) {
         // Proven writable at once, so an unwritable path fails the run before
         // any work; an old workbook of that name stays until the final save.
         m_workbook->ClaimFileName(path);
+        return true;
+    });
+}
+
+bool SheetWriter::OpenInMemory() {
+    return Trap(kModule, "InitExl", false, [&] {
+        m_application = std::make_unique<xl::Application>();
+        m_workbook = &m_application->AddWorkbook();
         return true;
     });
 }
@@ -133,6 +143,7 @@ bool SheetWriter::WriteSheet() {
         // A sheet whose blocks ran past the last row (that block logged its
         // own error) still prints everything it holds.
         const long lastPrintRow = std::min(row, xl::kMaxRows);
+        m_rowsUsed = row;
         setup.SetPrintArea(sheet.RangeOf(sheet.Cells(1, 1), sheet.Cells(lastPrintRow, lastPrintCol)).Address());
         setup.SetFitToPages(1, 0);
         ReportProgress(RunPhase::Building, 1, 1);
@@ -149,15 +160,86 @@ void LogSaveNotes(const xl::SaveReport& report) {
     // .xls name rather than cut off.
     if (!report.whyNotLegacy.empty())
         LogError("The workbook is saved as Office Open XML under its .xls name: " + report.whyNotLegacy, "", false);
-    // A cell holds at most 32,767 characters: a cut text is said, never silent.
-    for (const xl::SaveReport::CutText& cut : report.cutTexts)
+    // A cell holds at most 32,767 characters: a cut text is said, never
+    // silent, and many are told as a number after the first ones.
+    LossCount& loss = ThisRun().losses.cutTexts;
+    for (const xl::SaveReport::CutText& cut : report.cutTexts) {
+        loss.lastCell = cut.cell;
+        if (++loss.entries > kLossesLoggedOneByOne) continue;
         LogError("The text of cell " + cut.cell + " has " + std::to_string(cut.characters) +
                      " characters; the workbook holds its first " + std::to_string(xl::kMaxCellCharacters) + ".",
                  "", false);
+    }
     if (!report.fewerThreads.empty()) LogError(report.fewerThreads, "", false);
 }
 
+// The object of record index of the run's table, as the log names it.
+std::string RecordName(long index) {
+    if (index < 0) return "the main panel";
+    const RunState& run = ThisRun();
+    const auto named = [](const std::string& kindName, const auto& caption) {
+        std::string text = kindName + " " + caption.captionA;
+        if (!caption.captionC.empty()) text += " " + caption.captionC;
+        return text;
+    };
+    const auto n = static_cast<std::size_t>(index);
+    switch (run.context.objectKind) {
+        case ObjectKind::Item:
+            return n < run.records.items.size() ? named(run.names.item, run.records.items[n].caption) : "";
+        case ObjectKind::Document:
+            return n < run.records.documents.size() ? named(run.names.document, run.records.documents[n].caption) : "";
+        case ObjectKind::Folder:
+            return n < run.records.folders.size() ? named(run.names.folder, run.records.folders[n].caption) : "";
+        default:
+            return "";
+    }
+}
+
+void LogLossTotal(const LossCount& loss, std::string_view what, const std::string& last) {
+    if (loss.entries <= kLossesLoggedOneByOne) return;
+    const long further = loss.entries - kLossesLoggedOneByOne;
+    LogError(std::to_string(further) + (further == 1 ? " further entry like the " : " further entries like the ") +
+                 std::to_string(kLossesLoggedOneByOne) +
+                 (further == 1 ? " above was not logged on its own: " : " above were not logged one by one: ") +
+                 std::string(what) + "; the last concerned " + last + ".",
+             "", false);
+}
+
 }  // namespace
+
+void SheetWriter::LogLossTotals() {
+    const LossCounts& losses = ThisRun().losses;
+    LogLossTotal(losses.rowsPastLastRow, "rows past the sheet's last row (" + std::to_string(xl::kMaxRows) + ")",
+                 RecordName(losses.rowsPastLastRow.lastIndex));
+    LogLossTotal(losses.linksPastLastLink,
+                 "links past the sheet's last allowed link (" + std::to_string(xl::kMaxHyperlinks) + ")",
+                 RecordName(losses.linksPastLastLink.lastIndex));
+    LogLossTotal(losses.cutTexts, "texts cut to " + std::to_string(xl::kMaxCellCharacters) + " characters",
+                 "cell " + losses.cutTexts.lastCell);
+}
+
+SheetWriter::SheetNeeds SheetWriter::Needs() const {
+    SheetNeeds needs;
+    needs.rows = m_rowsUsed;
+    if (!m_sheet || !m_workbook) return needs;
+    const xl::SheetModel& model = m_sheet->Model();
+    needs.links = static_cast<long>(model.Hyperlinks().size()) + ThisRun().losses.linksPastLastLink.entries;
+    needs.whyNotLegacy = xl::XlsDoesNotFit(m_workbook->Model());
+    // The cells the file would cut, by the areas given a long text (as a save
+    // finds them).
+    std::set<std::pair<long, long>> seen;
+    for (const xl::Area& area : model.LongTextAreas()) {
+        if (area.kind != xl::Area::Kind::Cells) continue;
+        for (long r = area.row1; r <= area.row2; ++r)
+            for (long c = area.col1; c <= area.col2; ++c) {
+                const xl::CellValue value = model.Value(r, c);
+                if (value.kind == xl::CellValue::Kind::Text &&
+                    xl::FileCellText(value.text).size() != value.text.size() && seen.emplace(r, c).second)
+                    ++needs.cutTexts;
+            }
+    }
+    return needs;
+}
 
 bool SheetWriter::SaveAndClose() {
     return Trap(kModule, "ExitExl", false, [&] {

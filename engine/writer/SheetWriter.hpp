@@ -34,6 +34,9 @@ public:
     // True when the application runs and a workbook can be stored at path
     // (nothing is written there yet).
     bool Open(std::string_view path);
+    // A workbook in memory only, never saved: a check builds the sheet to
+    // learn what it would need.
+    bool OpenInMemory();
     // True when its own sequence ran to the end (a trapped block error does
     // not count).
     bool WriteSheet();
@@ -43,6 +46,22 @@ public:
     bool SaveAndClose();
     // The sheet being written: set by WriteSheet, nothing after SaveAndClose.
     const xl::Worksheet* ActiveSheet() const { return m_sheet; }
+    // The rows the last WriteSheet used, counted to the last row it reached.
+    long RowsUsed() const { return m_rowsUsed; }
+
+    // What the sheet being written needs of the file's limits.
+    struct SheetNeeds {
+        long rows = 0;
+        long links = 0;
+        long cutTexts = 0;
+        std::string whyNotLegacy;  // "" when the sheet fits the legacy format
+    };
+    SheetNeeds Needs() const;
+
+    // After the save: one entry per kind of loss logged more often than
+    // its first entries, with the number of further ones and the last object
+    // concerned.
+    static void LogLossTotals();
     // The workbook being written: set by Open, nothing after SaveAndClose.
     const xl::Workbook* ActiveWorkbook() const { return m_workbook; }
 
@@ -178,6 +197,7 @@ private:
     xl::Worksheet* m_sheet = nullptr;    // owned by m_workbook
     bool m_labelNodeSet = false;
     bool m_filled = false;  // the last WriteSheet ran to the end
+    long m_rowsUsed = 0;
 };
 
 }  // namespace sheetforge

@@ -49,6 +49,7 @@ void SheetWriter::WriteFolderBlocks(long& row) {
 
 void SheetWriter::WriteDocumentBlock(long doc, long& row) {
     Trap(kModule, "FillDocDetail", [&] {
+        ThisRun().context.writingIndex = doc;
         const long r = row;
         Sheet().Names().Add(DocumentAnchorName(doc), Sheet().Rows(r));
         const DocumentRecord& e = At(ThisRun().records.documents, doc);
@@ -62,6 +63,7 @@ void SheetWriter::WriteDocumentBlock(long doc, long& row) {
 
 void SheetWriter::WriteFolderBlock(long folder, long& row) {
     Trap(kModule, "FillFolderDetail", [&] {
+        ThisRun().context.writingIndex = folder;
         const long r = row;
         Sheet().Names().Add(FolderAnchorName(folder), Sheet().Rows(r));
         const FolderRecord& e = At(ThisRun().records.folders, folder);

@@ -21,6 +21,7 @@ void SheetWriter::WriteItemBlocks(long& row) {
 
 void SheetWriter::WriteItemBlock(long item, long& row) {
     Trap(kModule, "FillItemDetail", [&] {
+        ThisRun().context.writingIndex = item;
         const long r = row;
         Sheet().Names().Add(ItemAnchorName(item), Sheet().Rows(r));
         const ItemRecord& e = At(ThisRun().records.items, item);

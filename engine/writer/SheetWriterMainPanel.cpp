@@ -104,6 +104,7 @@ void SheetWriter::WriteMainPanelFolders(long& listCount, long startRow) {
 
 void SheetWriter::WriteMainPanelItem(long row, long columnOffset, long index) {
     Trap(kModule, "FillMainPanelItem", [&] {
+        ThisRun().context.writingIndex = index;
         xl::Worksheet& sheet = Sheet();
         const ItemRecord& e = At(ThisRun().records.items, index);
         sheet.Cells(row, columnOffset + 1).SetValue(e.caption.captionA);
@@ -117,6 +118,7 @@ void SheetWriter::WriteMainPanelItem(long row, long columnOffset, long index) {
 
 void SheetWriter::WriteMainPanelDocument(long row, long columnOffset, long index) {
     Trap(kModule, "FillMainPanelDoc", [&] {
+        ThisRun().context.writingIndex = index;
         xl::Worksheet& sheet = Sheet();
         const DocumentRecord& e = At(ThisRun().records.documents, index);
         sheet.Cells(row, columnOffset + 1).SetValue(e.caption.captionA);
@@ -130,6 +132,7 @@ void SheetWriter::WriteMainPanelDocument(long row, long columnOffset, long index
 
 void SheetWriter::WriteMainPanelFolder(long row, long columnOffset, long index) {
     Trap(kModule, "FillMainPanelFolder", [&] {
+        ThisRun().context.writingIndex = index;
         xl::Worksheet& sheet = Sheet();
         const FolderRecord& e = At(ThisRun().records.folders, index);
         sheet.Cells(row, columnOffset + 1).SetValue(e.caption.captionA);

@@ -121,7 +121,7 @@ std::vector<HostileCase> Cases() {
                          fs::create_directory(f.Path() / "export.xml");
                          return f.Path() / "export.xml";
                      },
-                     Outcome::Refused, {" was not found"}});
+                     Outcome::Refused, {"export.xml is a folder, not a file"}});
     cases.push_back({"ExportFileMissing", [](auto& f, auto&) { return f.Path() / "missing.xml"; }, Outcome::Refused,
                      {"missing.xml was not found"}});
     cases.push_back({"DoctypeWithEntities",

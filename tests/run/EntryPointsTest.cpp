@@ -71,7 +71,7 @@ TEST(ByName, EveryMethodOfEveryCreatableObjectIgnoresLetterCase) {
     const Case cases[] = {
         {"Sheetforge.iclsExportExcel",
          {{"ParseMain", 4}, {"LogFile", 0}, {"WorkbookFile", 0}, {"Version", 0}, {"SetProgressObserver", 1},
-          {"LoggedLines", 0}}},
+          {"LoggedLines", 0}, {"Check", 4}, {"SetLogFile", 1}, {"SetOutputFile", 1}}},
         {"Sheetforge.clsXMLIniData",
          {{"LoadXDoc", 2}, {"LoadXString", 2}, {"SetCurNode", 1}, {"CurNodeChildNumber", 0},
           {"GetLabelUseCurNode", 3}, {"GetLabelUseCurNodeByID", 3}, {"GetLabelUsePath", 3},
@@ -109,7 +109,8 @@ TEST_F(EngineEntry, CInterfaceRunsTheExport) {
     EXPECT_EQ(result, 0);
     std::vector<std::string> lines = LogLines(m_exportDir / "ExportExcel.log");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(ReplacedAll(lines[0], m_tmp.Str(), "{tmp}"), "INI FILE {tmp}/none.xml WAS NOT FOUND <DT>");
+    EXPECT_EQ(ReplacedAll(lines[0], m_tmp.Str(), "{tmp}"),
+              "INI FILE {tmp}/none.xml WAS NOT FOUND The folder {tmp} holds no file of that name. <DT>");
 }
 
 // An embedding host learns the reasons of its own run: by name, and through
@@ -140,6 +141,83 @@ TEST_F(EngineEntry, TheRunsLoggedLinesReachTheCaller) {
     release(&logged);
     EXPECT_EQ(logged.items, nullptr);
     EXPECT_EQ(logged.count, 0u);
+}
+
+const char* const kItemSetup =
+    "<EXCEL><USER_NAME>jdoe</USER_NAME><PACKAGE_ID>PKG-1001</PACKAGE_ID><PROJECT_ID>PRJ-7</PROJECT_ID>"
+    "<SPACE_TYPE>STRUCTURE</SPACE_TYPE><OBJECT_TYPE>Part</OBJECT_TYPE><SETUP_NAME>Standard</SETUP_NAME></EXCEL>";
+
+// The host's log and workbook paths hold for the following runs on the
+// thread, until set again ("" back to the defaults).
+TEST_F(EngineEntry, TheHostChoosesTheLogAndTheWorkbook) {
+    const fs::path exportFile = m_tmp.Path() / "item-structure.xml";
+    fs::copy_file(fs::path(SHEETFORGE_EXAMPLES) / "item-structure.xml", exportFile);
+    const std::string config = std::string(SHEETFORGE_EXAMPLES) + "/config.xml";
+    const fs::path log = m_tmp.Path() / "logs" / "my.log";
+    const fs::path book = m_tmp.Path() / "out" / "book.xlsx";
+    fs::create_directories(book.parent_path());
+    OnFreshThread([&] {
+        automation::ObjectPtr engine = automation::CreateObject("Sheetforge.iclsExportExcel");
+        std::vector<Variant> logArgs{Variant(log.string())}, bookArgs{Variant(book.string())};
+        engine->Invoke("SetLogFile", logArgs);
+        engine->Invoke("SetOutputFile", bookArgs);
+        std::vector<Variant> args{Variant(exportFile.string()), Variant(config), Variant(kItemSetup), Variant(".xlsx")};
+        EXPECT_EQ(engine->Invoke("ParseMain", args), Variant(true));
+        EXPECT_EQ(engine->Invoke("WorkbookFile", {}), Variant(book.string()));
+        std::vector<Variant> missing{Variant((m_tmp.Path() / "gone.xml").string()), Variant(config),
+                                     Variant(kItemSetup), Variant("")};
+        EXPECT_EQ(engine->Invoke("ParseMain", missing), Variant(false));
+        EXPECT_EQ(engine->Invoke("LogFile", {}), Variant(log.string()));
+        std::vector<Variant> none{Variant("")};
+        engine->Invoke("SetLogFile", none);
+        engine->Invoke("SetOutputFile", none);
+        EXPECT_EQ(engine->Invoke("ParseMain", missing), Variant(false));
+        EXPECT_EQ(engine->Invoke("LogFile", {}), Variant((m_exportDir / "ExportExcel.log").string()));
+    });
+    EXPECT_TRUE(fs::is_regular_file(book));
+    EXPECT_FALSE(fs::exists(m_tmp.Path() / "PKG-1001.xlsx"));
+    ASSERT_EQ(LogLines(log).size(), 1u);
+    EXPECT_EQ(LogLines(m_exportDir / "ExportExcel.log").size(), 1u);
+}
+
+// The check by name (status, then the report's lines) and through the C
+// interface; neither writes the log.
+TEST_F(EngineEntry, TheCheckAnswersByNameAndInC) {
+    const fs::path exportFile = m_tmp.Path() / "item-structure.xml";
+    fs::copy_file(fs::path(SHEETFORGE_EXAMPLES) / "item-structure.xml", exportFile);
+    const std::string config = std::string(SHEETFORGE_EXAMPLES) + "/config.xml";
+    OnFreshThread([&] {
+        automation::ObjectPtr engine = automation::CreateObject("Sheetforge.iclsExportExcel");
+        std::vector<Variant> args{Variant(exportFile.string()), Variant(config), Variant(kItemSetup), Variant("")};
+        const Variant report = engine->Invoke("Check", args);
+        ASSERT_GE(report.AsArray().size(), 2u);
+        EXPECT_EQ(report.AsArray()[0], Variant(0L));
+        EXPECT_EQ(report.AsArray()[1].AsString(),
+                  "Check of " + exportFile.string() + ": a run would succeed without warnings.");
+    });
+    const fs::path beside = fs::canonical("/proc/self/exe").parent_path() / "libsheetforge.so";
+    void* library = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    using CheckFunction = int (*)(const char*, const char*, const char*, const char*, char***, size_t*);
+    using FreeLines = void (*)(sheetforge_lines*);
+    auto check = reinterpret_cast<CheckFunction>(dlsym(library, "sheetforge_check"));
+    auto release = reinterpret_cast<FreeLines>(dlsym(library, "sheetforge_free_lines"));
+    ASSERT_TRUE(check && release && dlsym(library, "sheetforge_set_log_file") &&
+                dlsym(library, "sheetforge_set_output_file"));
+    char** lines = nullptr;
+    size_t count = 0;
+    int status = -1;
+    const std::string setup = "<EXCEL><SPACE_TYPE>STRUCTURE</SPACE_TYPE><OBJECT_TYPE>Item</OBJECT_TYPE></EXCEL>";
+    OnFreshThread([&] { status = check(exportFile.c_str(), config.c_str(), setup.c_str(), "", &lines, &count); });
+    EXPECT_EQ(status, 1);
+    ASSERT_GE(count, 3u);
+    EXPECT_EQ(std::string(lines[1]), "Problems:");
+    EXPECT_EQ(
+        std::string(lines[2]).rfind("  The export settings (setup string) are not valid. OBJECT_TYPE is \"Item\"", 0),
+        0u);
+    sheetforge_lines owned{lines, count};
+    release(&owned);
+    EXPECT_FALSE(fs::exists(m_exportDir / "ExportExcel.log"));
 }
 
 }  // namespace

@@ -7,8 +7,12 @@
 #include "AppFolders.hpp"
 #include "RunState.hpp"
 #include "MessageCatalogue.hpp"
+#include "RuntimeError.hpp"
+#include "SheetWriter.hpp"
+#include "Trap.hpp"
 #include "sheetforge.hpp"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,69 +77,94 @@ struct RejectionCase {
 std::string Same(std::string text) { return text; }
 
 const std::string kOk = SetupString("STRUCTURE", "Part");
-const char* const kSetupError = "Setup string is not valid. <DT>";
-const char* const kIncomplete = "Configuration lacks a section. <DT>";
+// The catalogue text, then the detail sentence that names the cause.
+std::string SetupError(std::string_view detail) {
+    return "Setup string is not valid. " + std::string(detail) + " <DT>";
+}
+std::string Incomplete(std::string_view detail) {
+    return "Configuration lacks a section. " + std::string(detail) + " <DT>";
+}
+std::string NoSection(std::string_view path) {
+    return Incomplete("The configuration has no section " + std::string(path) +
+                      ", or it is empty; expected the section with its entries.");
+}
+const char* const kObjectNames = "expected one of the configured object names \"Part\", \"Document\" or \"Folder\".";
+const char* const kNoCaptions =
+    "The configuration section EXL_CAPTION_LBL has no caption entry (none with an ORDER above 0); expected at least "
+    "one.";
 
+// One row per case (the formatter would give each field a line of its own).
+// clang-format off
 const RejectionCase kRejections[] = {
     {"ConfigNameEmpty", Same, "", "{data}", kOk, {"INI FILE NAME IS EMPTY <DT>"}},
-    {"ConfigMissing", Same, "{tmp}/none.xml", "{data}", kOk, {"INI FILE {tmp}/none.xml WAS NOT FOUND <DT>"}},
-    {"ConfigIsADirectory", Same, "{tmp}", "{data}", kOk, {"INI FILE {tmp} WAS NOT FOUND <DT>"}},
+    {"ConfigMissing", Same, "{tmp}/none.xml", "{data}", kOk,
+     {"INI FILE {tmp}/none.xml WAS NOT FOUND The folder {tmp} holds no file of that name. <DT>"}},
+    {"ConfigIsADirectory", Same, "{tmp}", "{data}", kOk,
+     {"INI FILE {tmp} is a folder, not a file; expected the configuration file. <DT>"}},
     {"ExportNameEmpty", Same, "{cfg}", "", kOk, {"Export file name is empty. <DT>"}},
-    {"ExportMissing", Same, "{cfg}", "{tmp}/missing.xml", kOk, {"File {tmp}/missing.xml was not found <DT>"}},
-    {"ExportIsADirectory", Same, "{cfg}", "{tmp}/appdata", kOk, {"File {tmp}/appdata was not found <DT>"}},
-    {"SetupUnparsable", Same, "{cfg}", "{data}", "<EXCEL><SPACE_TYPE>A&B</SPACE_TYPE></EXCEL>", {kSetupError}},
-    {"SetupEmpty", Same, "{cfg}", "{data}", "", {kSetupError}},
-    {"SpaceTypeLowerCase", Same, "{cfg}", "{data}", SetupString("structure", "Part"), {kSetupError}},
-    {"SpaceTypeUnknown", Same, "{cfg}", "{data}", SetupString("TREE", "Part"), {kSetupError}},
-    {"SpaceTypeEmpty", Same, "{cfg}", "{data}", SetupString("", "Part"), {kSetupError}},
-    {"SpaceTypeMissing", Same, "{cfg}", "{data}", "<EXCEL><OBJECT_TYPE>Part</OBJECT_TYPE></EXCEL>", {kSetupError}},
-    {"ObjectTypeUnknown", Same, "{cfg}", "{data}", SetupString("STRUCTURE", "Widget"), {kSetupError}},
-    {"ObjectTypeWrongCase", Same, "{cfg}", "{data}", SetupString("STRUCTURE", "part"), {kSetupError}},
-    {"ObjectTypeMissing", Same, "{cfg}", "{data}", "<EXCEL><SPACE_TYPE>STRUCTURE</SPACE_TYPE></EXCEL>", {kSetupError}},
-    {"NoCaptionEntries", [](std::string t) { return Without(t, "<EXL_CAPTION_LBL>", "</EXL_CAPTION_LBL>"); },
-     "{cfg}", "{data}", kOk, {kSetupError}},
+    {"ExportMissing", Same, "{cfg}", "{tmp}/missing.xml", kOk,
+     {"File {tmp}/missing.xml was not found The folder {tmp} holds no file of that name. <DT>"}},
+    {"ExportIsADirectory", Same, "{cfg}", "{tmp}/appdata", kOk,
+     {"File {tmp}/appdata is a folder, not a file; expected the export data file. <DT>"}},
+    {"SetupUnparsable", Same, "{cfg}", "{data}", "<EXCEL><SPACE_TYPE>A&B</SPACE_TYPE></EXCEL>",
+     {SetupError(std::string("The setup string has no OBJECT_TYPE; ") + kObjectNames)}},
+    {"SetupEmpty", Same, "{cfg}", "{data}", "",
+     {SetupError("The setup string is not well-formed XML: No document element found at line 1, column 1; expected " "<EXCEL> with one element per field.")}},
+    {"SpaceTypeLowerCase", Same, "{cfg}", "{data}", SetupString("structure", "Part"),
+     {SetupError("SPACE_TYPE is \"structure\"; expected STRUCTURE or COLLECTION. It differs from \"STRUCTURE\" only " "in letter case; the names are compared exactly.")}},
+    {"SpaceTypeUnknown", Same, "{cfg}", "{data}", SetupString("TREE", "Part"),
+     {SetupError("SPACE_TYPE is \"TREE\"; expected STRUCTURE or COLLECTION.")}},
+    {"SpaceTypeEmpty", Same, "{cfg}", "{data}", SetupString("", "Part"),
+     {SetupError("SPACE_TYPE is empty; expected STRUCTURE or COLLECTION.")}},
+    {"SpaceTypeMissing", Same, "{cfg}", "{data}", "<EXCEL><OBJECT_TYPE>Part</OBJECT_TYPE></EXCEL>",
+     {SetupError("The setup string has no SPACE_TYPE; expected STRUCTURE or COLLECTION.")}},
+    {"ObjectTypeUnknown", Same, "{cfg}", "{data}", SetupString("STRUCTURE", "Widget"),
+     {SetupError(std::string("OBJECT_TYPE is \"Widget\"; ") + kObjectNames)}},
+    {"ObjectTypeWrongCase", Same, "{cfg}", "{data}", SetupString("STRUCTURE", "part"),
+     {SetupError(std::string("OBJECT_TYPE is \"part\"; ") + kObjectNames + " It differs from \"Part\" only in letter case; the names are compared exactly.")}},
+    {"ObjectTypeMissing", Same, "{cfg}", "{data}", "<EXCEL><SPACE_TYPE>STRUCTURE</SPACE_TYPE></EXCEL>",
+     {SetupError(std::string("The setup string has no OBJECT_TYPE; ") + kObjectNames)}},
+    {"NoCaptionEntries", [](std::string t) { return Without(t, "<EXL_CAPTION_LBL>", "</EXL_CAPTION_LBL>"); }, "{cfg}",
+     "{data}", kOk, {SetupError(kNoCaptions)}},
     {"CaptionEntriesWithoutOrder",
-     [](std::string t) {
-         return ReplacedAll(ReplacedAll(ReplacedAll(t, "<USER_NAME ORDER=\"1\">", "<USER_NAME>"),
-                                        "<PACKAGE_ID ORDER=\"2\">", "<PACKAGE_ID ORDER=\"0\">"),
-                            "<PROJECT_ID ORDER=\"3\">", "<PROJECT_ID>");
-     },
-     "{cfg}", "{data}", kOk, {kSetupError}},
-    {"NoCustomObjects", [](std::string t) { return Without(t, "<CUSTOM_OBJECTS>", "</CUSTOM_OBJECTS>"); },
-     "{cfg}", "{data}", kOk, {kSetupError}},
-    {"NoMessages", [](std::string t) { return Without(t, "<MESSAGES>", "</MESSAGES>"); }, "{cfg}",
-     "{tmp}/missing.xml", kOk, {"Resources was not initialized <DT>", "{tmp}/missing.xml <DT>"}},
-    {"ItemCaptionNodeMissing", [](std::string t) { return Without(t, "<ITEM_CAP_LBL>", "</ITEM_CAP_LBL>"); },
-     "{cfg}", "{data}", kOk, {kIncomplete}},
+     [](std::string t) { return ReplacedAll(ReplacedAll(ReplacedAll(t, "<USER_NAME ORDER=\"1\">", "<USER_NAME>"), "<PACKAGE_ID ORDER=\"2\">", "<PACKAGE_ID ORDER=\"0\">"), "<PROJECT_ID ORDER=\"3\">", "<PROJECT_ID>"); },
+     "{cfg}", "{data}", kOk, {SetupError(kNoCaptions)}},
+    {"NoCustomObjects", [](std::string t) { return Without(t, "<CUSTOM_OBJECTS>", "</CUSTOM_OBJECTS>"); }, "{cfg}",
+     "{data}", kOk,
+     {SetupError("OBJECT_TYPE is \"Part\"; the configuration names no object types (CUSTOM_OBJECTS/ITEM, DOC " "and FOLDER are missing or empty).")}},
+    {"NoMessages", [](std::string t) { return Without(t, "<MESSAGES>", "</MESSAGES>"); }, "{cfg}", "{tmp}/missing.xml",
+     kOk,
+     {"Resources was not initialized The configuration has no MESSAGES section: the built-in English texts stand in " "for the log messages, and without it the names of CUSTOM_OBJECTS and CUSTOM_FIELDS are not read either. <DT>", "File {tmp}/missing.xml was not found The folder {tmp} holds no file of that name. <DT>"}},
+    {"ItemCaptionNodeMissing", [](std::string t) { return Without(t, "<ITEM_CAP_LBL>", "</ITEM_CAP_LBL>"); }, "{cfg}",
+     "{data}", kOk, {NoSection("PROPERTY_LBL/ITEM_LBL/ITEM_CAP_LBL")}},
     {"FolderCaptionNodeMissingInItemRun",
      [](std::string t) { return Without(t, "<FOLDER_CAP_LBL>", "</FOLDER_CAP_LBL>"); }, "{cfg}", "{data}", kOk,
-     {kIncomplete}},
+     {NoSection("PROPERTY_LBL/FOLDER_LBL/FOLDER_CAP_LBL")}},
     {"FolderAttributesEmptyInItemRun",
-     [](std::string t) { return Replaced(t, "<OWNER ORDER=\"1\" FIELD=\"Owner\">Owner</OWNER></ATTRIBUTE_LIST_LBL></FOLDER_ATTR_LBL>",
-                                         "<OWNER ORDER=\"0\" FIELD=\"Owner\">Owner</OWNER></ATTRIBUTE_LIST_LBL></FOLDER_ATTR_LBL>"); },
-     "{cfg}", "{data}", kOk, {kIncomplete}},
+     [](std::string t) { return Replaced(t, "<OWNER ORDER=\"1\" FIELD=\"Owner\">Owner</OWNER></ATTRIBUTE_LIST_LBL></FOLDER_ATTR_LBL>", "<OWNER ORDER=\"0\" FIELD=\"Owner\">Owner</OWNER></ATTRIBUTE_LIST_LBL></FOLDER_ATTR_LBL>"); },
+     "{cfg}", "{data}", kOk,
+     {Incomplete("The section PROPERTY_LBL/FOLDER_LBL/FOLDER_ATTR_LBL/ATTRIBUTE_LIST_LBL has no entry with an " "ORDER above 0; expected at least one entry.")}},
     {"DatasetAttributesMissing", [](std::string t) { return Without(t, "<FILE_ATTR_LBL>", "</FILE_ATTR_LBL>"); },
-     "{cfg}", "{data}", SetupString("COLLECTION", "Document"), {kIncomplete}},
-    {"MainItemNodeMissing", [](std::string t) { return Without(t, "<ITEM><NUMBER ORDER=\"3\"", "</ITEM>"); },
-     "{cfg}", "{data}", kOk, {kIncomplete}},
+     "{cfg}", "{data}", SetupString("COLLECTION", "Document"),
+     {NoSection("PROPERTY_LBL/DOCUMENT_LBL/FILE_ATTR_LBL/ATTRIBUTE_LIST_LBL")}},
+    {"MainItemNodeMissing", [](std::string t) { return Without(t, "<ITEM><NUMBER ORDER=\"3\"", "</ITEM>"); }, "{cfg}",
+     "{data}", kOk, {NoSection("MAIN_LBL/ITEM")}},
     {"MainDocNodeMissing", [](std::string t) { return Without(t, "<DOC><TYPE", "</DOC>"); }, "{cfg}", "{data}",
-     SetupString("STRUCTURE", "Document"), {kIncomplete}},
+     SetupString("STRUCTURE", "Document"), {NoSection("MAIN_LBL/DOC")}},
     {"MainFolderNodeMissing", [](std::string t) { return Without(t, "<FOLDER><OWNER", "</FOLDER>"); }, "{cfg}",
-     "{data}", SetupString("COLLECTION", "Folder"), {kIncomplete}},
-    {"AlternateListMissing",
-     [](std::string t) { return Without(t, "<ALTERNATE_LIST_LBL>", "</ALTERNATE_LIST_LBL>"); }, "{cfg}", "{data}",
-     kOk, {kIncomplete}},
+     "{data}", SetupString("COLLECTION", "Folder"), {NoSection("MAIN_LBL/FOLDER")}},
+    {"AlternateListMissing", [](std::string t) { return Without(t, "<ALTERNATE_LIST_LBL>", "</ALTERNATE_LIST_LBL>"); },
+     "{cfg}", "{data}", kOk, {NoSection("PROPERTY_LBL/PART_LIST_LBL/ALTERNATE_LIST_LBL")}},
     {"VendorCaptionMissing", [](std::string t) { return Without(t, "<VND_CAP_LBL>", "</VND_CAP_LBL>"); }, "{cfg}",
-     "{data}", kOk, {kIncomplete}},
+     "{data}", kOk, {NoSection("PROPERTY_LBL/VND_LBL/VND_CAP_LBL")}},
     {"ManufacturerAttributesMissing", [](std::string t) { return Without(t, "<MNF_ATTR_LBL>", "</MNF_ATTR_LBL>"); },
-     "{cfg}", "{data}", kOk, {kIncomplete}},
+     "{cfg}", "{data}", kOk, {NoSection("PROPERTY_LBL/MNF_LBL/MNF_ATTR_LBL/ATTRIBUTE_LIST_LBL")}},
     {"AttributeEntryWithoutField",
      [](std::string t) { return Replaced(t, "<UOM ORDER=\"1\" FIELD=\"UOM\">", "<UOM ORDER=\"1\">"); }, "{cfg}",
      "{data}", kOk,
-     {"Run error: Object required: entry UOM has no FIELD attribute 424 <DT> in "
-      "Sheetforge:clsExportExcel[FillAttrLabelArray]",
-      kIncomplete}},
+     {"Run error: Object required: entry UOM has no FIELD attribute 424 <DT> in " "Sheetforge:clsExportExcel[FillAttrLabelArray]", Incomplete("The section PROPERTY_LBL/ITEM_LBL/ITEM_ATTR_LBL/ATTRIBUTE_LIST_LBL could not be read: Object " "required: entry UOM has no FIELD attribute.")}},
 };
+// clang-format on
 
 void PrintTo(const RejectionCase& c, std::ostream* os) { *os << c.name; }
 
@@ -166,7 +195,10 @@ TEST_F(RunFixture, UnparsableConfigurationLogsTheReadersTextAsARawLine) {
     EXPECT_FALSE(RunExport(m_data.string(), m_config.string(), kOk));
     std::vector<std::string> lines = Log();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(<DT> IniDoc Load Parse error: .+ On Line: 3 At Position: \d+)")))
+    EXPECT_TRUE(std::regex_match(
+        lines[0],
+        std::regex(R"(<DT> IniDoc Load Parse error: .+ On Line: 3 At Position: (\d+) )"
+                   R"(The configuration file \{tmp\}/config.xml is not well-formed XML at line 3, column \1\.)")))
         << lines[0];
 }
 
@@ -387,14 +419,22 @@ TEST_F(RunFixture, TwoRunsInARowUseTheirOwnLogMessagesAndTables) {
     EXPECT_EQ(ThisRun().context.spaceType, SpaceType::Collection);
     EXPECT_TRUE(ThisRun().captions.captionRows.IsEmpty());
 
-    // A configuration without MESSAGES keeps the earlier texts.
+    // A configuration without MESSAGES gets the built-in texts, never the
+    // earlier run's.
     WriteFile(german, Without(kBaseConfig, "<MESSAGES>", "</MESSAGES>"));
     EXPECT_FALSE(RunExport((m_tmp.Path() / "gone.xml").string(), german.string(), kOk));
-    EXPECT_EQ(Log(), (std::vector<std::string>{"File {tmp}/gone.xml was not found <DT>"}));
+    const std::string gone = "{tmp}/gone.xml was not found The folder {tmp} holds no file of that name. <DT>";
+    EXPECT_EQ(Log(), (std::vector<std::string>{"File " + gone}));
     std::vector<std::string> second = LogLines(otherExport / "ExportExcel.log");
     for (std::string& line : second) line = ReplacedAll(line, m_tmp.Str(), "{tmp}");
-    EXPECT_EQ(second, (std::vector<std::string>{"Abschnitt fehlt. <DT>", "Resources was not initialized <DT>",
-                                                "Datei {tmp}/gone.xml nicht gefunden <DT>"}));
+    EXPECT_EQ(second,
+              (std::vector<std::string>{
+                  "Abschnitt fehlt. The configuration has no section PROPERTY_LBL/ITEM_LBL/ITEM_CAP_LBL, or it is "
+                  "empty; expected the section with its entries. <DT>",
+                  "Resources was not initialized The configuration has no MESSAGES section: the built-in English texts "
+                  "stand in for the log messages, and without it the names of CUSTOM_OBJECTS and CUSTOM_FIELDS are "
+                  "not read either. <DT>",
+                  "File " + gone}));
 }
 
 TEST_F(RunFixture, RunsOnTwoThreadsNeverSeeEachOthersState) {
@@ -434,8 +474,12 @@ TEST_F(RunFixture, RunsOnTwoThreadsNeverSeeEachOthersState) {
     std::vector<std::string> lines = Log();
     ASSERT_EQ(lines.size(), 4u * kRuns);
     for (const std::string& line : lines) {
-        const bool bA = line == "A: {tmp}/A-missing.xml was not found <DT>" || line == "A lacks a section. <DT>";
-        const bool bB = line == "B: {tmp}/B-missing.xml was not found <DT>" || line == "B lacks a section. <DT>";
+        const std::string notFound = " was not found The folder {tmp} holds no file of that name. <DT>";
+        const std::string lacks =
+            " lacks a section. The configuration has no section PROPERTY_LBL/ITEM_LBL/ITEM_CAP_LBL, "
+            "or it is empty; expected the section with its entries. <DT>";
+        const bool bA = line == "A: {tmp}/A-missing.xml" + notFound || line == "A" + lacks;
+        const bool bB = line == "B: {tmp}/B-missing.xml" + notFound || line == "B" + lacks;
         EXPECT_TRUE(bA || bB) << line;
     }
 }
@@ -506,36 +550,174 @@ TEST_F(Build, AnOldWorkbookIsReplacedOnlyWhenThereIsSomethingToBuild) {
 
 // The workbook path is compared with the run's input files by file
 // identity: a link to the export or the configuration counts as that file.
+// The inputs carry the workbook's extension, the only way a workbook path
+// can name them.
 TEST_F(Build, AWorkbookNeverReplacesAnInputFile) {
-    fs::create_symlink(m_config, m_tmp.Path() / "cfglink.xml");
-    fs::create_hard_link(m_data, m_tmp.Path() / "datahard.xml");
+    const fs::path data = m_tmp.Path() / "data.xlsx";
+    const fs::path config = m_tmp.Path() / "config.xlsx";
+    fs::copy_file(m_data, data);
+    fs::copy_file(m_config, config);
+    fs::create_symlink(config, m_tmp.Path() / "cfglink.xlsx");
+    fs::create_hard_link(data, m_tmp.Path() / "datahard.xlsx");
     struct Case {
         const char* name;
-        const char* package;  // names the workbook, with the extension .xml
+        const char* package;  // names the workbook, with the extension .xlsx
         const char* input;    // the input file it would replace, in the entry
     };
     const Case cases[] = {
-        {"the export file itself (empty caption value)", "", "{tmp}/data.xml"},
-        {"the configuration file", "config", "{tmp}/config.xml"},
-        {"a symbolic link to the configuration", "cfglink", "{tmp}/config.xml"},
-        {"a hard link to the export file", "datahard", "{tmp}/data.xml"},
+        {"the export file itself (empty caption value)", "", "{tmp}/data.xlsx"},
+        {"the configuration file", "config", "{tmp}/config.xlsx"},
+        {"a symbolic link to the configuration", "cfglink", "{tmp}/config.xlsx"},
+        {"a hard link to the export file", "datahard", "{tmp}/data.xlsx"},
     };
-    const std::string dataText = ReadFile(m_data);
-    const std::string configText = ReadFile(m_config);
+    const std::string dataText = ReadFile(data);
+    const std::string configText = ReadFile(config);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(m_log);
         ResetRunState();
-        EXPECT_FALSE(RunExport(m_data.string(), m_config.string(), SetupString("COLLECTION", "Part", c.package),
-                               ".xml"));
-        EXPECT_EQ(ReadFile(m_data), dataText);
-        EXPECT_EQ(ReadFile(m_config), configText);
-        const std::string workbookText = std::string("{tmp}/") + (*c.package ? c.package : "data") + ".xml";
+        EXPECT_FALSE(RunExport(data.string(), config.string(), SetupString("COLLECTION", "Part", c.package), ".xlsx"));
+        EXPECT_EQ(ReadFile(data), dataText);
+        EXPECT_EQ(ReadFile(config), configText);
+        const std::string workbookText = std::string("{tmp}/") + (*c.package ? c.package : "data") + ".xlsx";
         EXPECT_EQ(Log(), (std::vector<std::string>{"Run error: Permission denied: the workbook " + workbookText +
                                                    " would replace the input file " + c.input + " 70 <DT> in "
                                                    "Sheetforge:clsExportExcel[BuildExcel]"}));
     }
-    EXPECT_TRUE(fs::is_symlink(m_tmp.Path() / "cfglink.xml"));
+    EXPECT_TRUE(fs::is_symlink(m_tmp.Path() / "cfglink.xlsx"));
+}
+
+}  // namespace
+}  // namespace sheetforge::test
+
+namespace sheetforge::test {
+namespace {
+
+// A loss repeated block after block is logged ten times, then counted in
+// one entry that names the last object (here: cell) concerned.
+TEST_F(Build, ManyCutTextsAreCountedAfterTheFirstTen) {
+    const std::string longText(33'000, 'u');
+    std::string data = "<Root_Element>";
+    for (int i = 1; i <= 12; ++i)
+        data += "<Part Number=\"P" + std::to_string(i) + "\" Revision=\"A\" UOM=\"" + longText + "\"/>";
+    WriteFile(m_data, data + "</Root_Element>");
+    EXPECT_TRUE(RunExport(m_data.string(), m_config.string(), SetupString("COLLECTION", "Part"), ".xlsx"));
+    const std::vector<std::string> lines = Log();
+    ASSERT_EQ(lines.size(), 11u);
+    const std::regex single(R"(The text of cell B\d+ has 33000 characters; the workbook holds its first 32767\. <DT>)");
+    for (std::size_t i = 0; i < 10; ++i) EXPECT_TRUE(std::regex_match(lines[i], single)) << lines[i];
+    EXPECT_TRUE(std::regex_match(lines[10], std::regex(R"(2 further entries like the 10 above were not logged one by )"
+                                                       R"(one: texts cut to 32767 characters; the last concerned )"
+                                                       R"(cell B\d+\. <DT>)")))
+        << lines[10];
+}
+
+TEST(WorkbookExtension, NamesTheFormatInAnyCase) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", ".xls"},       {".xls", ".xls"},   {".XLS", ".xls"},    {"xls", ".xls"},
+        {".xlsx", ".xlsx"}, {"XLSX", ".xlsx"},  {".XlsX", ".xlsx"},  {".csv", nullptr},
+        {"xml", nullptr},   {"..xls", nullptr}, {" .xlsx", nullptr}, {".xlsx ", nullptr},
+    };
+    for (auto [requested, expected] : cases) {
+        SCOPED_TRACE(requested);
+        const std::optional<std::string> extension = RunController::WorkbookExtension(requested);
+        if (expected)
+            EXPECT_EQ(extension, std::optional<std::string>(expected));
+        else
+            EXPECT_EQ(extension, std::nullopt);
+    }
+}
+
+// A message the configuration lacks gets the built-in text, never the one
+// an earlier run on the thread read.
+TEST_F(RunFixture, AMissingMessageGetsTheBuiltInTextNotTheEarlierRuns) {
+    WriteFile(m_config, Replaced(kBaseConfig, "Setup string is not valid.", "Einstellungen ungueltig."));
+    EXPECT_FALSE(RunExport(m_data.string(), m_config.string(), SetupString("STRUCTURE", "Widget")));
+    WriteFile(m_config, Without(kBaseConfig, "<MSG_SETUP_STRING_ERROR>", "</MSG_SETUP_STRING_ERROR>"));
+    EXPECT_FALSE(RunExport(m_data.string(), m_config.string(), SetupString("STRUCTURE", "Widget")));
+    const std::string detail =
+        "OBJECT_TYPE is \"Widget\"; expected one of the configured object names \"Part\", "
+        "\"Document\" or \"Folder\". <DT>";
+    EXPECT_EQ(Log(), (std::vector<std::string>{
+                         "Einstellungen ungueltig. " + detail,
+                         "The export settings (setup string) are not valid. (built-in text: the configuration has no "
+                         "MESSAGES/MSG_SETUP_STRING_ERROR) " +
+                             detail}));
+}
+
+}  // namespace
+}  // namespace sheetforge::test
+
+namespace sheetforge::test {
+namespace {
+
+// Blocks past the sheet's last row and links past its last link: ten entries
+// each, then one that counts the rest and names the last object concerned.
+TEST_F(RunFixture, RowsAndLinksPastTheLimitsAreCountedAfterTheFirstTen) {
+    ThisRun().context.logFile = m_log.string();
+    ThisRun().context.objectKind = ObjectKind::Item;
+    ThisRun().names.item = "Part";
+    ThisRun().records.items.resize(15);
+    for (long i = 0; i < 15; ++i) {
+        ThisRun().records.items[static_cast<std::size_t>(i)].caption.captionA = "P" + std::to_string(i);
+        ThisRun().records.items[static_cast<std::size_t>(i)].caption.captionC = "A";
+    }
+    for (long i = 0; i < 15; ++i) {
+        ThisRun().context.writingIndex = i;
+        Trap("clsBldExcel", "FillItemDetail", [] {
+            automation::Raise(automation::kSpreadsheetFailed,
+                              "row 1048577, column 1 lies outside the sheet (1048576 rows x 16384 columns)");
+        });
+        if (i < 11)
+            Trap("clsBldExcel", "FillFiles", [] {
+                automation::Raise(automation::kSpreadsheetFailed, "a worksheet holds at most 65530 hyperlinks");
+            });
+    }
+    SheetWriter::LogLossTotals();
+    const std::vector<std::string> lines = Log();
+    ASSERT_EQ(lines.size(), 22u);
+    EXPECT_EQ(
+        lines[0],
+        "Application-defined or object-defined error: row 1048577, column 1 lies outside the sheet (1048576 rows x "
+        "16384 columns) 1004 <DT> in Sheetforge:clsBldExcel[FillItemDetail]");
+    EXPECT_EQ(lines[20],
+              "5 further entries like the 10 above were not logged one by one: rows past the sheet's last "
+              "row (1048576); the last concerned Part P14 A. <DT>");
+    EXPECT_EQ(lines[21],
+              "1 further entry like the 10 above was not logged on its own: links past the sheet's last "
+              "allowed link (65530); the last concerned Part P10 A. <DT>");
+}
+
+}  // namespace
+}  // namespace sheetforge::test
+
+namespace sheetforge::test {
+namespace {
+
+// A path that names something other than a file is called what it is, for
+// the export as for the configuration; neither is ever opened.
+TEST_F(RunFixture, APathThatIsNoFileIsCalledWhatItIs) {
+    const fs::path fifo = m_tmp.Path() / "pipe.xml";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string data, config;
+        std::string entry;
+    };
+    const Case cases[] = {
+        {fifo.string(), m_config.string(),
+         "File {tmp}/pipe.xml is a FIFO (named pipe), not a file; expected the export data file. <DT>"},
+        {"/dev/null", m_config.string(), "File /dev/null is a device, not a file; expected the export data file. <DT>"},
+        {m_data.string(), fifo.string(),
+         "INI FILE {tmp}/pipe.xml is a FIFO (named pipe), not a file; expected the configuration file. <DT>"},
+        {m_data.string(), "/dev/null",
+         "INI FILE /dev/null is a device, not a file; expected the configuration file. <DT>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        fs::remove(m_log);
+        EXPECT_FALSE(RunExport(c.data, c.config, kOk));
+        EXPECT_EQ(Log(), std::vector<std::string>{c.entry});
+    }
 }
 
 }  // namespace

@@ -57,10 +57,13 @@ sheetforge::XmlNode::SelectSingleNode(std::basic_string_view<char, std::char_tra
 sheetforge::XmlNode::SourceOffset() const
 sheetforge::XmlNode::Text[abi:cxx11]() const
 automation_create_object
+sheetforge_check
 sheetforge_free_lines
 sheetforge_parse_main
 sheetforge_parse_main_logged
 sheetforge_remove_temporary_files
+sheetforge_set_log_file
+sheetforge_set_output_file
 sheetforge_set_progress_observer
 sheetforge_version
 sheetforge_workbook_file
