@@ -5,6 +5,7 @@
 
 #include "RuntimeError.hpp"
 #include "SheetLimits.hpp"
+#include "SheetModel.hpp"
 #include "RunState.hpp"
 #include "RunLog.hpp"
 #include "Progress.hpp"
