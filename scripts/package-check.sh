@@ -118,7 +118,14 @@ if [[ $(id -u) -eq 0 ]]; then
   as_user=(runuser -u nobody --)
   chown -R nobody "$work"
 fi
-run() { (cd "$work" && "${as_user[@]}" env -u LD_LIBRARY_PATH APPDATA="$work/appdata" HOME="$work" "$@"); }
+# A user without any Corvane folder: the engine makes one in the user's data
+# folder (~/.local/share) and writes nothing inside the installation.
+run() {
+  (cd "$work" && "${as_user[@]}" env -u LD_LIBRARY_PATH -u APPDATA -u XDG_DATA_HOME -u ALLUSERSPROFILE \
+    XDG_DATA_DIRS="$work/no-all-users" HOME="$work" "$@")
+}
+user_log="$work/.local/share/Corvane/Addin Modules/Bundlery/Export/ExportExcel.log"
+touch "$work/.installed"
 
 examples=/usr/share/doc/gridmint/examples
 run cp "$examples/item-structure.xml" "$work/"
@@ -127,6 +134,12 @@ workbook=$(run /usr/bin/gridmint "$work/item-structure.xml;$examples/config.xml;
 [[ "$workbook" == "$work/PKG-1001.xls" ]] || fail "the installed gridmint printed '$workbook', not the workbook's path"
 run /usr/bin/python3 -c 'import sys, xlrd; assert xlrd.open_workbook(sys.argv[1]).sheet_by_index(0).nrows > 10' "$workbook" ||
   fail "the workbook does not read back"
+# A failed run logs into the user's data folder, never below /usr.
+! run /usr/bin/gridmint "$work/item-structure.xml;$examples/config.xml;jdoe;PKG-1001;PRJ-7;STRUCTURE;Item;S" \
+  >/dev/null 2>&1 || fail "the installed gridmint accepted an unknown object type"
+grep -q 'OBJECT_TYPE is "Item"' "$user_log" || fail "the failed run's entry is not in $user_log"
+written=$(find /usr -newer "$work/.installed" ! -type d 2>/dev/null | head -n 5)
+[[ -z "$written" ]] || fail "the runs wrote inside the installation: $written"
 
 # The consumers, built from the installed development package only: the C
 # program with pkg-config, the C++ programs with pkg-config and with the CMake
