@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -258,7 +259,12 @@ TEST(SaveFault, FewerThreadsThanPlannedGiveTheSameWorkbook) {
         // Without the export-date caption the sheets of two runs are identical.
         const std::string config = folder.Config({{"<SETUP_NAME ORDER=\"4\">Export date</SETUP_NAME>", ""}});
         prefix.insert(prefix.end(), {PARSE_MAIN, exportPath.string(), config, SetupString(Collection()), ".xlsx"});
-        return testsupport::RunProgram(prefix, {{"APPDATA", folder.AppData().string()}, {"SHEETFORGE_SAVE_THREADS", "8"}});
+        std::map<std::string, std::string> env{{"APPDATA", folder.AppData().string()},
+                                               {"SHEETFORGE_SAVE_THREADS", "8"}};
+        // LeakSanitizer needs a thread of its own at exit, which a process
+        // limit refuses: the leak check is the sanitizer run's other tests' job.
+        if (UnderSanitizer()) env["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1";
+        return testsupport::RunProgram(prefix, env);
     };
     ExportFolder reference;
     const testsupport::ProgramOutcome full = run(reference, WriteParts(reference, 3000), {});

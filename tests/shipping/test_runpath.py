@@ -115,6 +115,11 @@ class SearchPaths(unittest.TestCase):
                 (start / name).write_bytes((start / PLANTED[0]).read_bytes())
             (start / "item-structure.xml").write_bytes((EXAMPLES / "item-structure.xml").read_bytes())
             env = {k: v for k, v in os.environ.items() if k != "LD_LIBRARY_PATH"}
+            if os.environ.get("SHEETFORGE_SANITIZE") == "ON":
+                # The sanitizers' dlopen searches with its own RPATH, not
+                # gridmint's: the engine's folder is named (never the start folder).
+                engine = next(gridmint.parent.parent.glob("lib*/libsheetforge.so.1"), gridmint.parent / "x")
+                env["LD_LIBRARY_PATH"] = str(engine.parent)
             env.update(APPDATA=str(Path(tmp) / "appdata"), LD_DEBUG="libs", LD_DEBUG_OUTPUT=str(Path(tmp) / "loader"))
             run = subprocess.run([str(gridmint), f"item-structure.xml;{EXAMPLES}/config.xml;jdoe;PKG-1;P;STRUCTURE;Part;S"],
                                  cwd=start, env=env, capture_output=True, text=True)
