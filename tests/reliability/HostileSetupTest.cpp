@@ -74,7 +74,9 @@ TEST_P(HostileSetup, BuildsOrRefusesCleanly) {
     for (const auto& entry : fs::directory_iterator(folder.Path()))
         if (entry.path().extension() == ".xlsx") books.push_back(entry.path());
     ASSERT_EQ(books.size(), 1u);
-    if (!c.bookName.empty()) EXPECT_EQ(books.front().filename().string(), c.bookName);
+    if (!c.bookName.empty()) {
+        EXPECT_EQ(books.front().filename().string(), c.bookName);
+    }
     const WorkbookContent book = ReadWorkbook(books.front());
     ASSERT_TRUE(book.complete) << book.failure;
     // The export date stands in for the setup name; the other fields show
