@@ -16,7 +16,7 @@
 #include <tuple>
 
 #include "RuntimeError.hpp"
-#include "SheetModel.hpp"
+#include "BookModel.hpp"
 #include "TempFolder.hpp"
 #include "Workbook.hpp"
 #include "XlsxFixtures.hpp"

@@ -5,6 +5,7 @@
 #include "Utf8.hpp"
 
 #include "AtomicFile.hpp"
+#include "BookModel.hpp"
 #include "CellAddress.hpp"
 #include "RuntimeError.hpp"
 #include "SheetModel.hpp"
@@ -18,16 +19,17 @@
 namespace sheetforge::xl {
 
 Workbook::Workbook() : m_model(std::make_unique<BookModel>()) {
-    m_model->sheets.push_back(std::make_unique<Worksheet>("Sheet1"));
+    m_model->sheets.push_back(std::make_unique<SheetModel>("Sheet1"));
+    m_sheets.push_back(std::make_unique<Worksheet>(*m_model->sheets.back()));
 }
 
 Workbook::~Workbook() = default;
 
 Worksheet& Workbook::Worksheets(long index) {
-    if (index < 1 || index > static_cast<long>(m_model->sheets.size())) {
+    if (index < 1 || index > static_cast<long>(m_sheets.size())) {
         automation::Raise(automation::kSubscriptOutOfRange, "no worksheet " + std::to_string(index));
     }
-    return *m_model->sheets[static_cast<std::size_t>(index - 1)];
+    return *m_sheets[static_cast<std::size_t>(index - 1)];
 }
 
 SaveReport Workbook::SaveAs(std::string_view fileName, long /*accessMode*/) {
@@ -90,7 +92,7 @@ SaveReport Workbook::Save(const RowsSavedObserver& onRowsSaved) {
         if (report.whyNotLegacy.empty()) report.format = SaveReport::Format::Xls;
     }
     for (const auto& sheet : m_model->sheets) {
-        std::vector<SaveReport::CutText> cut = CutTexts(sheet->Model());
+        std::vector<SaveReport::CutText> cut = CutTexts(*sheet);
         report.cutTexts.insert(report.cutTexts.end(), cut.begin(), cut.end());
     }
     // The serialiser hears the observer through the model, for this save only.

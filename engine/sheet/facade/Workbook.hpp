@@ -13,6 +13,10 @@
 
 namespace sheetforge::xl {
 
+// The data behind a workbook (its sheets' models, its file); the serialisers
+// read it.
+struct BookModel;
+
 // What a save wrote: the file format chosen, and why a legacy (.xls) name got
 // Office Open XML instead ("" when the format is the one the name asks for).
 struct SaveReport {
@@ -59,6 +63,7 @@ public:
 
 private:
     std::unique_ptr<BookModel> m_model;
+    std::vector<std::unique_ptr<Worksheet>> m_sheets;  // one per model sheet, in order
 };
 
 class Application {

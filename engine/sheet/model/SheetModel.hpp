@@ -14,7 +14,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <cstdint>
 #include <optional>
@@ -24,8 +23,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Area.hpp"
 #include "BlockPool.hpp"
-#include "Spreadsheet.hpp"
+#include "SheetLimits.hpp"
+#include "XlConstants.hpp"
 
 namespace sheetforge::xl {
 
@@ -337,16 +338,6 @@ private:
     std::vector<Hyperlink> m_links;
     std::unordered_map<std::uint64_t, std::size_t> m_linkByCell;
     PageSettings m_page;
-};
-
-// The data behind a workbook: its sheets and the file it is stored in.
-struct BookModel {
-    std::vector<std::unique_ptr<Worksheet>> sheets;  // one, "Sheet1"
-    std::string path;                                // "" until SaveAs
-    bool closed = false;
-    // Told by a serialiser, per batch of rows, how many rows of the sheet it
-    // has stored; empty when nobody watches the save.
-    std::function<void(long rowsSaved, long rowsTotal)> onRowsSaved;
 };
 
 template <class F>

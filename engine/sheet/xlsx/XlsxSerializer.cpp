@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "ParallelDeflate.hpp"
-#include "SheetModel.hpp"
+#include "BookModel.hpp"
 #include "StyleTable.hpp"
 #include "XlsxBookXml.hpp"
 #include "XlsxRowPlanner.hpp"
@@ -165,10 +165,10 @@ void AddSheetRelationshipPieces(ParallelDeflate& stream, std::span<const Hyperli
 
 void AddWorkbookPieces(ParallelDeflate& stream, const BookModel& book) {
     const bool hasNames = std::any_of(book.sheets.begin(), book.sheets.end(),
-                                      [](const auto& sheet) { return HasDefinedNames(sheet->Model()); });
+                                      [](const auto& sheet) { return HasDefinedNames(*sheet); });
     stream.Add([&book, hasNames](std::string& text) { AppendWorkbookHead(text, book, hasNames); });
     for (std::size_t sheet = 0; sheet < book.sheets.size(); ++sheet) {
-        const SheetModel& model = book.sheets[sheet]->Model();
+        const SheetModel& model = *book.sheets[sheet];
         const std::span<const DefinedName> names(model.Names());
         AddSlices(stream, names.size(), [names, sheet, &model](std::string& text, std::size_t first, std::size_t size) {
             AppendDefinedNames(text, names.subspan(first, size), sheet, model.Name());
@@ -197,7 +197,7 @@ XlsxSaveThreads WriteXlsx(const BookModel& book, const std::string& fileName) {
     package.SmallPart("xl/_rels/workbook.xml.rels", [sheets](std::string& text) { AppendWorkbookRelationships(text, sheets); });
     StyleTable styles;
     for (std::size_t sheet = 0; sheet < sheets; ++sheet) {
-        const SheetModel& model = book.sheets[sheet]->Model();
+        const SheetModel& model = *book.sheets[sheet];
         package.Part(
             SheetPartName(sheet, ""),
             [&](ParallelDeflate& stream) { AddSheetPieces(stream, batches, model, styles, sheet == 0, book.onRowsSaved); },
