@@ -3,6 +3,7 @@
 // uses (caption bars, label look-ups with defaults).
 #include "SheetWriter.hpp"
 
+#include "HostSaveSettings.hpp"
 #include "RuntimeError.hpp"
 #include "SheetLimits.hpp"
 #include "RunState.hpp"
@@ -21,7 +22,8 @@ namespace {
 xl::SaveReport SaveWatched(xl::Workbook& workbook) {
     ReportProgress(RunPhase::Saving, 0, 1);
     const xl::SaveReport report =
-        workbook.Save([](long savedNumber, long total) { ReportProgress(RunPhase::Saving, savedNumber, total); });
+        workbook.Save([](long savedNumber, long total) { ReportProgress(RunPhase::Saving, savedNumber, total); },
+                      {xl::HostSaveThreads()});
     ReportProgress(RunPhase::Saving, 1, 1);
     return report;
 }

@@ -62,6 +62,7 @@ sheetforge_parse_main
 sheetforge_parse_main_logged
 sheetforge_remove_temporary_files
 sheetforge_set_progress_observer
+sheetforge_set_save_threads
 sheetforge_version
 sheetforge_workbook_file
 LIST

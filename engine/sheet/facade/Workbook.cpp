@@ -79,9 +79,14 @@ std::string FewerThreadsNote(const XlsxSaveThreads& threads) {
     return "The workbook was compressed " + used + std::to_string(threads.asked) + ": " + threads.whyFewer + ".";
 }
 
+void NoteThreads(const XlsxSaveThreads& threads, SaveReport& report) {
+    report.plannedThreads = threads.asked;
+    report.fewerThreads = FewerThreadsNote(threads);
+}
+
 }  // namespace
 
-SaveReport Workbook::Save(const RowsSavedObserver& onRowsSaved) {
+SaveReport Workbook::Save(const RowsSavedObserver& onRowsSaved, const SaveOptions& options) {
     if (m_model->closed) automation::Raise(automation::kSpreadsheetFailed, "the workbook is closed");
     if (m_model->path.empty()) automation::Raise(automation::kSpreadsheetFailed, "the workbook has no file name yet");
     // A legacy name gets a legacy file when the sheet fits its limits;
@@ -105,7 +110,7 @@ SaveReport Workbook::Save(const RowsSavedObserver& onRowsSaved) {
         if (report.format == SaveReport::Format::Xls)
             SaveXlsWorkbook(*m_model, temporary);
         else
-            report.fewerThreads = FewerThreadsNote(WriteXlsx(*m_model, temporary));
+            NoteThreads(WriteXlsx(*m_model, temporary, options), report);
     });
     return report;
 }

@@ -35,9 +35,9 @@ constexpr std::size_t kEntriesPerPiece = 4096;
 // and stored raw.
 class PackageWriter {
 public:
-    explicit PackageWriter(const std::string& fileName)
+    PackageWriter(const std::string& fileName, const SaveOptions& options)
         : m_zip(fileName),
-          m_stream(kDeflateLevel, CompressionThreads(),
+          m_stream(kDeflateLevel, CompressionThreads(options.maxThreads),
                    [this](std::string_view bytes) { m_zip.WriteDeflated(bytes); }) {}
 
     // addPieces(stream) gives the part's pieces in order; bound is at least
@@ -185,9 +185,9 @@ std::string SheetPartName(std::size_t sheet, std::string_view folder) {
 
 }  // namespace
 
-XlsxSaveThreads WriteXlsx(const BookModel& book, const std::string& fileName) {
+XlsxSaveThreads WriteXlsx(const BookModel& book, const std::string& fileName, const SaveOptions& options) {
     BatchPool batches;  // outlives the pieces that hold its batches
-    PackageWriter package(fileName);
+    PackageWriter package(fileName, options);
     const std::size_t sheets = book.sheets.size();
     package.SmallPart("[Content_Types].xml", [sheets](std::string& text) { AppendContentTypes(text, sheets); });
     package.SmallPart("_rels/.rels", AppendPackageRelationships);
