@@ -188,9 +188,8 @@ std::optional<long> SaveThreadsFromEnvironment() {
     const char* setting = std::getenv("SHEETFORGE_SAVE_THREADS");
     if (!setting) return std::nullopt;
     char* end = nullptr;
-    errno = 0;
-    const long threads = std::strtol(setting, &end, 10);
-    if (end == setting || *end != '\0' || errno == ERANGE) return std::nullopt;
+    const long threads = std::strtol(setting, &end, 10);  // out of range: the nearest long
+    if (end == setting || *end != '\0') return std::nullopt;
     return threads;
 }
 
