@@ -30,7 +30,8 @@ TEST(XlsxSheetXml, TheLargestRowsFitTheRoomMadeForThem) {
         PlannedRow row;
         std::vector<PlannedCell> cells;
     };
-    const PlannedRow largest{kMaxRows, true, kLargestStyle, 0.1 + 0.2, true, 0, 0};
+    // The longest decimal a height is written as (16 significant digits).
+    const PlannedRow largest{kMaxRows, true, kLargestStyle, -1.234567890123457e-300, true, 0, 0};
     const PlannedRow hidden{kMaxRows, true, kLargestStyle, 0, true, 0, 0};
     const Case cases[] = {
         {"a row without cells", largest, {}},
