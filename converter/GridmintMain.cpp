@@ -23,10 +23,12 @@
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -179,9 +181,25 @@ int WriteToStandardOutput(const std::string& text) {
     return errno ? errno : EIO;
 }
 
-// The settings the options give for the following call; without the
-// options the engine's defaults stand.
+// SHEETFORGE_SAVE_THREADS when it holds a whole number: at most that many
+// threads compress the save (0 or less: as many as the processors allow).
+// Any other text is ignored.
+std::optional<long> SaveThreadsFromEnvironment() {
+    const char* setting = std::getenv("SHEETFORGE_SAVE_THREADS");
+    if (!setting) return std::nullopt;
+    char* end = nullptr;
+    const long threads = std::strtol(setting, &end, 10);  // out of range: the nearest long
+    if (end == setting || *end != '\0') return std::nullopt;
+    return threads;
+}
+
+// The settings the options and the environment give for the following
+// call; without them the engine's defaults stand.
 void ApplyHostSettings(automation::DispatchObject& engineObject, const CommandLine& line) {
+    if (const std::optional<long> threads = SaveThreadsFromEnvironment()) {
+        std::vector<Variant> count{Variant(*threads)};
+        engineObject.Invoke("SetSaveThreads", count);
+    }
     if (line.logFile) {
         std::vector<Variant> path{Variant(*line.logFile)};
         engineObject.Invoke("SetLogFile", path);

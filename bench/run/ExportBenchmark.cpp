@@ -35,7 +35,7 @@
 #include "TargetList.hpp"
 #include "ZlibFloor.hpp"
 
-#include "SheetModel.hpp"
+#include "BookModel.hpp"
 #include "Workbook.hpp"
 #include "XlsSerializer.hpp"
 
@@ -269,10 +269,10 @@ int Measure(const Options& options) {
                 out["cells"] = std::to_string(sheetforge::bench::NonEmptyCells(book));
                 out["sheets"] = std::to_string(book.sheets.size());
                 long rows = 0, names = 0, links = 0;
-                for (const auto& worksheet : book.sheets) {
-                    rows += worksheet->Model().LastRow();
-                    names += static_cast<long>(worksheet->Model().Names().size());
-                    links += static_cast<long>(worksheet->Model().Hyperlinks().size());
+                for (const auto& sheet : book.sheets) {
+                    rows += sheet->LastRow();
+                    names += static_cast<long>(sheet->Names().size());
+                    links += static_cast<long>(sheet->Hyperlinks().size());
                 }
                 out["rows"] = std::to_string(rows);
                 out["names"] = std::to_string(names);

@@ -1,6 +1,6 @@
 #include "ExportRun.hpp"
 
-#include "SheetModel.hpp"
+#include "BookModel.hpp"
 #include "SheetWriter.hpp"
 #include "RunController.hpp"
 #include "RunState.hpp"
@@ -63,8 +63,8 @@ long PeakResidentKb() {
 
 long NonEmptyCells(const xl::BookModel& book) {
     long cells = 0;
-    for (const auto& worksheet : book.sheets) {
-        const xl::SheetModel& sheet = worksheet->Model();
+    for (const auto& stored : book.sheets) {
+        const xl::SheetModel& sheet = *stored;
         for (long row = 1; row <= sheet.LastRow(); ++row) {
             sheet.ForEachCell(row, [&](long, const xl::CellValue& value, const xl::CellFormat&) {
                 cells += value.kind != xl::CellValue::Kind::Empty;
@@ -129,7 +129,7 @@ PhaseTimes ExportRun::Phases(const std::string& workbookPath, bool save, const B
 
 const xl::SheetModel* ExportRun::Sheet() const {
     if (!m_book || m_book->Model().sheets.empty()) return nullptr;
-    return &m_book->Model().sheets.front()->Model();
+    return m_book->Model().sheets.front().get();
 }
 
 void ExportRun::Release() {

@@ -112,6 +112,12 @@ SHEETFORGE_API const char* sheetforge_workbook_file(void);
 /* The engine's version, "major.minor.patch". */
 SHEETFORGE_API const char* sheetforge_version(void);
 
+/* At most `threads` threads compress every later Office Open XML save of the
+ * process, beside the saving thread; 0 (the default) or less: as many as the
+ * processors the process may run on allow. The workbook's bytes are the same
+ * whatever the number. */
+SHEETFORGE_API void sheetforge_set_save_threads(int threads);
+
 /* Progress of the runs on this thread. The observer is called on the running
  * thread whenever the phase or its percentage (0 to 100) changes; the phases
  * come in this order: "reading" (the export file), "building" (the sheet),

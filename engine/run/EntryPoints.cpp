@@ -3,6 +3,7 @@
 // and the C interface of the export.
 #include "DispatchObject.hpp"
 #include "DispatchTable.hpp"
+#include "HostSaveSettings.hpp"
 #include "RuntimeError.hpp"
 #include "TemporaryFiles.hpp"
 #include "ConfigurationDispatch.hpp"
@@ -11,6 +12,8 @@
 #include "Progress.hpp"
 #include "sheetforge.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -24,6 +27,14 @@ namespace {
 using automation::Variant;
 
 constexpr const char* kVersion = SHEETFORGE_VERSION;
+// More compressing threads than this are never asked for.
+constexpr std::int64_t kMostSaveThreads = 1024;
+
+// The host's thread count for the saves: 0 or less, as many as the
+// processors allow.
+void SetSaveThreads(std::int64_t threads) {
+    sheetforge::xl::SetHostSaveThreads(static_cast<unsigned>(std::clamp<std::int64_t>(threads, 0, kMostSaveThreads)));
+}
 
 // Progress passed on by name: the observer's Progress(phase, percent).
 sheetforge::ProgressObserver ByNameObserver(std::shared_ptr<automation::DispatchObject> observerObject) {
@@ -55,9 +66,10 @@ private:
 // WorkbookFile (the log and the workbook of the last run on this thread, so
 // a caller can point its user to them), LoggedLines (the lines that run
 // appended to the log, an array of texts, so a caller can show why a run
-// failed or what it noted), Version, and SetProgressObserver: an object (or
+// failed or what it noted), Version, SetProgressObserver: an object (or
 // Empty to remove it) whose Progress(phase, percent) each later ParseMain of
-// this object calls.
+// this object calls, and SetSaveThreads(n): at most n threads compress every
+// later save of the process (0: as many as the processors allow).
 class iclsExportExcelDispatch final : public automation::DispatchObject {
 public:
     Variant Invoke(std::string_view name, automation::Args args) override;
@@ -68,7 +80,7 @@ public:
 
 using Self = iclsExportExcelDispatch;
 
-constexpr std::array<automation::Method<Self>, 9> kExportMethods{{
+constexpr std::array<automation::Method<Self>, 10> kExportMethods{{
     {"ParseMain", 4, 4,
      [](Self& self, automation::Args args) {
          ObserverInPlace observing(self.m_observer);
@@ -102,6 +114,11 @@ constexpr std::array<automation::Method<Self>, 9> kExportMethods{{
     {"SetOutputFile", 1, 1,
      [](Self&, automation::Args args) {
          sheetforge::ThisHost().outputFile = args[0].AsString();
+         return Variant();
+     }},
+    {"SetSaveThreads", 1, 1,
+     [](Self&, automation::Args args) {
+         SetSaveThreads(args[0].AsLong());
          return Variant();
      }},
 }};
@@ -147,6 +164,8 @@ extern "C" int sheetforge_parse_main(const char* exportPath, const char* configP
 extern "C" const char* sheetforge_workbook_file(void) { return sheetforge::ThisRun().context.workbookFile.c_str(); }
 
 extern "C" const char* sheetforge_version(void) { return kVersion; }
+
+extern "C" void sheetforge_set_save_threads(int threads) { SetSaveThreads(threads); }
 
 extern "C" void sheetforge_set_progress_observer(sheetforge_progress_observer observer, void* context) {
     if (!observer) {

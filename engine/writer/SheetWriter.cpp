@@ -3,6 +3,7 @@
 // uses (caption bars, label look-ups with defaults).
 #include "SheetWriter.hpp"
 
+#include "HostSaveSettings.hpp"
 #include "RuntimeError.hpp"
 #include "SheetLimits.hpp"
 #include "SheetModel.hpp"
@@ -24,7 +25,8 @@ namespace {
 xl::SaveReport SaveWatched(xl::Workbook& workbook) {
     ReportProgress(RunPhase::Saving, 0, 1);
     const xl::SaveReport report =
-        workbook.Save([](long savedNumber, long total) { ReportProgress(RunPhase::Saving, savedNumber, total); });
+        workbook.Save([](long savedNumber, long total) { ReportProgress(RunPhase::Saving, savedNumber, total); },
+                      {xl::HostSaveThreads()});
     ReportProgress(RunPhase::Saving, 1, 1);
     return report;
 }

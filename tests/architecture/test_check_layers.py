@@ -22,8 +22,10 @@ CHECKED = ["engine", "automation", "grouping", "converter"]
 PLANTED = [
     ("state reaches up to the run controller", "engine/state/RunLog.cpp", "RunController.hpp",
      "layer sf_state includes RunController.hpp of layer sf_run, above it"),
-    ("the model reaches up to the facade", "engine/sheet/model/Range.cpp", "Workbook.hpp",
+    ("the model reaches up to the facade", "engine/sheet/model/SheetModel.cpp", "Workbook.hpp",
      "layer sf_sheet_model includes Workbook.hpp of layer sf_sheet_facade, above it"),
+    ("a serialiser reaches up to the facade's worksheet", "engine/sheet/xlsx/XlsxSerializer.cpp", "Worksheet.hpp",
+     "layer sf_sheet_xlsx includes Worksheet.hpp of layer sf_sheet_facade, above it"),
     ("the reader reaches sideways into the writer", "engine/reader/ExportReader.cpp", "SheetWriter.hpp",
      "layer sf_reader includes SheetWriter.hpp of layer sf_writer, not among its dependencies"),
     ("the grouping library reaches into the engine", "grouping/DesignatorGrouper.cpp", "TextCut.hpp",

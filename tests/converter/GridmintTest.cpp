@@ -288,6 +288,25 @@ TEST_F(Gridmint, CheckGetsTheArgumentsOfTheRun) {
                                                   SetupOf({"u", "p", "r", "STRUCTURE", "Part", "S"}), ".xlsx"}));
 }
 
+// SHEETFORGE_SAVE_THREADS holding a whole number reaches the engine as
+// SetSaveThreads before the run; any other text, or none, calls nothing.
+TEST_F(Gridmint, TheSaveThreadVariableBecomesTheEnginesSetting) {
+    const fs::path record = m_tmp.Path() / "threads";
+    const std::pair<const char*, const char*> cases[] = {
+        {nullptr, nullptr}, {"3", "3"}, {"0", "0"}, {"-2", "-2"}, {"two", nullptr}, {"", nullptr}, {"4x", nullptr}};
+    for (const auto& [setting, expected] : cases) {
+        SCOPED_TRACE(setting ? setting : "(unset)");
+        fs::remove(record);
+        std::map<std::string, std::string> env{{"GRIDMINT_SAVE_THREADS_RECORD", record.string()},
+                                               {"GRIDMINT_RESULT", "True"}};
+        if (setting) env.emplace("SHEETFORGE_SAVE_THREADS", setting);
+        const Outcome outcome = Run({"/x/d.xml;/x/c.xml;u;p;r;STRUCTURE;Part;S"}, env, RECORDING_GRIDMINT);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        if (expected) EXPECT_EQ(fs::exists(record) ? ReadFile(record) : "(not called)", expected);
+        else EXPECT_FALSE(fs::exists(record));
+    }
+}
+
 TEST_F(Gridmint, AMissingEngineIsReported) {
     const fs::path lonely = m_tmp.Path() / "gridmint";
     fs::copy_file(GRIDMINT, lonely);

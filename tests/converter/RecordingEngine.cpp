@@ -4,6 +4,7 @@
 // named /recorded/PK1.xls, or the path given to SetOutputFile; the log is
 // /recorded/ExportExcel.log, or the path given to SetLogFile. Check returns
 // the status $GRIDMINT_CHECK_STATUS (0 when unset) and two report lines.
+// SetSaveThreads writes its count into the file $GRIDMINT_SAVE_THREADS_RECORD.
 //
 // With $GRIDMINT_PROGRESS_MS set, ParseMain reports each phase at 0, 50 and
 // 100 percent to the observer set by name, pausing that many milliseconds
@@ -71,6 +72,12 @@ public:
         if (automation::SameMethodName(name, "SetOutputFile")) {
             automation::RequireArgumentCount(args, 1);
             m_outputFile = args[0].AsString();
+            return {};
+        }
+        if (automation::SameMethodName(name, "SetSaveThreads")) {
+            automation::RequireArgumentCount(args, 1);
+            if (!Environment("GRIDMINT_SAVE_THREADS_RECORD").empty())
+                std::ofstream(std::string(Environment("GRIDMINT_SAVE_THREADS_RECORD"))) << args[0].AsLong();
             return {};
         }
         if (automation::SameMethodName(name, "Check")) {

@@ -71,7 +71,7 @@ TEST(ByName, EveryMethodOfEveryCreatableObjectIgnoresLetterCase) {
     const Case cases[] = {
         {"Sheetforge.iclsExportExcel",
          {{"ParseMain", 4}, {"LogFile", 0}, {"WorkbookFile", 0}, {"Version", 0}, {"SetProgressObserver", 1},
-          {"LoggedLines", 0}, {"Check", 4}, {"SetLogFile", 1}, {"SetOutputFile", 1}}},
+          {"LoggedLines", 0}, {"Check", 4}, {"SetLogFile", 1}, {"SetOutputFile", 1}, {"SetSaveThreads", 1}}},
         {"Sheetforge.clsXMLIniData",
          {{"LoadXDoc", 2}, {"LoadXString", 2}, {"SetCurNode", 1}, {"CurNodeChildNumber", 0},
           {"GetLabelUseCurNode", 3}, {"GetLabelUseCurNodeByID", 3}, {"GetLabelUsePath", 3},

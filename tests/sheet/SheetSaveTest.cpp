@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "ErrorNumber.hpp"
+#include "ParallelDeflate.hpp"
 #include "RuntimeError.hpp"
 #include "SheetModel.hpp"
 #include "TempFolder.hpp"
@@ -121,6 +122,25 @@ void FillSkeleton(Worksheet& ws) {
     ws.PageSetup().SetCenterFooter("&P");
     ws.PageSetup().SetPrintArea(ws.RangeOf(ws.Cells(1, 1), ws.Cells(12, 6)).Address());
     ws.PageSetup().SetFitToPages(1, 0);
+}
+
+// The save's options reach the serialiser: the thread count asked for caps
+// the threads planned for the compression; 0 leaves them to the processors.
+// A legacy save plans none.
+TEST(SheetSave, TheThreadOptionReachesTheSave) {
+    const unsigned machine = CompressionThreads();
+    const struct {
+        const char* name;
+        unsigned maxThreads;
+        unsigned planned;
+    } cases[] = {{"PK1.xlsx", 1, 1}, {"PK1.xlsx", 2, std::min(2u, machine)}, {"PK1.xlsx", 0, machine},
+                 {"PK1.xls", 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " with " + std::to_string(c.maxThreads));
+        StoredBook stored(c.name);
+        FillSkeleton(stored.Sheet());
+        EXPECT_EQ(stored.book.Save({}, SaveOptions{c.maxThreads}).plannedThreads, c.planned);
+    }
 }
 
 TEST(SheetSave, ARoundTripShowsValuesFormatsMergesNamesLinksAndPageSetup) {

@@ -65,6 +65,7 @@ sheetforge_remove_temporary_files
 sheetforge_set_log_file
 sheetforge_set_output_file
 sheetforge_set_progress_observer
+sheetforge_set_save_threads
 sheetforge_version
 sheetforge_workbook_file
 LIST

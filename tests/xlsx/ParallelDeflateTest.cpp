@@ -174,21 +174,15 @@ TEST(ParallelDeflate, RunningOutOfMemoryGoesOnWithFewerThreads) {
     EXPECT_THROW(compress(4, {}, true, used), std::bad_alloc);
 }
 
+// The cap a save is given (the host's setting); how gridmint reads it from
+// SHEETFORGE_SAVE_THREADS is tested with gridmint.
 TEST(ParallelDeflate, TheThreadSettingCapsTheThreads) {
-    const char* previous = std::getenv("SHEETFORGE_SAVE_THREADS");
-    const std::string kept = previous ? previous : "";
-    ::unsetenv("SHEETFORGE_SAVE_THREADS");
     const unsigned machine = CompressionThreads();
     EXPECT_GE(machine, 1u);
-    const std::pair<const char*, unsigned> settings[] = {
-        {"1", 1u}, {"2", std::min(2u, machine)}, {"100000", machine}, {"0", machine}, {"-3", machine}, {"two", machine},
-        {"", machine}};
-    for (const auto& [setting, threads] : settings) {
-        ::setenv("SHEETFORGE_SAVE_THREADS", setting, 1);
-        EXPECT_EQ(CompressionThreads(), threads) << '"' << setting << '"';
-    }
-    if (previous) ::setenv("SHEETFORGE_SAVE_THREADS", kept.c_str(), 1);
-    else ::unsetenv("SHEETFORGE_SAVE_THREADS");
+    EXPECT_EQ(CompressionThreads(0), machine);
+    const std::pair<unsigned, unsigned> settings[] = {
+        {1u, 1u}, {2u, std::min(2u, machine)}, {100000u, machine}, {0u, machine}};
+    for (const auto& [cap, threads] : settings) EXPECT_EQ(CompressionThreads(cap), threads) << cap;
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "ExportRun.hpp"
 #include "ReferenceXlsx.hpp"
 #include "RuntimeError.hpp"
-#include "SheetModel.hpp"
+#include "BookModel.hpp"
 #include "Workbook.hpp"
 #include "XlsFixtures.hpp"
 #include "XlsxFixtures.hpp"

@@ -16,7 +16,7 @@
 #include <tuple>
 
 #include "RuntimeError.hpp"
-#include "SheetModel.hpp"
+#include "BookModel.hpp"
 #include "TempFolder.hpp"
 #include "Workbook.hpp"
 #include "XlsxFixtures.hpp"
@@ -131,14 +131,12 @@ TEST(XlsxWrite, ThePartsDoNotDependOnTheThreads) {
     xlsxfixtures::BuildScopes(books[1]);
     for (std::size_t i = 0; i < books.size(); ++i) {
         std::vector<std::map<std::string, std::tuple<unsigned long, std::uint64_t, std::uint64_t>>> saved;
-        for (const char* threads : {"1", "5"}) {
-            ::setenv("SHEETFORGE_SAVE_THREADS", threads, 1);
-            const fs::path file = folder.Path() / ("book" + std::to_string(i) + "-" + threads + ".xlsx");
-            WriteXlsx(books[i].Model(), file.string());
+        for (const unsigned threads : {1u, 5u}) {
+            const fs::path file = folder.Path() / ("book" + std::to_string(i) + "-" + std::to_string(threads) + ".xlsx");
+            WriteXlsx(books[i].Model(), file.string(), SaveOptions{threads});
             saved.push_back(Parts(file));
             saved.back().erase("docProps/core.xml");
         }
-        ::unsetenv("SHEETFORGE_SAVE_THREADS");
         EXPECT_EQ(saved[0], saved[1]) << "book " << i;
         // Book 0 has file links: a relationships part of its sheet.
         EXPECT_EQ(saved[0].size(), i == 0 ? 8u : 7u) << "book " << i;

@@ -5,6 +5,7 @@
 #include "Utf8.hpp"
 
 #include "AtomicFile.hpp"
+#include "BookModel.hpp"
 #include "CellAddress.hpp"
 #include "RuntimeError.hpp"
 #include "SheetModel.hpp"
@@ -18,16 +19,17 @@
 namespace sheetforge::xl {
 
 Workbook::Workbook() : m_model(std::make_unique<BookModel>()) {
-    m_model->sheets.push_back(std::make_unique<Worksheet>("Sheet1"));
+    m_model->sheets.push_back(std::make_unique<SheetModel>("Sheet1"));
+    m_sheets.push_back(std::make_unique<Worksheet>(*m_model->sheets.back()));
 }
 
 Workbook::~Workbook() = default;
 
 Worksheet& Workbook::Worksheets(long index) {
-    if (index < 1 || index > static_cast<long>(m_model->sheets.size())) {
+    if (index < 1 || index > static_cast<long>(m_sheets.size())) {
         automation::Raise(automation::kSubscriptOutOfRange, "no worksheet " + std::to_string(index));
     }
-    return *m_model->sheets[static_cast<std::size_t>(index - 1)];
+    return *m_sheets[static_cast<std::size_t>(index - 1)];
 }
 
 SaveReport Workbook::SaveAs(std::string_view fileName, long /*accessMode*/) {
@@ -77,9 +79,14 @@ std::string FewerThreadsNote(const XlsxSaveThreads& threads) {
     return "The workbook was compressed " + used + std::to_string(threads.asked) + ": " + threads.whyFewer + ".";
 }
 
+void NoteThreads(const XlsxSaveThreads& threads, SaveReport& report) {
+    report.plannedThreads = threads.asked;
+    report.fewerThreads = FewerThreadsNote(threads);
+}
+
 }  // namespace
 
-SaveReport Workbook::Save(const RowsSavedObserver& onRowsSaved) {
+SaveReport Workbook::Save(const RowsSavedObserver& onRowsSaved, const SaveOptions& options) {
     if (m_model->closed) automation::Raise(automation::kSpreadsheetFailed, "the workbook is closed");
     if (m_model->path.empty()) automation::Raise(automation::kSpreadsheetFailed, "the workbook has no file name yet");
     // A legacy name gets a legacy file when the sheet fits its limits;
@@ -90,7 +97,7 @@ SaveReport Workbook::Save(const RowsSavedObserver& onRowsSaved) {
         if (report.whyNotLegacy.empty()) report.format = SaveReport::Format::Xls;
     }
     for (const auto& sheet : m_model->sheets) {
-        std::vector<SaveReport::CutText> cut = CutTexts(sheet->Model());
+        std::vector<SaveReport::CutText> cut = CutTexts(*sheet);
         report.cutTexts.insert(report.cutTexts.end(), cut.begin(), cut.end());
     }
     // The serialiser hears the observer through the model, for this save only.
@@ -103,7 +110,7 @@ SaveReport Workbook::Save(const RowsSavedObserver& onRowsSaved) {
         if (report.format == SaveReport::Format::Xls)
             SaveXlsWorkbook(*m_model, temporary);
         else
-            report.fewerThreads = FewerThreadsNote(WriteXlsx(*m_model, temporary));
+            NoteThreads(WriteXlsx(*m_model, temporary, options), report);
     });
     return report;
 }

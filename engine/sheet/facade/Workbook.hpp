@@ -3,6 +3,7 @@
 // serialiser that fits its file name and content, always atomically.
 #pragma once
 
+#include "SaveOptions.hpp"
 #include "Spreadsheet.hpp"
 
 #include <functional>
@@ -12,6 +13,10 @@
 #include <vector>
 
 namespace sheetforge::xl {
+
+// The data behind a workbook (its sheets' models, its file); the serialisers
+// read it.
+struct BookModel;
 
 // What a save wrote: the file format chosen, and why a legacy (.xls) name got
 // Office Open XML instead ("" when the format is the one the name asks for).
@@ -28,6 +33,9 @@ struct SaveReport {
     // How many threads compressed an Office Open XML save and why fewer than
     // planned; "" when all planned threads did.
     std::string fewerThreads;
+    // The threads planned to compress an Office Open XML save; 0 for a
+    // legacy save.
+    unsigned plannedThreads = 0;
 };
 
 // Told, per batch of rows, how many rows of the sheet a save has stored.
@@ -51,7 +59,7 @@ public:
     // Stores the content atomically: a temporary file in the same folder,
     // renamed over the final name. A failed save leaves no truncated file.
     // onRowsSaved, when given, follows the save batch by batch.
-    SaveReport Save(const RowsSavedObserver& onRowsSaved = {});
+    SaveReport Save(const RowsSavedObserver& onRowsSaved = {}, const SaveOptions& options = {});
     void Close();
 
     BookModel& Model() { return *m_model; }
@@ -59,6 +67,7 @@ public:
 
 private:
     std::unique_ptr<BookModel> m_model;
+    std::vector<std::unique_ptr<Worksheet>> m_sheets;  // one per model sheet, in order
 };
 
 class Application {

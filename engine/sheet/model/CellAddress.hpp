@@ -6,7 +6,8 @@
 #include <utility>
 #include <string_view>
 
-#include "Spreadsheet.hpp"
+#include "Area.hpp"
+#include "SheetLimits.hpp"
 
 namespace sheetforge::xl {
 

@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "Spreadsheet.hpp"
+#include "SheetLimits.hpp"
 
 namespace sheetforge::xl {
 namespace {

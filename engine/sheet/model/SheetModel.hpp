@@ -1,35 +1,38 @@
-// The data behind a worksheet and a workbook, independent of any file format.
+// The data behind a worksheet, independent of any file format.
 //
 // Formats are kept per property, with a sequence stamp, in four scopes: the
-// whole sheet, a column, a row and a cell. The effective value of a property
-// for a cell is the one of the scope that set it last, so "all cells" never
-// has to be materialised. Cells that were given a value or a format of their
-// own are stored per row, sorted by column; their texts live in one arena and
-// their formats in shared, copy-on-write layers.
+// whole sheet, a column, a row and a cell (FormatLayers). Cells that were
+// given a value or a format of their own are stored per row, sorted by
+// column (CellStore). Merged blocks (MergeIndex), defined names (NameTable)
+// and hyperlinks (LinkTable) have parts of their own; the fitted row height
+// is worked out from the read API (RowFitter).
 //
 // The READ API (every const member) is what the serialisers and the tests use.
+// Const reads are not thread-safe: resolving a format fills a cache, so one
+// thread at a time reads a model.
 // The mutators are called by the object-model facade (Range, Font, Names ...),
 // which has already checked that its area lies inside the sheet; they check
 // the values and raise runtime error 1004 for anything the application refuses.
 #pragma once
 
-#include <array>
-#include <functional>
-#include <memory>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-#include "BlockPool.hpp"
-#include "Spreadsheet.hpp"
+#include "Area.hpp"
+#include "CellStore.hpp"
+#include "FormatLayers.hpp"
+#include "LinkTable.hpp"
+#include "MergeIndex.hpp"
+#include "NameTable.hpp"
+#include "SheetLimits.hpp"
+#include "XlConstants.hpp"
 
 namespace sheetforge::xl {
 
-constexpr double kDefaultFontSize = 11.0;
 constexpr double kDefaultRowHeight = 15.0;   // points, for the default font size
 constexpr double kDefaultColumnWidth = 8.43;  // characters
 
@@ -38,50 +41,6 @@ constexpr double kDefaultColumnWidth = 8.43;  // characters
 std::string_view FileCellText(std::string_view text);
 // The application's look of a cell that received a hyperlink.
 constexpr long kHyperlinkColorIndex = 5;      // blue, 0000FF
-
-// What a cell holds.
-struct CellValue {
-    enum class Kind : std::uint8_t { Empty, Text, Number };
-    Kind kind = Kind::Empty;
-    std::string_view text;  // Kind::Text; valid until the model changes
-    long number = 0;        // Kind::Number
-};
-
-// The effective format of a cell: what the cell shows, every scope applied.
-struct CellFormat {
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;            // single underline (the hyperlink look)
-    long fontColorIndex = 0;           // palette index; 0 = automatic
-    double fontSize = kDefaultFontSize;
-    long interiorColorIndex = 0;       // palette index; 0 = no fill
-    long borderLeft = 0;               // line styles (xlContinuous ...); 0 = none
-    long borderTop = 0;
-    long borderBottom = 0;
-    long borderRight = 0;
-    long horizontalAlignment = xlGeneral;
-    long verticalAlignment = xlBottom;
-    bool wrapText = false;
-    std::string_view numberFormat = "General";
-
-    bool operator==(const CellFormat&) const = default;
-    bool IsDefault() const { return *this == CellFormat{}; }
-};
-
-struct CellFormatHash {
-    std::size_t operator()(const CellFormat& format) const noexcept;
-};
-
-struct DefinedName {
-    std::string name;
-    Area refersTo;  // canonical; a whole row as the writer uses it
-};
-
-struct Hyperlink {
-    long row = 1, col = 1;
-    std::string address;     // a file path, exactly as given; "" for an internal link
-    std::string subAddress;  // a defined name (internal link); "" for a file link
-};
 
 struct PageSettings {
     long orientation = xlPortrait;
@@ -108,7 +67,7 @@ public:
     CellFormat Format(long row, long col) const;
 
     // The highest row holding a cell, a row format or a row height; 0 if none.
-    long LastRow() const { return static_cast<long>(m_rows.size()); }
+    long LastRow() const { return m_cells.LastRow(); }
     // Calls f(col, const CellValue&, const CellFormat&) for each stored cell of
     // the row (one given a value or a format of its own), by ascending column.
     template <class F>
@@ -140,13 +99,13 @@ public:
     std::optional<double> SheetRowHeight() const;
 
     // Merged blocks (canonical areas, never overlapping), in creation order.
-    const std::vector<Area>& Merges() const { return m_merges; }
+    const std::vector<Area>& Merges() const { return m_merges.All(); }
     const Area* MergeAt(long row, long col) const;
 
-    const std::vector<DefinedName>& Names() const { return m_names; }
+    const std::vector<DefinedName>& Names() const { return m_names.All(); }
     const DefinedName* FindName(std::string_view name) const;  // case-insensitive
 
-    const std::vector<Hyperlink>& Hyperlinks() const { return m_links; }
+    const std::vector<Hyperlink>& Hyperlinks() const { return m_links.All(); }
     const Hyperlink* HyperlinkAt(long row, long col) const;
 
     const PageSettings& Page() const { return m_page; }
@@ -187,185 +146,49 @@ public:
     void SetFitToPages(long wide, long tall);  // 0..32767 each, not both 0
 
 private:
-    enum Property : std::uint8_t {
-        kFontStyle, kFontColor, kFontSize, kUnderline, kInterior,
-        kBorderLeft, kBorderTop, kBorderBottom, kBorderRight,
-        kHorizontal, kVertical, kWrap, kNumberFormat, kPropertyCount
-    };
-    struct Slot {
-        std::int32_t value = 0;
-        std::uint32_t stamp = 0;  // 0 = never set in this scope
-        bool operator==(const Slot&) const = default;
-    };
-    using Layer = std::array<Slot, kPropertyCount>;
-    struct LayerHash {
-        std::size_t operator()(const Layer& layer) const noexcept;
-    };
-    // A cell layer with one property set to a value at a stamp gives another
-    // cell layer: the writer makes the same few steps over and over.
-    struct LayerStep {
-        std::uint32_t from, stamp;
-        std::int32_t value;
-        Property property;
-        bool operator==(const LayerStep&) const = default;
-    };
-    struct LayerStepHash {
-        std::size_t operator()(const LayerStep& step) const noexcept;
-    };
-    struct KeptStep {
-        LayerStep step{};
-        std::uint32_t to = 0;  // 0: empty (a step never leads to the empty layer)
-    };
-    // The last formats resolved, valid while m_formatGeneration stays.
-    struct ResolvedFormat {
-        std::uint64_t generation = 0;  // 0 = empty
-        std::uint32_t colLayer = 0, rowLayer = 0, cellLayer = 0;
-        CellFormat format;
-    };
-    // 16 bytes: a sheet holds millions of them. A text's length is stored in
-    // front of it in m_texts.
-    struct StoredCell {
-        std::int64_t payload = 0;  // the number, or the text's offset in m_texts
-        std::uint32_t layer = 0;   // index into m_layers; 0 = no format of its own
-        std::uint16_t col = 0;     // 1..16384
-        CellValue::Kind kind = CellValue::Kind::Empty;
-
-        static StoredCell In(long col) {
-            StoredCell cell;
-            cell.col = static_cast<std::uint16_t>(col);
-            return cell;
-        }
-    };
-    // Most rows hold the six columns of the detail blocks: one block for
-    // them; a row never holds more than the sheet's columns.
-    using CellPool = BlockPool<StoredCell, 6, kMaxColumns>;
-    // 16 bytes: a sheet has hundreds of thousands of rows. Its height, set
-    // on few rows, is kept apart (m_rowHeights).
-    struct Row {
-        StoredCell* cells = nullptr;  // by column, in m_cellPool
-        std::uint16_t count = 0, capacity = 0;
-        std::uint32_t layer = 0;
-
-        std::span<StoredCell> Cells() { return {cells, count}; }
-        std::span<const StoredCell> Cells() const { return {cells, count}; }
-        StoredCell& Insert(CellPool& pool, std::size_t at, StoredCell cell);
-    };
-    struct HeightSetting {
-        float height = 0;
-        std::uint32_t stamp = 0;
-    };
+    using Property = FormatLayers::Property;
+    // 12 bytes per formatted column.
     struct Column {
         std::uint32_t layer = 0;
         float width = 0;
         std::uint32_t widthStamp = 0;
     };
-    // One property change, applied to every scope an area covers.
-    struct Change {
-        Property property;
-        std::int32_t value;
-        std::uint32_t stamp;
+    struct HeightSetting {
+        float height = 0;
+        std::uint32_t stamp = 0;
     };
 
     void Apply(const Area& area, Property property, std::int32_t value);
     void ApplyToCells(const Area& area, Property property, std::int32_t value);
-    void ApplyToOwnLayer(std::uint32_t& layer, const Change& change);
-    std::uint32_t NewLayer(const Layer& from);
-    std::uint32_t SharedLayer(const Layer& content);
-    std::uint32_t Step(const LayerStep& step);
-    std::uint32_t LatestStamp(std::uint32_t layer) const { return m_layerLatest[layer]; }
-    void SetSlot(std::uint32_t layer, Property property, std::int32_t value, std::uint32_t stamp);
-    CellFormat ResolveLayers(std::uint32_t colLayer, std::uint32_t rowLayer, std::uint32_t cellLayer) const;
-
-    Row& RowAt(long row);
     Column& ColumnAt(long col);
-    StoredCell& CellAt(long row, long col);
-    const StoredCell* FindCell(long row, long col) const;
-
-    CellValue ValueOf(const StoredCell& cell) const;
-    CellFormat Resolve(std::uint32_t sheetLayer, std::uint32_t colLayer, std::uint32_t rowLayer,
-                       std::uint32_t cellLayer) const;
     std::uint32_t ColumnLayer(long col) const;
-    std::uint32_t RowLayer(long row) const;
-    double WidthOf(long col) const;
-    double LineHeightFor(double fontSize) const;
-    // Calls f(index into m_merges) for each block crossing the row.
-    template <class F>
-    void ForEachMergeCrossing(long row, F&& f) const;
-    void LinkMergeToRows(std::uint32_t index);
-    double CellHeight(long row, const StoredCell& cell) const;
-    std::int32_t InternNumberFormat(std::string_view format);
     void StoreValue(const Area& area, CellValue::Kind kind, std::int64_t payload);
-    void ClearMergedValues(const Area& merge);
-    void RemoveMergesOverlapping(const Area& area);
-    void RebuildMergeIndex();
 
     std::string m_sName;
     // Stamps of the sheet, column and row changes; 1 is what a cell setting
     // made before any of them carries.
     std::uint32_t m_stamp = 1;
-    std::vector<Layer> m_layers;  // [0] empty, [1] the sheet's
-    std::vector<std::uint32_t> m_layerLatest;  // per layer: its highest stamp
-    std::unordered_map<Layer, std::uint32_t, LayerHash> m_cellLayerIds;  // cell layers, by content
-    std::unordered_map<LayerStep, std::uint32_t, LayerStepHash> m_layerSteps;
-    std::array<KeptStep, 64> m_keptSteps{};
-    // Any format change starts a new generation of resolved formats.
-    std::uint64_t m_formatGeneration = 1;
-    mutable std::array<ResolvedFormat, 64> m_resolved{};
-    CellPool m_cellPool;
-    std::vector<Row> m_rows;        // index row - 1
-    std::unordered_map<long, HeightSetting> m_rowHeights;
+    FormatLayers m_formats;
+    CellStore m_cells;
+    std::unordered_map<long, HeightSetting> m_rowHeights;  // set on few rows
     std::vector<Column> m_columns;  // index col - 1
     float m_sheetWidth = 0;
     std::uint32_t m_sheetWidthStamp = 0;
     float m_sheetHeight = 0;
     std::uint32_t m_sheetHeightStamp = 0;
-    std::string m_texts;  // every text the cells were given, back to back
     std::vector<Area> m_longTextAreas;
-    std::vector<std::string> m_numberFormats;  // [0] "General"
-    std::unordered_map<std::string, std::int32_t> m_numberFormatIds;
-    std::vector<Area> m_merges;
-    // The blocks crossing each row, as chains: m_mergeChainHead[row - 1] is
-    // 1 + the index in m_mergeChain of the row's first link, 0 for none.
-    struct MergeLink {
-        std::uint32_t merge;  // index into m_merges
-        std::uint32_t next;   // 1 + index in m_mergeChain; 0 ends the chain
-    };
-    std::vector<std::uint32_t> m_mergeChainHead;
-    std::vector<MergeLink> m_mergeChain;
-    std::vector<DefinedName> m_names;
-    std::unordered_map<std::string, std::size_t> m_nameIndex;  // folded to upper case
-    std::vector<Hyperlink> m_links;
-    std::unordered_map<std::uint64_t, std::size_t> m_linkByCell;
+    MergeIndex m_merges;
+    NameTable m_names;
+    LinkTable m_links;
     PageSettings m_page;
 };
 
-// The data behind a workbook: its sheets and the file it is stored in.
-struct BookModel {
-    std::vector<std::unique_ptr<Worksheet>> sheets;  // one, "Sheet1"
-    std::string path;                                // "" until SaveAs
-    bool closed = false;
-    // Told by a serialiser, per batch of rows, how many rows of the sheet it
-    // has stored; empty when nobody watches the save.
-    std::function<void(long rowsSaved, long rowsTotal)> onRowsSaved;
-};
-
-template <class F>
-void SheetModel::ForEachMergeCrossing(long row, F&& f) const {
-    if (row < 1 || static_cast<std::size_t>(row) > m_mergeChainHead.size()) return;
-    for (std::uint32_t link = m_mergeChainHead[static_cast<std::size_t>(row - 1)]; link != 0;
-         link = m_mergeChain[link - 1].next) {
-        f(m_mergeChain[link - 1].merge);
-    }
-}
-
 template <class F>
 void SheetModel::ForEachCell(long row, F&& f) const {
-    if (row < 1 || row > LastRow()) return;
-    const Row& stored = m_rows[static_cast<std::size_t>(row - 1)];
-    const std::uint32_t rowLayer = stored.layer;
-    for (const StoredCell& cell : stored.Cells()) {
-        f(static_cast<long>(cell.col), ValueOf(cell),
-          Resolve(1, ColumnLayer(cell.col), rowLayer, cell.layer));
+    const std::uint32_t rowLayer = m_cells.RowLayer(row);
+    for (const CellStore::StoredCell& cell : m_cells.CellsOf(row)) {
+        f(static_cast<long>(cell.col), m_cells.ValueOf(cell),
+          m_formats.Resolve(FormatLayers::kSheetLayer, ColumnLayer(cell.col), rowLayer, cell.layer));
     }
 }
 

@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "RuntimeError.hpp"
-#include "SheetModel.hpp"
+#include "BookModel.hpp"
 #include "XlsCompoundFile.hpp"
 #include "XlsRecords.hpp"
 #include "XlsSharedStrings.hpp"
@@ -274,7 +274,7 @@ private:
 
 bool HasNames(const BookModel& book) {
     return std::any_of(book.sheets.begin(), book.sheets.end(), [](const auto& sheet) {
-        const SheetModel& model = sheet->Model();
+        const SheetModel& model = *sheet;
         return !model.Names().empty() || model.Page().printArea || model.Page().printTitleRows;
     });
 }
@@ -287,7 +287,7 @@ void WriteNames(BiffStream& s, const BookModel& book) {
     WriteSupBookSelf(s, sheetCount);
     WriteExternSheet(s, sheetCount);
     for (std::uint16_t i = 0; i < sheetCount; ++i) {
-        const SheetModel& model = book.sheets[i]->Model();
+        const SheetModel& model = *book.sheets[i];
         if (const auto& area = model.Page().printArea) WriteName(s, {}, kPrintAreaName, i, BlockOf(*area));
         if (const auto& rows = model.Page().printTitleRows) WriteName(s, {}, kPrintTitlesName, i, BlockOf(*rows));
         for (const DefinedName& name : model.Names()) WriteName(s, Utf16(name.name), 0, i, BlockOf(name.refersTo));
@@ -362,7 +362,7 @@ std::string XlsDoesNotFit(const SheetModel& sheet) {
 
 std::string XlsDoesNotFit(const BookModel& book) {
     for (const auto& sheet : book.sheets) {
-        if (std::string reason = XlsDoesNotFit(sheet->Model()); !reason.empty()) return reason;
+        if (std::string reason = XlsDoesNotFit(*sheet); !reason.empty()) return reason;
     }
     return {};
 }
@@ -378,7 +378,7 @@ bool IsXlsFileName(std::string_view fileName) {
 
 void SaveXlsWorkbook(const BookModel& book, const std::string& path) {
     for (const auto& sheet : book.sheets) {
-        if (std::string reason = GeometryReason(sheet->Model()); !reason.empty()) {
+        if (std::string reason = GeometryReason(*sheet); !reason.empty()) {
             automation::Raise(automation::kSpreadsheetFailed, reason);
         }
     }
@@ -386,7 +386,7 @@ void SaveXlsWorkbook(const BookModel& book, const std::string& path) {
     XlsSharedStrings strings;
     std::vector<BiffStream> sheetStreams(book.sheets.size());
     for (std::size_t i = 0; i < book.sheets.size(); ++i) {
-        SheetStreamWriter(book.sheets[i]->Model(), i == 0, styles, strings).Write(sheetStreams[i]);
+        SheetStreamWriter(*book.sheets[i], i == 0, styles, strings).Write(sheetStreams[i]);
     }
     if (std::string overflow = styles.Overflow(); !overflow.empty()) {
         automation::Raise(automation::kSpreadsheetFailed, "the workbook uses " + overflow);

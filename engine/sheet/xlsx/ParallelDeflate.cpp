@@ -5,7 +5,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <new>
 #include <system_error>
 #include <utility>
@@ -24,14 +23,6 @@ constexpr std::size_t kSparePieces = 2;
 // that large and grows only for a piece that does not.
 constexpr std::size_t kExpectedRatio = 4;
 
-unsigned ThreadCap() {
-    const char* setting = std::getenv("SHEETFORGE_SAVE_THREADS");
-    if (!setting) return 0;
-    char* end = nullptr;
-    const long cap = std::strtol(setting, &end, 10);
-    return end != setting && *end == '\0' && cap > 0 ? static_cast<unsigned>(std::min(cap, 1024L)) : 0;
-}
-
 bool IsOutOfMemory(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
@@ -49,7 +40,7 @@ bool IsOutOfMemory(const std::exception_ptr& failure) {
 
 }  // namespace
 
-unsigned CompressionThreads() {
+unsigned CompressionThreads(unsigned cap) {
     // hardware_concurrency counts every processor of the machine, also those
     // a CPU affinity (taskset, a container) keeps this process off.
     unsigned processors = std::max(1u, std::thread::hardware_concurrency());
@@ -58,7 +49,7 @@ unsigned CompressionThreads() {
         processors = std::min(processors, static_cast<unsigned>(std::max(1, CPU_COUNT(&allowed))));
     }
     unsigned threads = processors > 2 ? processors - 1 : processors;
-    if (const unsigned cap = ThreadCap()) threads = std::min(threads, cap);
+    if (cap > 0) threads = std::min(threads, cap);
     return threads;
 }
 

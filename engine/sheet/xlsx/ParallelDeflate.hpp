@@ -42,9 +42,8 @@ namespace sheetforge::xl {
 
 // How many threads compress a save: the processors this process may run on
 // but one, which the saving thread keeps to work out the rows (all of them
-// when there are no more than two), and at most SHEETFORGE_SAVE_THREADS when
-// that holds a positive number.
-unsigned CompressionThreads();
+// when there are no more than two), and at most cap when cap is not 0.
+unsigned CompressionThreads(unsigned cap = 0);
 
 class ParallelDeflate {
 public:

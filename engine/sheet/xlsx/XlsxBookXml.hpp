@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "SheetModel.hpp"
+#include "BookModel.hpp"
 
 namespace sheetforge::xl {
 

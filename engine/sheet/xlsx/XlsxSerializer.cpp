@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "ParallelDeflate.hpp"
-#include "SheetModel.hpp"
+#include "BookModel.hpp"
 #include "StyleTable.hpp"
 #include "XlsxBookXml.hpp"
 #include "XlsxRowPlanner.hpp"
@@ -35,9 +35,9 @@ constexpr std::size_t kEntriesPerPiece = 4096;
 // and stored raw.
 class PackageWriter {
 public:
-    explicit PackageWriter(const std::string& fileName)
+    PackageWriter(const std::string& fileName, const SaveOptions& options)
         : m_zip(fileName),
-          m_stream(kDeflateLevel, CompressionThreads(),
+          m_stream(kDeflateLevel, CompressionThreads(options.maxThreads),
                    [this](std::string_view bytes) { m_zip.WriteDeflated(bytes); }) {}
 
     // addPieces(stream) gives the part's pieces in order; bound is at least
@@ -165,10 +165,10 @@ void AddSheetRelationshipPieces(ParallelDeflate& stream, std::span<const Hyperli
 
 void AddWorkbookPieces(ParallelDeflate& stream, const BookModel& book) {
     const bool hasNames = std::any_of(book.sheets.begin(), book.sheets.end(),
-                                      [](const auto& sheet) { return HasDefinedNames(sheet->Model()); });
+                                      [](const auto& sheet) { return HasDefinedNames(*sheet); });
     stream.Add([&book, hasNames](std::string& text) { AppendWorkbookHead(text, book, hasNames); });
     for (std::size_t sheet = 0; sheet < book.sheets.size(); ++sheet) {
-        const SheetModel& model = book.sheets[sheet]->Model();
+        const SheetModel& model = *book.sheets[sheet];
         const std::span<const DefinedName> names(model.Names());
         AddSlices(stream, names.size(), [names, sheet, &model](std::string& text, std::size_t first, std::size_t size) {
             AppendDefinedNames(text, names.subspan(first, size), sheet, model.Name());
@@ -185,9 +185,9 @@ std::string SheetPartName(std::size_t sheet, std::string_view folder) {
 
 }  // namespace
 
-XlsxSaveThreads WriteXlsx(const BookModel& book, const std::string& fileName) {
+XlsxSaveThreads WriteXlsx(const BookModel& book, const std::string& fileName, const SaveOptions& options) {
     BatchPool batches;  // outlives the pieces that hold its batches
-    PackageWriter package(fileName);
+    PackageWriter package(fileName, options);
     const std::size_t sheets = book.sheets.size();
     package.SmallPart("[Content_Types].xml", [sheets](std::string& text) { AppendContentTypes(text, sheets); });
     package.SmallPart("_rels/.rels", AppendPackageRelationships);
@@ -197,7 +197,7 @@ XlsxSaveThreads WriteXlsx(const BookModel& book, const std::string& fileName) {
     package.SmallPart("xl/_rels/workbook.xml.rels", [sheets](std::string& text) { AppendWorkbookRelationships(text, sheets); });
     StyleTable styles;
     for (std::size_t sheet = 0; sheet < sheets; ++sheet) {
-        const SheetModel& model = book.sheets[sheet]->Model();
+        const SheetModel& model = *book.sheets[sheet];
         package.Part(
             SheetPartName(sheet, ""),
             [&](ParallelDeflate& stream) { AddSheetPieces(stream, batches, model, styles, sheet == 0, book.onRowsSaved); },

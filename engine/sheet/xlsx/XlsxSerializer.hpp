@@ -9,11 +9,13 @@
 
 #include <string>
 
+#include "SaveOptions.hpp"
+
 namespace sheetforge::xl {
 
 struct BookModel;
 
-// The threads that compressed a save: CompressionThreads() asked for, the
+// The threads that compressed a save: CompressionThreads asked for, the
 // fewest that ran (0: the saving thread alone), and why they were fewer
 // ("" when they were not): no thread could be started, or memory ran out.
 struct XlsxSaveThreads {
@@ -25,7 +27,7 @@ struct XlsxSaveThreads {
 // Writes the whole workbook to fileName (created or truncated). Raises 1004
 // when the file cannot be written completely (a full disk, a failed write),
 // naming the part and the reason; the caller removes what was written. The
-// file's bytes do not depend on the threads.
-XlsxSaveThreads WriteXlsx(const BookModel& book, const std::string& fileName);
+// file's bytes do not depend on the threads (options.maxThreads).
+XlsxSaveThreads WriteXlsx(const BookModel& book, const std::string& fileName, const SaveOptions& options = {});
 
 }  // namespace sheetforge::xl

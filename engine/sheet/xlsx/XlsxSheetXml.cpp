@@ -1,5 +1,6 @@
 #include "XlsxSheetXml.hpp"
 
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -196,17 +197,33 @@ void AppendSheetHead(std::string& out, const SheetOutline& outline, const PageSe
     out += "<sheetData>";
 }
 
+namespace {
+
+// A row writing past its room would overrun the buffer: the room's sizes
+// are checked in debug and sanitizer builds.
+void AssertWithinRoom([[maybe_unused]] const char* end, [[maybe_unused]] const char* roomEnd) {
+    assert(end <= roomEnd && "a row wrote past the room made for its worst case");
+}
+
+}  // namespace
+
+std::size_t RowRoom(const PlannedRow& row, const RowBatch& batch) {
+    std::size_t room = kRowMarkupBytes;
+    for (std::uint32_t i = row.cellBegin; i < row.cellEnd; ++i) {
+        const PlannedCell& cell = batch.cells[i];
+        room += kCellMarkupBytes;
+        if (cell.kind == CellValue::Kind::Text) room += kMaxEscapedBytesPerByte * static_cast<std::size_t>(cell.value);
+    }
+    return room;
+}
+
 void AppendRows(std::string& out, const RowBatch& batch) {
     for (const PlannedRow& row : batch.rows) {
-        std::size_t room = kRowMarkupBytes;
-        for (std::uint32_t i = row.cellBegin; i < row.cellEnd; ++i) {
-            const PlannedCell& cell = batch.cells[i];
-            room += kCellMarkupBytes;
-            if (cell.kind == CellValue::Kind::Text) room += kMaxEscapedBytesPerByte * static_cast<std::size_t>(cell.value);
-        }
+        const std::size_t room = RowRoom(row, batch);
         const std::size_t start = out.size();
         out.resize(start + room);
         char* end = PutRow(out.data() + start, row, batch);
+        AssertWithinRoom(end, out.data() + start + room);
         out.resize(static_cast<std::size_t>(end - out.data()));
     }
 }

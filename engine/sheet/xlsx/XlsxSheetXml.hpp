@@ -24,7 +24,10 @@ namespace sheetforge::xl {
 // Everything before the first row, up to the opening of the rows.
 void AppendSheetHead(std::string& out, const SheetOutline& outline, const PageSettings& page, bool selected);
 
+// Each row is written into room made for its worst case (RowRoom bytes);
+// debug and sanitizer builds assert that no row writes past it.
 void AppendRows(std::string& out, const RowBatch& batch);
+std::size_t RowRoom(const PlannedRow& row, const RowBatch& batch);
 
 // Closes the rows; what follows them in the part.
 void AppendSheetDataEnd(std::string& out);

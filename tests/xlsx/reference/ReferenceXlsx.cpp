@@ -155,7 +155,7 @@ ReferenceNotes WriteReferenceXlsx(const BookModel& book, const std::string& file
         for (const auto& sheet : book.sheets) {
             lxw_worksheet* target = workbook_add_worksheet(workbook, sheet->Name().c_str());
             if (!target) throw std::runtime_error("cannot add worksheet " + sheet->Name());
-            SheetCopy(workbook, target, sheet->Model(), notes).Copy();
+            SheetCopy(workbook, target, *sheet, notes).Copy();
         }
     } catch (...) {
         workbook_close(workbook);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "SheetModel.hpp"
+#include "BookModel.hpp"
 
 namespace sheetforge::xl::reference {
 

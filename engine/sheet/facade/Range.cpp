@@ -1,7 +1,9 @@
-// Range and the objects it hands out (Font, Interior, Border): each operation
-// passes its area on to the sheet's model.
+// Each operation of a range passes its area on to the sheet's model.
+#include "Range.hpp"
+
 #include "CellAddress.hpp"
 #include "SheetModel.hpp"
+#include "Worksheet.hpp"
 
 namespace sheetforge::xl {
 
@@ -15,13 +17,5 @@ void Range::SetWrapText(bool wrap) { m_sheet->Model().SetWrapText(m_area, wrap);
 void Range::SetMergeCells(bool merge) { m_sheet->Model().SetMerge(m_area, merge); }
 void Range::SetNumberFormat(std::string_view format) { m_sheet->Model().SetNumberFormat(m_area, format); }
 std::string Range::Address() const { return AbsoluteAddress(m_area); }
-
-void Font::SetFontStyle(std::string_view style) { m_sheet->Model().SetFontStyle(m_area, style); }
-void Font::SetColorIndex(long index) { m_sheet->Model().SetFontColorIndex(m_area, index); }
-void Font::SetSize(double points) { m_sheet->Model().SetFontSize(m_area, points); }
-
-void Interior::SetColorIndex(long index) { m_sheet->Model().SetInteriorColorIndex(m_area, index); }
-
-void Border::SetLineStyle(long style) { m_sheet->Model().SetBorder(m_area, m_lEdge, style); }
 
 }  // namespace sheetforge::xl

@@ -1,5 +1,6 @@
-// Worksheet and its collections (Names, Hyperlinks) and PageSetup. The
-// worksheet hands out ranges only inside the sheet's bounds.
+// The worksheet hands out ranges only inside the sheet's bounds.
+#include "Worksheet.hpp"
+
 #include <algorithm>
 
 #include "CellAddress.hpp"
@@ -18,14 +19,11 @@ Area Checked(const Area& area) {
     return Canonical(area);
 }
 
-std::optional<Area> OptionalAddress(std::string_view address) {
-    if (address.empty()) return std::nullopt;
-    return ParseAddress(address);
-}
-
 }  // namespace
 
-Worksheet::Worksheet(std::string name) : m_model(std::make_unique<SheetModel>(std::move(name))) {}
+Worksheet::Worksheet(std::string name)
+    : m_ownModel(std::make_unique<SheetModel>(std::move(name))), m_model(m_ownModel.get()) {}
+Worksheet::Worksheet(SheetModel& model) : m_model(&model) {}
 Worksheet::~Worksheet() = default;
 
 const std::string& Worksheet::Name() const { return m_model->Name(); }
@@ -50,20 +48,5 @@ Range Worksheet::RangeOf(const Range& first, const Range& last) {
                                  std::min({a.col1, a.col2, b.col1, b.col2}), std::max({a.row1, a.row2, b.row1, b.row2}),
                                  std::max({a.col1, a.col2, b.col1, b.col2})}));
 }
-
-void Names::Add(std::string_view name, const Range& refersTo) { m_sheet->Model().AddName(name, refersTo.GetArea()); }
-
-void Hyperlinks::Add(const Range& anchor, std::string_view address, std::string_view subAddress,
-                     std::string_view textToDisplay) {
-    m_sheet->Model().AddHyperlink(anchor.GetArea(), address, subAddress, textToDisplay);
-}
-
-void PageSetup::SetOrientation(long orientation) { m_sheet->Model().SetOrientation(orientation); }
-void PageSetup::SetPrintTitleRows(std::string_view address) {
-    m_sheet->Model().SetPrintTitleRows(OptionalAddress(address));
-}
-void PageSetup::SetPrintArea(std::string_view address) { m_sheet->Model().SetPrintArea(OptionalAddress(address)); }
-void PageSetup::SetCenterFooter(std::string_view text) { m_sheet->Model().SetCenterFooter(text); }
-void PageSetup::SetFitToPages(long wide, long tall) { m_sheet->Model().SetFitToPages(wide, tall); }
 
 }  // namespace sheetforge::xl

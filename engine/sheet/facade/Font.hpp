@@ -1,0 +1,25 @@
+// The font of a range.
+#pragma once
+
+#include <string_view>
+
+#include "Area.hpp"
+
+namespace sheetforge::xl {
+
+class Worksheet;
+
+class Font {
+public:
+    Font(Worksheet& sheet, Area area) : m_sheet(&sheet), m_area(area) {}
+    // "Regular", "Bold", "Italic", "Bold Italic".
+    void SetFontStyle(std::string_view style);
+    void SetColorIndex(long index);  // palette index 1..56
+    void SetSize(double points);
+
+private:
+    Worksheet* m_sheet;
+    Area m_area;
+};
+
+}  // namespace sheetforge::xl

@@ -1,0 +1,125 @@
+#include "CellStore.hpp"
+
+#include <algorithm>
+
+namespace sheetforge::xl {
+
+CellStore::StoredCell& CellStore::Row::Insert(CellPool& pool, std::size_t at, StoredCell cell) {
+    if (count == capacity) {
+        const std::size_t grown = CellPool::CapacityFor(static_cast<std::size_t>(count) + 1);
+        StoredCell* larger = pool.Allocate(grown);
+        std::copy(cells, cells + count, larger);
+        pool.Release(cells, capacity);
+        cells = larger;
+        capacity = static_cast<std::uint16_t>(grown);
+    }
+    std::copy_backward(cells + at, cells + count, cells + count + 1);
+    cells[at] = cell;
+    ++count;
+    return cells[at];
+}
+
+CellStore::Row& CellStore::RowAt(long row) {
+    if (row > LastRow()) m_rows.resize(static_cast<std::size_t>(row));
+    return m_rows[static_cast<std::size_t>(row - 1)];
+}
+
+std::uint32_t CellStore::RowLayer(long row) const {
+    return row >= 1 && row <= LastRow() ? m_rows[static_cast<std::size_t>(row - 1)].layer : 0;
+}
+
+std::span<const CellStore::StoredCell> CellStore::CellsOf(long row) const {
+    if (row < 1 || row > LastRow()) return {};
+    return m_rows[static_cast<std::size_t>(row - 1)].Cells();
+}
+
+CellStore::StoredCell& CellStore::CellAt(long row, long col) {
+    Row& stored = RowAt(row);
+    const std::span<StoredCell> cells = stored.Cells();
+    if (cells.empty() || cells.back().col < col) {  // the writer fills rows left to right
+        return stored.Insert(m_pool, cells.size(), StoredCell::In(col));
+    }
+    auto at = std::lower_bound(cells.begin(), cells.end(), col,
+                               [](const StoredCell& cell, long c) { return cell.col < c; });
+    if (at != cells.end() && at->col == col) return *at;
+    return stored.Insert(m_pool, static_cast<std::size_t>(at - cells.begin()), StoredCell::In(col));
+}
+
+const CellStore::StoredCell* CellStore::FindCell(long row, long col) const {
+    const std::span<const StoredCell> cells = CellsOf(row);
+    const auto at = std::lower_bound(cells.begin(), cells.end(), col,
+                                     [](const StoredCell& cell, long c) { return cell.col < c; });
+    return at != cells.end() && at->col == col ? &*at : nullptr;
+}
+
+CellValue CellStore::ValueOf(const StoredCell& cell) const {
+    CellValue value;
+    value.kind = cell.kind;
+    if (cell.kind == CellValue::Kind::Number) value.number = static_cast<long>(cell.payload);
+    if (cell.kind == CellValue::Kind::Text) {
+        auto at = static_cast<std::size_t>(cell.payload);
+        std::size_t length = 0;
+        for (unsigned shift = 0;; shift += 7) {
+            const auto byte = static_cast<unsigned char>(m_texts[at++]);
+            length |= static_cast<std::size_t>(byte & 0x7F) << shift;
+            if (byte < 0x80) break;
+        }
+        value.text = std::string_view(m_texts).substr(at, length);
+    }
+    return value;
+}
+
+std::int64_t CellStore::AddText(std::string_view text) {
+    const std::size_t offset = m_texts.size();
+    // The length goes in front of the text, seven bits a byte, lowest first.
+    for (std::size_t length = text.size();; length >>= 7) {
+        const auto low = static_cast<unsigned char>(length & 0x7F);
+        if (length < 0x80) {
+            m_texts.push_back(static_cast<char>(low));
+            break;
+        }
+        m_texts.push_back(static_cast<char>(low | 0x80));
+    }
+    m_texts.append(text);
+    return static_cast<std::int64_t>(offset);
+}
+
+void CellStore::Fill(const Area& area, CellValue::Kind kind, std::int64_t payload) {
+    for (long row = area.row1; row <= area.row2; ++row) {
+        for (long col = area.col1; col <= area.col2; ++col) {
+            StoredCell& cell = CellAt(row, col);
+            cell.kind = kind;
+            cell.payload = payload;
+        }
+    }
+}
+
+void CellStore::ClearAllButTopLeft(const Area& block) {
+    const long lastRow = std::min(block.row2, LastRow());
+    for (long row = block.row1; row <= lastRow; ++row) {
+        for (StoredCell& cell : m_rows[static_cast<std::size_t>(row - 1)].Cells()) {
+            if (cell.col < block.col1 || cell.col > block.col2) continue;
+            if (row == block.row1 && cell.col == block.col1) continue;
+            cell.kind = CellValue::Kind::Empty;
+            cell.payload = 0;
+        }
+    }
+}
+
+std::uint64_t CellStore::Count() const {
+    std::uint64_t count = 0;
+    for (const Row& row : m_rows) count += row.count;
+    return count;
+}
+
+std::uint64_t CellStore::TextBytes() const {
+    std::uint64_t bytes = 0;
+    for (const Row& row : m_rows) {
+        for (const StoredCell& cell : row.Cells()) {
+            if (cell.kind == CellValue::Kind::Text) bytes += ValueOf(cell).text.size();
+        }
+    }
+    return bytes;
+}
+
+}  // namespace sheetforge::xl

@@ -1,0 +1,85 @@
+// The cells of a sheet that were given a value or a format of their own,
+// stored per row and sorted by column; their texts live in one arena, each
+// after its length. Rows and columns are 1-based.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Area.hpp"
+#include "BlockPool.hpp"
+#include "SheetLimits.hpp"
+
+namespace sheetforge::xl {
+
+// What a cell holds.
+struct CellValue {
+    enum class Kind : std::uint8_t { Empty, Text, Number };
+    Kind kind = Kind::Empty;
+    std::string_view text;  // Kind::Text; valid until the model changes
+    long number = 0;        // Kind::Number
+};
+
+class CellStore {
+public:
+    // 16 bytes: a sheet holds millions of them. A text's length is stored in
+    // front of it in the arena.
+    struct StoredCell {
+        std::int64_t payload = 0;  // the number, or the text's offset in the arena
+        std::uint32_t layer = 0;   // the cell's format layer; 0 = no format of its own
+        std::uint16_t col = 0;     // 1..16384
+        CellValue::Kind kind = CellValue::Kind::Empty;
+
+        static StoredCell In(long col) {
+            StoredCell cell;
+            cell.col = static_cast<std::uint16_t>(col);
+            return cell;
+        }
+    };
+    // Most rows hold the six columns of the detail blocks: one block for
+    // them; a row never holds more than the sheet's columns.
+    using CellPool = BlockPool<StoredCell, 6, kMaxColumns>;
+    // 16 bytes: a sheet has hundreds of thousands of rows.
+    struct Row {
+        StoredCell* cells = nullptr;  // by column, in the pool
+        std::uint16_t count = 0, capacity = 0;
+        std::uint32_t layer = 0;      // the row's format layer; 0 = none
+
+        std::span<StoredCell> Cells() { return {cells, count}; }
+        std::span<const StoredCell> Cells() const { return {cells, count}; }
+        StoredCell& Insert(CellPool& pool, std::size_t at, StoredCell cell);
+    };
+
+    // The highest row holding a cell or used otherwise (RowAt); 0 if none.
+    long LastRow() const { return static_cast<long>(m_rows.size()); }
+    // The row, made (with every row before it) when missing.
+    Row& RowAt(long row);
+    std::uint32_t RowLayer(long row) const;
+    // The stored cells of the row by ascending column; none beyond LastRow.
+    std::span<const StoredCell> CellsOf(long row) const;
+
+    // The cell, stored (empty, without a format) when missing.
+    StoredCell& CellAt(long row, long col);
+    const StoredCell* FindCell(long row, long col) const;
+    CellValue ValueOf(const StoredCell& cell) const;
+
+    // Adds a text to the arena; the payload of a cell holding it.
+    std::int64_t AddText(std::string_view text);
+    // Every cell of a canonical block of cells gets the value.
+    void Fill(const Area& area, CellValue::Kind kind, std::int64_t payload);
+    // Empties the values of a block's cells but its top-left one.
+    void ClearAllButTopLeft(const Area& block);
+
+    std::uint64_t Count() const;
+    std::uint64_t TextBytes() const;
+
+private:
+    CellPool m_pool;
+    std::vector<Row> m_rows;  // index row - 1
+    std::string m_texts;      // every text the cells were given, back to back
+};
+
+}  // namespace sheetforge::xl

@@ -1,0 +1,127 @@
+// The formats of a sheet as layers: a layer holds, per property, the value
+// set in one scope (the whole sheet, a column, a row or a cell) with the
+// sequence stamp of that setting. The effective value of a property for a
+// cell is the one of the scope that set it last, so "all cells" never has to
+// be materialised. Cell layers are shared by content (copy-on-write): cells
+// formatted alike hold the same layer.
+//
+// Resolving a format is a const read that fills a cache: not thread-safe.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "XlConstants.hpp"
+
+namespace sheetforge::xl {
+
+constexpr double kDefaultFontSize = 11.0;
+
+// The effective format of a cell: what the cell shows, every scope applied.
+struct CellFormat {
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;            // single underline (the hyperlink look)
+    long fontColorIndex = 0;           // palette index; 0 = automatic
+    double fontSize = kDefaultFontSize;
+    long interiorColorIndex = 0;       // palette index; 0 = no fill
+    long borderLeft = 0;               // line styles (xlContinuous ...); 0 = none
+    long borderTop = 0;
+    long borderBottom = 0;
+    long borderRight = 0;
+    long horizontalAlignment = xlGeneral;
+    long verticalAlignment = xlBottom;
+    bool wrapText = false;
+    std::string_view numberFormat = "General";
+
+    bool operator==(const CellFormat&) const = default;
+    bool IsDefault() const { return *this == CellFormat{}; }
+};
+
+struct CellFormatHash {
+    std::size_t operator()(const CellFormat& format) const noexcept;
+};
+
+class FormatLayers {
+public:
+    enum Property : std::uint8_t {
+        kFontStyle, kFontColor, kFontSize, kUnderline, kInterior,
+        kBorderLeft, kBorderTop, kBorderBottom, kBorderRight,
+        kHorizontal, kVertical, kWrap, kNumberFormat, kPropertyCount
+    };
+    static constexpr std::int32_t kBoldBit = 1;
+    static constexpr std::int32_t kItalicBit = 2;
+    static constexpr std::uint32_t kSheetLayer = 1;  // layer 0 is the empty one
+
+    FormatLayers();
+
+    // Any format change starts a new generation of resolved formats.
+    void NoteChange() { ++m_generation; }
+    // The highest stamp of the layer's settings.
+    std::uint32_t LatestStamp(std::uint32_t layer) const { return m_layerLatest[layer]; }
+    // Sets a property in a scope's own layer (made when the scope has none).
+    void SetInOwnLayer(std::uint32_t& layer, Property property, std::int32_t value, std::uint32_t stamp);
+    void SetInSheetLayer(Property property, std::int32_t value, std::uint32_t stamp);
+    // The shared cell layer `from` becomes with one property set.
+    std::uint32_t CellLayerWith(std::uint32_t from, Property property, std::int32_t value, std::uint32_t stamp);
+    // The id of a number format text, kept from now on.
+    std::int32_t InternNumberFormat(std::string_view format);
+
+    bool SheetHasFormat() const;
+    // Every property from the scope that set it last.
+    CellFormat Resolve(std::uint32_t sheetLayer, std::uint32_t colLayer, std::uint32_t rowLayer,
+                       std::uint32_t cellLayer) const;
+
+private:
+    struct Slot {
+        std::int32_t value = 0;
+        std::uint32_t stamp = 0;  // 0 = never set in this scope
+        bool operator==(const Slot&) const = default;
+    };
+    using Layer = std::array<Slot, kPropertyCount>;
+    struct LayerHash {
+        std::size_t operator()(const Layer& layer) const noexcept;
+    };
+    // A cell layer with one property set to a value at a stamp gives another
+    // cell layer: the writer makes the same few steps over and over.
+    struct LayerStep {
+        std::uint32_t from, stamp;
+        std::int32_t value;
+        Property property;
+        bool operator==(const LayerStep&) const = default;
+    };
+    struct LayerStepHash {
+        std::size_t operator()(const LayerStep& step) const noexcept;
+    };
+    struct KeptStep {
+        LayerStep step{};
+        std::uint32_t to = 0;  // 0: empty (a step never leads to the empty layer)
+    };
+    // The last formats resolved, valid while m_generation stays.
+    struct ResolvedFormat {
+        std::uint64_t generation = 0;  // 0 = empty
+        std::uint32_t colLayer = 0, rowLayer = 0, cellLayer = 0;
+        CellFormat format;
+    };
+
+    std::uint32_t NewLayer(const Layer& from);
+    std::uint32_t SharedLayer(const Layer& content);
+    void SetSlot(std::uint32_t layer, Property property, std::int32_t value, std::uint32_t stamp);
+    CellFormat ResolveLayers(std::uint32_t colLayer, std::uint32_t rowLayer, std::uint32_t cellLayer) const;
+
+    std::vector<Layer> m_layers;  // [0] empty, [1] the sheet's
+    std::vector<std::uint32_t> m_layerLatest;  // per layer: its highest stamp
+    std::unordered_map<Layer, std::uint32_t, LayerHash> m_cellLayerIds;  // cell layers, by content
+    std::unordered_map<LayerStep, std::uint32_t, LayerStepHash> m_layerSteps;
+    std::array<KeptStep, 64> m_keptSteps{};
+    std::uint64_t m_generation = 1;
+    mutable std::array<ResolvedFormat, 64> m_resolved{};
+    std::vector<std::string> m_numberFormats;  // [0] "General"
+    std::unordered_map<std::string, std::int32_t> m_numberFormatIds;
+};
+
+}  // namespace sheetforge::xl
