@@ -147,7 +147,7 @@ Result Generate(const std::filesystem::path& dir, long itemsNumber) {
 
 bool ReadOnce(Result& result) {
     sf::ThisRun().records.items.clear();
-    sf::ThisRun().context.mainUpperBound = -1;
+    sf::ThisRun().records.mainUpperBound = -1;
     sf::ExportReader reader;
     std::unique_ptr<sf::XmlDocument> doc;
     const auto start = std::chrono::steady_clock::now();
@@ -156,8 +156,8 @@ bool ReadOnce(Result& result) {
     doc.reset();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     result.seconds = std::min(result.seconds, took.count());
-    if (sf::ThisRun().context.mainUpperBound + 1 != result.itemsNumber) {
-        std::fprintf(stderr, "read %ld of %ld items\n", sf::ThisRun().context.mainUpperBound + 1, result.itemsNumber);
+    if (sf::ThisRun().records.mainUpperBound + 1 != result.itemsNumber) {
+        std::fprintf(stderr, "read %ld of %ld items\n", sf::ThisRun().records.mainUpperBound + 1, result.itemsNumber);
         return false;
     }
     if (sf::ThisRun().records.items[1].designators.empty()) {

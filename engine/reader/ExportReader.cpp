@@ -204,7 +204,7 @@ void ExportReader::WalkStructure(const XmlNode& topNode, const StructureKind<Rec
             }
         }
     }
-    ThisRun().context.mainUpperBound = index;
+    ThisRun().records.mainUpperBound = index;
 }
 
 void ExportReader::ReadItemStructure(const XmlNode& topNode) {

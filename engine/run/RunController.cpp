@@ -232,6 +232,7 @@ RunController::~RunController() = default;
 void RunController::BeginRun() {
     // Nothing of an earlier run on this thread reaches this one.
     StartRun();
+    m_setup = RunSetup{};
     // The log path comes first: every later entry of the run goes there.
     ThisRun().context.logFile =
         ThisHost().logFile.empty() ? GetDir("KDX_EXPORT_DIR") + "ExportExcel.log" : ThisHost().logFile;
@@ -300,7 +301,14 @@ bool RunController::Configure(std::string_view exportPath, std::string_view conf
     }
     if (!ReadSetupString(setupString)) return RejectTables(Detailed(ThisRun().messages.setupStringError, m_rejection));
     if (!ReadLabelTables()) return RejectTables(Detailed(ThisRun().messages.incorrectConfiguration, m_rejection));
+    BuildSetup();
     return true;
+}
+
+void RunController::BuildSetup() {
+    const RunState& run = ThisRun();
+    m_setup = RunSetup{run.context.objectKind, run.context.spaceType, run.context.objectType, run.captions,
+                       run.labels,             run.fields,            run.names,              run.messages};
 }
 
 bool RunController::Read(std::string_view exportPath, ExportSurvey* surveyOut) {
@@ -311,7 +319,7 @@ bool RunController::Read(std::string_view exportPath, ExportSurvey* surveyOut) {
 
     ClearRecords();
     m_reader->ReadRecords(*doc);
-    const bool hasTopObject = ThisRun().context.mainUpperBound > -1;
+    const bool hasTopObject = ThisRun().records.mainUpperBound > -1;
     if (hasTopObject || surveyOut) {
         ExportSurvey survey(*doc);
         if (hasTopObject) WarnOfLikelyMisnaming(*doc, survey);
@@ -431,7 +439,7 @@ void RunController::WarnOfLikelyMisnaming(const XmlDocument& doc, const ExportSu
     // it has children of names the configuration does not know: most likely
     // its structure lines are named otherwise.
     const RunState& run = ThisRun();
-    if (run.context.spaceType != SpaceType::Structure || run.context.mainUpperBound != 0) return;
+    if (run.context.spaceType != SpaceType::Structure || run.records.mainUpperBound != 0) return;
     const XmlNode root = doc.DocumentElement();
     const XmlNode top = root ? root.FirstChild() : XmlNode();
     if (!top || !top.IsElement()) return;
@@ -582,7 +590,7 @@ void RunController::ClearRecords() {
         default:
             break;
     }
-    ThisRun().context.mainUpperBound = -1;
+    ThisRun().records.mainUpperBound = -1;
 }
 
 bool RunController::Reject(std::string detail) {

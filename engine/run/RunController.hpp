@@ -14,6 +14,7 @@
 //     oExport.Save();
 #pragma once
 
+#include "RunSetup.hpp"
 #include "StringTable.hpp"
 
 #include <memory>
@@ -86,6 +87,12 @@ public:
     // Saves and closes the workbook Build opened. False when there was none
     // or the save failed.
     bool Save();
+
+    // The run's setup, built from the configuration tables once they are
+    // all read (Configure does it; a host that reads the tables itself calls
+    // BuildSetup after ReadLabelTables).
+    void BuildSetup();
+    const RunSetup& Setup() const { return m_setup; }
 
     // The writer between Build and Save; nothing otherwise.
     const SheetWriter* Writer() const { return m_writer.get(); }
@@ -165,6 +172,7 @@ private:
     static std::string SectionProblem(std::string_view path);
 
     std::string m_rejection;
+    RunSetup m_setup;
     std::unique_ptr<ExportReader> m_reader;  // from Read to the end of the run
     std::unique_ptr<SheetWriter> m_writer;   // from Build to Save
 };

@@ -142,7 +142,7 @@ void SheetWriter::LinkStructurePanel() {
     Trap(kModule, "FillHyperlinkStruct", [&] {
         if (ThisRun().context.objectKind < ObjectKind::Item || ThisRun().context.objectKind > ObjectKind::Folder)
             return;
-        for (long i = 0; i <= ThisRun().context.mainUpperBound; ++i) {
+        for (long i = 0; i <= ThisRun().records.mainUpperBound; ++i) {
             ThisRun().context.writingIndex = i;
             LinkCell(6 + i, 2, "", AnchorName(i), "", EntryDescription(i));
         }
@@ -156,7 +156,7 @@ void SheetWriter::LinkCollectionPanel() {
         if (ThisRun().context.objectKind < ObjectKind::Item || ThisRun().context.objectKind > ObjectKind::Folder)
             return;
         long n = 0;
-        for (long i = 0; i <= ThisRun().context.mainUpperBound; ++i) {
+        for (long i = 0; i <= ThisRun().records.mainUpperBound; ++i) {
             if (EntryLevel(i) != 0) continue;
             ThisRun().context.writingIndex = i;
             LinkCell(6 + n, 1, "", AnchorName(i), "", EntryDescription(i));

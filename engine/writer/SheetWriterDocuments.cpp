@@ -28,7 +28,7 @@ std::string Joined(std::string_view path, std::string_view node) {
 void SheetWriter::WriteDocumentBlocks(long& row) {
     Trap(kModule, "FillDocsDetail", [&] {
         const bool structure = ThisRun().context.spaceType == SpaceType::Structure;
-        const long count = ThisRun().context.mainUpperBound + 1;
+        const long count = ThisRun().records.mainUpperBound + 1;
         for (long i = 0; i < count; ++i) {
             if (structure || At(ThisRun().records.documents, i).level == 0) WriteDocumentBlock(i, row);
             ReportProgress(RunPhase::Building, i + 1, count);
@@ -39,7 +39,7 @@ void SheetWriter::WriteDocumentBlocks(long& row) {
 void SheetWriter::WriteFolderBlocks(long& row) {
     Trap(kModule, "FillFoldersDetail", [&] {
         const bool structure = ThisRun().context.spaceType == SpaceType::Structure;
-        const long count = ThisRun().context.mainUpperBound + 1;
+        const long count = ThisRun().records.mainUpperBound + 1;
         for (long i = 0; i < count; ++i) {
             if (structure || At(ThisRun().records.folders, i).level == 0) WriteFolderBlock(i, row);
             ReportProgress(RunPhase::Building, i + 1, count);

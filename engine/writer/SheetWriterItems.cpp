@@ -11,7 +11,7 @@ namespace sheetforge {
 void SheetWriter::WriteItemBlocks(long& row) {
     Trap(kModule, "FillItemsDetail", [&] {
         const bool structure = ThisRun().context.spaceType == SpaceType::Structure;
-        const long count = ThisRun().context.mainUpperBound + 1;
+        const long count = ThisRun().records.mainUpperBound + 1;
         for (long i = 0; i < count; ++i) {
             if (structure || At(ThisRun().records.items, i).level == 0) WriteItemBlock(i, row);
             ReportProgress(RunPhase::Building, i + 1, count);

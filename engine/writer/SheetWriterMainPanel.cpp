@@ -38,13 +38,13 @@ void FillMainPanelList(xl::Worksheet& sheet, const std::vector<Rec>& table, long
     if (ThisRun().context.spaceType == SpaceType::Structure) {
         // listCount counts the rows as they are written, so a failure
         // leaves it on the rows already there.
-        for (listCount = 0; listCount <= ThisRun().context.mainUpperBound; ++listCount) {
+        for (listCount = 0; listCount <= ThisRun().records.mainUpperBound; ++listCount) {
             sheet.Cells(startRow + listCount, 1).SetValue(At(table, listCount).level);
             fillRow(startRow + listCount, 1L, listCount);
         }
     } else {
         long n = 0;
-        for (long i = 0; i <= ThisRun().context.mainUpperBound; ++i) {
+        for (long i = 0; i <= ThisRun().records.mainUpperBound; ++i) {
             if (At(table, i).level != 0) continue;
             fillRow(startRow + n, 0L, i);
             ++n;

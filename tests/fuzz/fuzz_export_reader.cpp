@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     docNode.reset();
     CheckTables();
 
-    if (ThisRun().context.mainUpperBound >= 0) {
+    if (ThisRun().records.mainUpperBound >= 0) {
         SheetWriter writer;
         Require(writer.Open((fuzz::ScratchFolder() / "book.xlsx").string()), "the empty workbook is stored");
         writer.WriteSheet();

@@ -103,7 +103,7 @@ TEST_F(ItemsTest, ManufacturerAndVendorFields) {
 
 TEST_F(ItemsTest, DesignatorsAreGroupedPerStructureLine) {
     ASSERT_TRUE(Read(Fixture("item_designators.xml"), ObjectKind::Item, SpaceType::Structure));
-    ASSERT_EQ(3, ThisRun().context.mainUpperBound);
+    ASSERT_EQ(3, ThisRun().records.mainUpperBound);
     EXPECT_EQ("", ThisRun().records.items[0].designators);
     EXPECT_EQ("R1-R3,R5", ThisRun().records.items[1].designators);
     EXPECT_EQ("C7", ThisRun().records.items[2].designators);
@@ -122,7 +122,7 @@ TEST_F(ItemsTest, TopItemsTakeTheRootAsTheirLine) {
                  "<Part Number='T2'><BomLine><Part Number='C'/><RefDes Des='R2'/></BomLine></Part>"
                  "<LocalAlt AltNumber='stray'/><Part Number='T3'/></Root_Element>",
                  ObjectKind::Item, SpaceType::Collection));
-    ASSERT_EQ(3, ThisRun().context.mainUpperBound);
+    ASSERT_EQ(3, ThisRun().records.mainUpperBound);
     for (long i : {0L, 1L, 3L}) {
         const ItemRecord& top = ThisRun().records.items[static_cast<std::size_t>(i)];
         ASSERT_EQ(0, top.alternateUpperBound) << top.caption.captionA;
@@ -173,7 +173,7 @@ TEST_F(ItemsTest, RuntimeErrorsStayInsideTheirProcedure) {
                  "<BomLine Qty='2'><Part Number='C'/></BomLine>"
                  "</Part></Root_Element>",
                  ObjectKind::Item, SpaceType::Structure));
-    ASSERT_EQ(2, ThisRun().context.mainUpperBound);
+    ASSERT_EQ(2, ThisRun().records.mainUpperBound);
 
     const ItemRecord& a = ThisRun().records.items[0];
     EXPECT_EQ(-1, a.manufacturerUpperBound);  // the manufacturers read stay, the bound says none

@@ -21,7 +21,7 @@ void ExpectEmptyDoc(const DocumentCaption& doc) {
 
 TEST_F(LinksTest, ItemLinksKeepSkippedLinksInPlace) {
     ASSERT_TRUE(Read(Fixture("item_links.xml"), ObjectKind::Item, SpaceType::Structure));
-    ASSERT_EQ(1, ThisRun().context.mainUpperBound);
+    ASSERT_EQ(1, ThisRun().records.mainUpperBound);
     const ItemRecord& a = ThisRun().records.items[0];
     ASSERT_EQ(5, a.documentUpperBound);  // counts link elements, not documents read
     ASSERT_EQ(6u, a.documents.size());

@@ -43,7 +43,7 @@ TEST_F(WalkTest, ParseErrorNamesPathReasonLineAndColumn) {
     ASSERT_EQ(1u, lines.size());
     const std::regex entry("<T> " + path + " parse error: .+ on line 3 at position [1-9][0-9]* <T>");
     EXPECT_TRUE(std::regex_match(lines[0], entry)) << lines[0];
-    EXPECT_EQ(-1, ThisRun().context.mainUpperBound);
+    EXPECT_EQ(-1, ThisRun().records.mainUpperBound);
 }
 
 TEST_F(WalkTest, MissingFileIsReportedAsParseError) {
@@ -84,7 +84,7 @@ TEST_F(WalkTest, RootDispatch) {
         SCOPED_TRACE(c.name);
         ResetRun();
         ASSERT_TRUE(ReadText(c.xml, c.kind, SpaceType::Collection));
-        EXPECT_EQ(c.ubound, ThisRun().context.mainUpperBound);
+        EXPECT_EQ(c.ubound, ThisRun().records.mainUpperBound);
         EXPECT_EQ(c.log, LogLines());
     }
 }
@@ -97,14 +97,14 @@ TEST_F(WalkTest, DocumentWithoutElementIsTrappedInGetRoot) {
     EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(Run error: .+ 424 <T> in Sheetforge:clsXMLPars\[GetRoot\])")))
         << lines[0];
     EXPECT_EQ("XML structure error: root node not found", lines[1]);
-    EXPECT_EQ(-1, ThisRun().context.mainUpperBound);
+    EXPECT_EQ(-1, ThisRun().records.mainUpperBound);
 }
 
 // ---- Item walks ----
 
 TEST_F(WalkTest, ItemStructureFieldByField) {
     ASSERT_TRUE(Read(Fixture("item_structure.xml"), ObjectKind::Item, SpaceType::Structure));
-    EXPECT_EQ(3, ThisRun().context.mainUpperBound);
+    EXPECT_EQ(3, ThisRun().records.mainUpperBound);
     // The second top item is not part of a structure export.
     ExpectShapes({{"A", 0, "1!3!"}, {"B", 1, "2!"}, {"C", 2, ""}, {"D", 1, ""}}, ItemShapes());
 
@@ -146,7 +146,7 @@ TEST_F(WalkTest, ItemStructureFieldByField) {
 
 TEST_F(WalkTest, ItemCollectionReadsEveryTopItem) {
     ASSERT_TRUE(Read(Fixture("item_collection.xml"), ObjectKind::Item, SpaceType::Collection));
-    EXPECT_EQ(4, ThisRun().context.mainUpperBound);
+    EXPECT_EQ(4, ThisRun().records.mainUpperBound);
     ExpectShapes({{"T1", 0, ""}, {"T2", 0, "2!3!"}, {"T2-C1", 1, ""}, {"T2-C2", 1, ""}, {"T3", 0, ""}},
                  ItemShapes());
     EXPECT_EQ("2", ThisRun().records.items[3].mainField5);
@@ -214,7 +214,7 @@ TEST_F(WalkTest, StructureShapesAndSkippedLines) {
         SCOPED_TRACE(c.name);
         ResetRun();
         ASSERT_TRUE(ReadText(c.xml, ObjectKind::Item, SpaceType::Structure));
-        EXPECT_EQ(static_cast<long>(c.shapes.size()) - 1, ThisRun().context.mainUpperBound);
+        EXPECT_EQ(static_cast<long>(c.shapes.size()) - 1, ThisRun().records.mainUpperBound);
         ExpectShapes(c.shapes, ItemShapes());
         EXPECT_EQ(c.log, LogLines());
     }
@@ -224,7 +224,7 @@ TEST_F(WalkTest, StructureShapesAndSkippedLines) {
 
 TEST_F(WalkTest, DocumentStructure) {
     ASSERT_TRUE(Read(Fixture("doc_structure.xml"), ObjectKind::Document, SpaceType::Structure));
-    ASSERT_EQ(1, ThisRun().context.mainUpperBound);
+    ASSERT_EQ(1, ThisRun().records.mainUpperBound);
     const DocumentRecord& d1 = ThisRun().records.documents[0];
     EXPECT_EQ(0, d1.level);
     EXPECT_EQ("1!", d1.children);
@@ -251,7 +251,7 @@ TEST_F(WalkTest, FolderCollectionWithAdditionalValues) {
     ThisRun().captions.additionalFields = MakeTable({{"Extra", "Extra label", "ITEM"}, {"Owner", "Owner label", "whatever"},
                               {"Missing", "Missing label", ""}});
     ASSERT_TRUE(Read(Fixture("folder_collection.xml"), ObjectKind::Folder, SpaceType::Collection));
-    ASSERT_EQ(3, ThisRun().context.mainUpperBound);
+    ASSERT_EQ(3, ThisRun().records.mainUpperBound);
     const std::vector<std::tuple<std::string, long, std::string, std::string>> expected = {
         {"F1", 0, "", "ann"}, {"F2", 0, "2!", "bob"}, {"F3", 1, "", "cy"}, {"F4", 0, "", ""}};
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -272,7 +272,7 @@ TEST_F(WalkTest, FolderCollectionWithAdditionalValues) {
 TEST_F(WalkTest, EmptyFolderLineIsReported) {
     ASSERT_TRUE(ReadText("<Root_Element><Folder Name='F1'><FolderLine/></Folder></Root_Element>", ObjectKind::Folder,
                          SpaceType::Structure));
-    EXPECT_EQ(0, ThisRun().context.mainUpperBound);
+    EXPECT_EQ(0, ThisRun().records.mainUpperBound);
     EXPECT_EQ((std::vector<std::string>{"<T> XML structure error: FolderLine of folder F1 has no children"}),
               LogLines());
 }
@@ -281,7 +281,7 @@ TEST_F(WalkTest, EmptyDocumentLineIsReported) {
     ASSERT_TRUE(ReadText("<Root_Element><Doc Number='D1'><DocLine><Doc Number='D2'/></DocLine><DocLine/></Doc>"
                          "</Root_Element>",
                          ObjectKind::Document, SpaceType::Structure));
-    EXPECT_EQ(1, ThisRun().context.mainUpperBound);
+    EXPECT_EQ(1, ThisRun().records.mainUpperBound);
     EXPECT_EQ((std::vector<std::string>{"<T> XML structure error: DocLine of document D1 has no children"}),
               LogLines());
 }
@@ -299,7 +299,7 @@ TEST_F(WalkTest, StructureTenThousandLevelsDeep) {
     xml += "</Root_Element>";
 
     ASSERT_TRUE(ReadText(xml, ObjectKind::Item, SpaceType::Structure));
-    ASSERT_EQ(kDepth - 1, ThisRun().context.mainUpperBound);
+    ASSERT_EQ(kDepth - 1, ThisRun().records.mainUpperBound);
     for (long i = 0; i < kDepth; ++i) {
         const ItemRecord& rec = ThisRun().records.items[static_cast<std::size_t>(i)];
         ASSERT_EQ(i, rec.level);
@@ -322,7 +322,7 @@ TEST_F(WalkTest, CollectionOfHundredThousandTopItems) {
 
     ASSERT_TRUE(ReadText(xml, ObjectKind::Item, SpaceType::Collection));
     const long kEntries = kTops + kTops / 10;
-    ASSERT_EQ(kEntries - 1, ThisRun().context.mainUpperBound);
+    ASSERT_EQ(kEntries - 1, ThisRun().records.mainUpperBound);
     long index = 0;
     for (long i = 0; i < kTops; ++i) {
         const ItemRecord& top = ThisRun().records.items[static_cast<std::size_t>(index)];

@@ -106,7 +106,7 @@ void ReaderTest::ResetRun() {
     ThisRun().records.items.clear();
     ThisRun().records.documents.clear();
     ThisRun().records.folders.clear();
-    ThisRun().context.mainUpperBound = -1;
+    ThisRun().records.mainUpperBound = -1;
 }
 
 void ReaderTest::TearDown() {

@@ -107,12 +107,12 @@ void WriterTest::SetRun(ObjectKind objectKind, SpaceType spaceType) {
 }
 
 const xl::SheetModel& WriterTest::Build() {
-    if (ThisRun().context.mainUpperBound < 0) {
+    if (ThisRun().records.mainUpperBound < 0) {
         const std::size_t count = ThisRun().context.objectKind == ObjectKind::Item ? ThisRun().records.items.size()
                                   : ThisRun().context.objectKind == ObjectKind::Document
                                       ? ThisRun().records.documents.size()
                                       : ThisRun().records.folders.size();
-        ThisRun().context.mainUpperBound = static_cast<long>(count) - 1;
+        ThisRun().records.mainUpperBound = static_cast<long>(count) - 1;
     }
     m_writer = std::make_unique<SheetWriter>();
     EXPECT_TRUE(m_writer->Open(m_workbook.string()));
