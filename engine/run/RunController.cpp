@@ -312,13 +312,13 @@ void RunController::BuildSetup() {
 }
 
 bool RunController::Read(std::string_view exportPath, ExportSurvey* surveyOut) {
-    m_reader = std::make_unique<ExportReader>();
+    m_reader = std::make_unique<ExportReader>(m_setup);
     std::unique_ptr<XmlDocument> doc;
     if (!m_reader->LoadDocument(doc, exportPath)) return false;
     if (!doc) Raise(automation::kObjectRequired, "the export document was not loaded");
 
     ClearRecords();
-    m_reader->ReadRecords(*doc);
+    ThisRun().records = m_reader->ReadRecords(*doc);
     const bool hasTopObject = ThisRun().records.mainUpperBound > -1;
     if (hasTopObject || surveyOut) {
         ExportSurvey survey(*doc);

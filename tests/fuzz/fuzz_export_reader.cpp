@@ -105,9 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream(exportPath, std::ios::binary | std::ios::trunc)
         .write(dataText.data(), static_cast<long>(dataText.size()));
 
-    ExportReader parser;
+    // Loading needs only the message catalogue; the kind is known after it.
+    RunSetup loading;
+    loading.messages = ThisRun().messages;
+    ExportReader loader(loading);
     std::unique_ptr<XmlDocument> docNode;
-    if (!parser.LoadDocument(docNode, exportPath)) {
+    if (!loader.LoadDocument(docNode, exportPath)) {
         fuzz::TakeLog();
         return 0;
     }
@@ -118,8 +121,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "the fixed setup string is accepted");
     Require(controller.ReadLabelTables(), "the example configuration has every label list");
 
+    controller.BuildSetup();
+
     controller.ClearRecords();
-    parser.ReadRecords(*docNode);
+    ThisRun().records = ExportReader(controller.Setup()).ReadRecords(*docNode);
     docNode.reset();
     CheckTables();
 
