@@ -1,9 +1,9 @@
 // What a run reads and writes by, decided before the export is read: the
 // object kind and space type of the setup string, the caption rows and
 // tables built from the configuration, the field names, the export's
-// vocabulary and the message catalogue. The controller builds one RunSetup
-// per run; the reader and the writer take it as it is and never change it,
-// so a test builds one as a value.
+// vocabulary, the message catalogue and the labels of the sheet. The
+// controller builds one RunSetup per run; the reader and the writer take it
+// as it is and never change it, so a test builds one as a value.
 //
 //     RunSetup setup;
 //     setup.objectKind = ObjectKind::Item;
@@ -14,6 +14,7 @@
 #include "StringTable.hpp"
 
 #include <string>
+#include <vector>
 
 namespace sheetforge {
 
@@ -73,6 +74,30 @@ struct CustomNames {
     std::string fileNameField, designationKeyField, manufacturerVendorKeyField;
 };
 
+// The three labels of a header row, in the columns A, C and E.
+struct HeaderLabels {
+    std::string first, second, third;
+};
+
+// Every label the writer shows, read from the configuration before the sheet
+// is written, each with its built-in default already in place where it has
+// one.
+struct SheetLabels {
+    std::string mainPanel, propertyPanel;
+    // The main panel's headings in ORDER; empty when the kind has none.
+    std::vector<std::string> mainPanelHeadings;
+    std::string attributes;
+    HeaderLabels itemHeader, documentHeader, folderHeader;
+    HeaderLabels manufacturerHeader, supplierHeader;
+    std::string items, documents, folders, referenceDocuments, referenceFolders;
+    std::string filesOfDocument, fileName;
+    std::string documentChildren, folderChildren;  // no built-in default
+    std::string partList, child, findNumber, quantity, description, referenceDesignators;
+    std::string localAlternatives, alternateId;
+    std::string manufacturers, suppliers;
+    std::string manufacturersWithSuppliers, suppliersOfManufacturer;  // no built-in default
+};
+
 struct RunSetup {
     ObjectKind objectKind = ObjectKind::None;
     SpaceType spaceType = SpaceType::None;
@@ -82,6 +107,7 @@ struct RunSetup {
     FieldNames fields;
     CustomNames names;
     Messages messages;
+    SheetLabels sheetLabels;
 };
 
 }  // namespace sheetforge

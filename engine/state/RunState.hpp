@@ -38,7 +38,6 @@ struct RunContext {
     std::vector<std::string> appendedLines;
     // A check: the lines go to appendedLines only, nothing is written.
     bool captureLog = false;
-    long writingIndex = -1;  // the record whose rows the writer is writing, for loss entries
 
     RunContext();
     ~RunContext();
@@ -57,6 +56,7 @@ struct LossCount {
 constexpr long kLossesLoggedOneByOne = 10;
 struct LossCounts {
     LossCount rowsPastLastRow, linksPastLastLink, cutTexts;
+    long recordBeingWritten = -1;  // the record whose rows the writer is writing
 };
 
 struct RunState {
@@ -67,11 +67,14 @@ struct RunState {
     FieldNames fields;
     Messages messages;
     CustomNames names;
-    RecordTables records;
 };
 
 // This thread's run state.
 RunState& ThisRun();
+
+// This thread's run's losses: the trap counts them, the writer says which
+// record it is writing and tells their totals.
+LossCounts& RunLosses();
 
 // What the host set for the following runs on this thread: "" keeps the
 // default (the log in the export folder, the workbook beside the export).
