@@ -118,8 +118,7 @@ void SetVocabulary(sf::RunSetup& setup) {
     setup.fields.manufacturerCaptionField3 = "MnfKey";
     setup.fields.vendorCaptionField1 = "Code", setup.fields.vendorCaptionField2 = "Name",
     setup.fields.vendorCaptionField3 = "PartNo";
-    setup.labels.itemAttributes =
-        Labels({"Material", "Finish", "Weight", "Unit", "Lifecycle", "Category", "Owner"});
+    setup.labels.itemAttributes = Labels({"Material", "Finish", "Weight", "Unit", "Lifecycle", "Category", "Owner"});
     setup.labels.documentAttributes = Labels({"DocType", "Status"});
     setup.labels.fileAttributes = Labels({"Format", "Size"});
     setup.labels.folderAttributes = Labels({"Owner"});

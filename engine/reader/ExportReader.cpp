@@ -103,8 +103,7 @@ RecordTables ExportReader::ReadRecords(const XmlDocument& doc) {
         else if (m_setup.objectKind == ObjectKind::Folder && name == m_setup.names.folder)
             ReadFolderStructure(first);
         else
-            AppendRunLog(m_setup.messages.errorXmlStructure + m_setup.messages.firstChildNodeNot +
-                         m_setup.objectType);
+            AppendRunLog(m_setup.messages.errorXmlStructure + m_setup.messages.firstChildNodeNot + m_setup.objectType);
         ReportProgress(RunPhase::Reading, 1, 1);
     });
     return std::exchange(m_records, RecordTables{});
@@ -218,28 +217,27 @@ void ExportReader::ReadItemStructure(const XmlNode& topNode) {
             ~TopLineScope() { topLine.reset(); }
         } scope{m_topLine};
         m_topLine = ScanLine(topNode.ParentNode());
-        WalkStructure(topNode,
-                      StructureKind<ItemRecord>{m_records.items, m_setup.names.item, m_setup.names.itemLine,
-                                                m_setup.messages.ofItem, m_setup.fields.itemCaptionField1,
-                                                &ExportReader::ReadItemEntry});
+        WalkStructure(topNode, StructureKind<ItemRecord>{m_records.items, m_setup.names.item, m_setup.names.itemLine,
+                                                         m_setup.messages.ofItem, m_setup.fields.itemCaptionField1,
+                                                         &ExportReader::ReadItemEntry});
     });
 }
 
 void ExportReader::ReadDocumentStructure(const XmlNode& topNode) {
     Trap(kSource, "FillXDocStruct", [&] {
-        WalkStructure(topNode, StructureKind<DocumentRecord>{
-                                   m_records.documents, m_setup.names.document, m_setup.names.documentLine,
-                                   m_setup.messages.ofDocument, m_setup.fields.documentCaptionField1,
-                                   &ExportReader::ReadDocumentEntry});
+        WalkStructure(topNode, StructureKind<DocumentRecord>{m_records.documents, m_setup.names.document,
+                                                             m_setup.names.documentLine, m_setup.messages.ofDocument,
+                                                             m_setup.fields.documentCaptionField1,
+                                                             &ExportReader::ReadDocumentEntry});
     });
 }
 
 void ExportReader::ReadFolderStructure(const XmlNode& topNode) {
     Trap(kSource, "FillXFoldStruct", [&] {
-        WalkStructure(
-            topNode, StructureKind<FolderRecord>{m_records.folders, m_setup.names.folder,
-                                                 m_setup.names.folderLine, m_setup.messages.ofFolder,
-                                                 m_setup.fields.folderCaptionField1, &ExportReader::ReadFolderEntry});
+        WalkStructure(topNode,
+                      StructureKind<FolderRecord>{m_records.folders, m_setup.names.folder, m_setup.names.folderLine,
+                                                  m_setup.messages.ofFolder, m_setup.fields.folderCaptionField1,
+                                                  &ExportReader::ReadFolderEntry});
     });
 }
 

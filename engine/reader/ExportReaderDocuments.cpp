@@ -27,8 +27,7 @@ void FillAddAttrFromOwnElement(const XmlNode& obj, const StringTable& additional
     const long last = additionalFields.UBound();
     std::vector<std::string>& values = additionalAttributes.emplace(static_cast<std::size_t>(last + 1));
     for (long i = 0; i <= last; ++i)
-        values[static_cast<std::size_t>(i)] =
-            ExportReader::AttributeText(obj, additionalFields.At(i, 0));
+        values[static_cast<std::size_t>(i)] = ExportReader::AttributeText(obj, additionalFields.At(i, 0));
 }
 
 }  // namespace
@@ -70,7 +69,8 @@ void ExportReader::ReadDocumentCaption(const XmlNode& documentElement, DocumentC
             }
             const XmlNode datasetNode = relation.FirstChild();
             if (datasetNode.NodeName() != m_setup.names.dataset) {
-                AppendDatasetError(m_setup.messages, m_setup.messages.childOfNode, i, cap.captionA, m_setup.messages.notDataset);
+                AppendDatasetError(m_setup.messages, m_setup.messages.childOfNode, i, cap.captionA,
+                                   m_setup.messages.notDataset);
                 continue;
             }
             FileRecord& file = cap.files[static_cast<std::size_t>(i)];
@@ -82,7 +82,8 @@ void ExportReader::ReadDocumentCaption(const XmlNode& documentElement, DocumentC
 
 void ExportReader::ReadDocumentAdditionalAttributes(const XmlNode& documentElement, long index) {
     Trap(kSource, "FillAddAttrOfObjDoc", [&] {
-        FillAddAttrFromOwnElement(documentElement, m_setup.captions.additionalFields, At(m_records.documents, index).additionalAttributes);
+        FillAddAttrFromOwnElement(documentElement, m_setup.captions.additionalFields,
+                                  At(m_records.documents, index).additionalAttributes);
     });
 }
 
@@ -111,8 +112,10 @@ void ExportReader::ReadFolderCaption(const XmlNode& folder, ObjectCaption& cap) 
 }
 
 void ExportReader::ReadFolderAdditionalAttributes(const XmlNode& folder, long index) {
-    Trap(kSource, "FillAddAttrOfObjFold",
-         [&] { FillAddAttrFromOwnElement(folder, m_setup.captions.additionalFields, At(m_records.folders, index).additionalAttributes); });
+    Trap(kSource, "FillAddAttrOfObjFold", [&] {
+        FillAddAttrFromOwnElement(folder, m_setup.captions.additionalFields,
+                                  At(m_records.folders, index).additionalAttributes);
+    });
 }
 
 }  // namespace sheetforge

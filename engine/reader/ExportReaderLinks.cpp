@@ -34,9 +34,7 @@ long ExportReader::ReadItemDocuments(const XmlNode& node, long index) {
     return Trap(kSource, "FillDocArrayForItem", -1L, [&] {
         return ReadLinks(
             node, m_setup.names.itemDocument, m_setup.names.document,
-            &ExportReader::ReadDocumentCaption, [&]() -> auto& {
-                return At(m_records.items, index).documents;
-            });
+            &ExportReader::ReadDocumentCaption, [&]() -> auto& { return At(m_records.items, index).documents; });
     });
 }
 
@@ -60,9 +58,7 @@ long ExportReader::ReadDocumentFolders(const XmlNode& node, long index) {
     return Trap(kSource, "FillFolderArrayForDoc", -1L, [&] {
         return ReadLinks(
             node, m_setup.names.documentFolder, m_setup.names.folder,
-            &ExportReader::ReadFolderCaption, [&]() -> auto& {
-                return At(m_records.documents, index).folders;
-            });
+            &ExportReader::ReadFolderCaption, [&]() -> auto& { return At(m_records.documents, index).folders; });
     });
 }
 
@@ -70,9 +66,7 @@ long ExportReader::ReadDocumentDocuments(const XmlNode& node, long index) {
     return Trap(kSource, "FillDocArrayForDoc", -1L, [&] {
         return ReadLinks(
             node, m_setup.names.documentDocument, m_setup.names.document,
-            &ExportReader::ReadDocumentCaption, [&]() -> auto& {
-                return At(m_records.documents, index).documents;
-            });
+            &ExportReader::ReadDocumentCaption, [&]() -> auto& { return At(m_records.documents, index).documents; });
     });
 }
 
@@ -88,9 +82,7 @@ long ExportReader::ReadFolderDocuments(const XmlNode& node, long index) {
     return Trap(kSource, "FillDocArrayForFold", -1L, [&] {
         return ReadLinks(
             node, m_setup.names.folderDocument, m_setup.names.document,
-            &ExportReader::ReadDocumentCaption, [&]() -> auto& {
-                return At(m_records.folders, index).documents;
-            });
+            &ExportReader::ReadDocumentCaption, [&]() -> auto& { return At(m_records.folders, index).documents; });
     });
 }
 

@@ -120,8 +120,8 @@ void ReadPartListLabels(clsXMLIniData& configuration, SheetLabels& labels) {
     labels.quantity = childList.ByOrder(2, "Quantity");
     labels.description = childList.ByOrder(3, "Description");
     labels.referenceDesignators = childList.ByOrder(4, "Reference Designators");
-    labels.alternateId = SectionLabels(configuration, "PROPERTY_LBL/PART_LIST_LBL/ALTERNATE_LIST_LBL")
-                             .ByOrder(1, "ALTERNATE ID");
+    labels.alternateId =
+        SectionLabels(configuration, "PROPERTY_LBL/PART_LIST_LBL/ALTERNATE_LIST_LBL").ByOrder(1, "ALTERNATE ID");
 }
 
 // Label ORDER n stands beside caption field n: ID, then number (ORDER 3),

@@ -1,8 +1,9 @@
-// The state of a run, one per thread: what the setup string decided, the
-// tables and field names built from the configuration, the vocabulary read
-// from it (messages, custom object and field names) and the record tables
-// the reader fills for the writer. Grouped by what it is, under the names the
-// engine has always used for each variable.
+// The state of a run, one per thread: what the entry points and the trap
+// need where the run runs (the log path and the lines logged, the workbook
+// built, the configuration reader, the losses counted for the log), and the
+// tables the run controller reads from the configuration and the setup
+// string before it builds the run's setup (RunSetup) from them. The reader
+// and the writer take the setup and the record tables, never this state.
 //
 // A run starts from an empty state (StartRun), so no run depends on an
 // earlier one on the same thread; the per-run tables are also emptied at the

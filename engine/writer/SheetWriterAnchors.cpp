@@ -140,8 +140,7 @@ std::string SheetWriter::AnchorName(long index) {
 
 void SheetWriter::LinkStructurePanel() {
     Trap(kModule, "FillHyperlinkStruct", [&] {
-        if (m_setup.objectKind < ObjectKind::Item || m_setup.objectKind > ObjectKind::Folder)
-            return;
+        if (m_setup.objectKind < ObjectKind::Item || m_setup.objectKind > ObjectKind::Folder) return;
         for (long i = 0; i <= m_records.mainUpperBound; ++i) {
             RunLosses().recordBeingWritten = i;
             LinkCell(6 + i, 2, "", AnchorName(i), "", EntryDescription(m_setup, m_records, i));
@@ -153,8 +152,7 @@ void SheetWriter::LinkStructurePanel() {
 // consecutive rows, identifiers in column A.
 void SheetWriter::LinkCollectionPanel() {
     Trap(kModule, "FillHyperlinkCollect", [&] {
-        if (m_setup.objectKind < ObjectKind::Item || m_setup.objectKind > ObjectKind::Folder)
-            return;
+        if (m_setup.objectKind < ObjectKind::Item || m_setup.objectKind > ObjectKind::Folder) return;
         long n = 0;
         for (long i = 0; i <= m_records.mainUpperBound; ++i) {
             if (EntryLevel(m_setup, m_records, i) != 0) continue;

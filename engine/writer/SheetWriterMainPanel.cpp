@@ -71,8 +71,8 @@ void SheetWriter::WriteMainPanelCaption(long row) {
 
 void SheetWriter::WriteMainPanelItems(long& listCount, long startRow) {
     Trap(kModule, "FillMainPanelItems", [&] {
-        FillMainPanelList(Sheet(), m_setup.spaceType == SpaceType::Structure, m_records.items,
-                          m_records.mainUpperBound, listCount, startRow,
+        FillMainPanelList(Sheet(), m_setup.spaceType == SpaceType::Structure, m_records.items, m_records.mainUpperBound,
+                          listCount, startRow,
                           [&](long row, long columnOffset, long i) { WriteMainPanelItem(row, columnOffset, i); });
     });
 }

@@ -36,8 +36,7 @@ void SheetWriter::WriteManufacturers(const std::vector<ManufacturerRecord>& manu
             WriteHeaderRow(row, m_setup.sheetLabels.manufacturerHeader, mnf.captionA, mnf.captionC, mnf.captionB);
             row += 1;
             if (mnf.attributes)
-                WriteAttributeGrid(*mnf.attributes, m_setup.labels.manufacturerAttributes, UBound(mnf.attributes),
-                                   row);
+                WriteAttributeGrid(*mnf.attributes, m_setup.labels.manufacturerAttributes, UBound(mnf.attributes), row);
             row += 1;
             if (!withSuppliers) continue;
 

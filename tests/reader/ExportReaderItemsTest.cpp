@@ -135,13 +135,12 @@ TEST_F(ItemsTest, TopItemsTakeTheRootAsTheirLine) {
 
 TEST_F(ItemsTest, AdditionalValuesByOwner) {
     m_setup.captions.additionalFields = MakeTable({{"Material", "Material", "ITEM"},
-                                                     {"Qty", "Quantity", "ITEM_PS_DEF"},
-                                                     {"Des", "Designators", "REF_DES_DEF"},
-                                                     {"Material", "Material", "item"},
-                                                     {"Qty", "Quantity", "OTHER"}});
+                                                   {"Qty", "Quantity", "ITEM_PS_DEF"},
+                                                   {"Des", "Designators", "REF_DES_DEF"},
+                                                   {"Material", "Material", "item"},
+                                                   {"Qty", "Quantity", "OTHER"}});
     ASSERT_TRUE(Read(Fixture("item_designators.xml"), ObjectKind::Item, SpaceType::Structure));
-    EXPECT_EQ((std::vector<std::string>{"Steel", "", "", "", ""}),
-              Values(m_records.items[0].additionalAttributes));
+    EXPECT_EQ((std::vector<std::string>{"Steel", "", "", "", ""}), Values(m_records.items[0].additionalAttributes));
     EXPECT_EQ((std::vector<std::string>{"Alu", "4", "R1-R3,R5", "", ""}),
               Values(m_records.items[1].additionalAttributes));
     EXPECT_EQ((std::vector<std::string>{"", "1", "", "", ""}), Values(m_records.items[3].additionalAttributes));

@@ -248,8 +248,8 @@ TEST_F(WalkTest, DocumentStructure) {
 
 TEST_F(WalkTest, FolderCollectionWithAdditionalValues) {
     // Documents and folders read every additional row from their own element.
-    m_setup.captions.additionalFields = MakeTable({{"Extra", "Extra label", "ITEM"}, {"Owner", "Owner label", "whatever"},
-                              {"Missing", "Missing label", ""}});
+    m_setup.captions.additionalFields = MakeTable(
+        {{"Extra", "Extra label", "ITEM"}, {"Owner", "Owner label", "whatever"}, {"Missing", "Missing label", ""}});
     ASSERT_TRUE(Read(Fixture("folder_collection.xml"), ObjectKind::Folder, SpaceType::Collection));
     ASSERT_EQ(3, m_records.mainUpperBound);
     const std::vector<std::tuple<std::string, long, std::string, std::string>> expected = {

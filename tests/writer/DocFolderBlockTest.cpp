@@ -189,9 +189,9 @@ TEST_F(DocFolderBlock, RefusedFileLinkKeepsItsRowAndTheRowsAfterIt) {
     SetLabelTables(m_setup.labels);
     const std::string longName = std::string(2076, 'n') + ".pdf";  // 2,080 characters, one past the limit
     m_records.documents = {Doc(0, DocCap("D-0", "", "", std::nullopt,
-                                                 {FileRecord{"a.txt", std::nullopt}, FileRecord{longName, std::nullopt},
-                                                  FileRecord{"c.txt", std::nullopt}})),
-                                   Doc(0, DocCap("D-1", "", "", std::nullopt, {FileRecord{"d.txt", std::nullopt}}))};
+                                         {FileRecord{"a.txt", std::nullopt}, FileRecord{longName, std::nullopt},
+                                          FileRecord{"c.txt", std::nullopt}})),
+                           Doc(0, DocCap("D-1", "", "", std::nullopt, {FileRecord{"d.txt", std::nullopt}}))};
     SetRun(ObjectKind::Document, SpaceType::Collection);
     Build();
     const long files = FirstBlockRow(2) + 4;

@@ -270,8 +270,7 @@ TEST_F(Links, CollectionLinksFollowTheListedRows) {
 }
 
 TEST_F(Links, FolderStructureLinks) {
-    for (long level : {0L, 1L})
-        m_records.folders.push_back(Folder(level, Cap("F-" + std::to_string(level), "ä")));
+    for (long level : {0L, 1L}) m_records.folders.push_back(Folder(level, Cap("F-" + std::to_string(level), "ä")));
     SetRun(ObjectKind::Folder, SpaceType::Structure);
     Build();
     ExpectLinksLandOnBlocks(*this, Sheet(), 2, 2);
