@@ -498,6 +498,8 @@ bool RunController::Save() {
 void RunController::ReleaseRun() {
     m_writer.reset();
     m_reader.reset();
+    m_records = RecordTables{};
+    m_setup = RunSetup{};
     ThisRun().context.configuration.reset();
 }
 

@@ -100,8 +100,9 @@ public:
     // The writer between Build and Save; nothing otherwise.
     const SheetWriter* Writer() const { return m_writer.get(); }
 
-    // Releases the data reader, an unsaved workbook and g_oIniData: the end
-    // of every run, however it ended.
+    // Releases the data reader, an unsaved workbook, the record tables, the
+    // setup and the configuration reader: the end of every run, however it
+    // ended.
     void ReleaseRun();
 
     // Checks the configuration file and loads it into g_oIniData.
