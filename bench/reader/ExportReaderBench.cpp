@@ -96,38 +96,36 @@ sf::StringTable Labels(std::initializer_list<const char*> fields) {
     return table;
 }
 
-void SetVocabulary(const std::string& logFileText) {
+void SetVocabulary(sf::RunSetup& setup) {
     using namespace sf;
-    ThisRun().context.logFile = logFileText;
-    ThisRun().names.item = "Part", ThisRun().names.itemLine = "BomLine", ThisRun().names.itemManufacturer = "PartMaker";
-    ThisRun().names.itemVendorManufacturer = "PartVendor", ThisRun().names.itemDocument = "PartDoc",
-    ThisRun().names.itemFolder = "PartFolder";
-    ThisRun().names.localAlternate = "LocalAlt", ThisRun().names.referenceDesignator = "RefDes";
-    ThisRun().names.document = "Doc", ThisRun().names.documentDataset = "DocFile", ThisRun().names.dataset = "File",
-    ThisRun().names.folder = "Folder";
-    ThisRun().names.fileNameField = "FileName", ThisRun().names.designationKeyField = "Des",
-    ThisRun().names.manufacturerVendorKeyField = "MnfRef";
-    ThisRun().fields.itemCaptionField1 = "Number", ThisRun().fields.itemCaptionField2 = "Rev",
-    ThisRun().fields.itemCaptionField3 = "Title";
-    ThisRun().fields.documentCaptionField1 = "Number", ThisRun().fields.documentCaptionField2 = "Rev",
-    ThisRun().fields.documentCaptionField3 = "Title";
-    ThisRun().fields.folderCaptionField1 = "Name", ThisRun().fields.folderCaptionField2 = "Rev",
-    ThisRun().fields.folderCaptionField3 = "Title";
-    ThisRun().fields.itemMainField5 = "Qty", ThisRun().fields.itemMainField3 = "FindNo",
-    ThisRun().fields.alternateListField1 = "AltNumber";
-    ThisRun().fields.manufacturerCaptionField1 = "Code", ThisRun().fields.manufacturerCaptionField2 = "Name",
-    ThisRun().fields.manufacturerCaptionField3 = "MnfKey";
-    ThisRun().fields.vendorCaptionField1 = "Code", ThisRun().fields.vendorCaptionField2 = "Name",
-    ThisRun().fields.vendorCaptionField3 = "PartNo";
-    ThisRun().labels.itemAttributes =
-        Labels({"Material", "Finish", "Weight", "Unit", "Lifecycle", "Category", "Owner"});
-    ThisRun().labels.documentAttributes = Labels({"DocType", "Status"});
-    ThisRun().labels.fileAttributes = Labels({"Format", "Size"});
-    ThisRun().labels.folderAttributes = Labels({"Owner"});
-    ThisRun().labels.manufacturerAttributes = Labels({"Country", "Status"});
-    ThisRun().labels.vendorAttributes = Labels({"LeadTime", "Price"});
-    ThisRun().context.objectKind = ObjectKind::Item;
-    ThisRun().context.spaceType = SpaceType::Collection;
+    setup.names.item = "Part", setup.names.itemLine = "BomLine", setup.names.itemManufacturer = "PartMaker";
+    setup.names.itemVendorManufacturer = "PartVendor", setup.names.itemDocument = "PartDoc",
+    setup.names.itemFolder = "PartFolder";
+    setup.names.localAlternate = "LocalAlt", setup.names.referenceDesignator = "RefDes";
+    setup.names.document = "Doc", setup.names.documentDataset = "DocFile", setup.names.dataset = "File",
+    setup.names.folder = "Folder";
+    setup.names.fileNameField = "FileName", setup.names.designationKeyField = "Des",
+    setup.names.manufacturerVendorKeyField = "MnfRef";
+    setup.fields.itemCaptionField1 = "Number", setup.fields.itemCaptionField2 = "Rev",
+    setup.fields.itemCaptionField3 = "Title";
+    setup.fields.documentCaptionField1 = "Number", setup.fields.documentCaptionField2 = "Rev",
+    setup.fields.documentCaptionField3 = "Title";
+    setup.fields.folderCaptionField1 = "Name", setup.fields.folderCaptionField2 = "Rev",
+    setup.fields.folderCaptionField3 = "Title";
+    setup.fields.itemMainField5 = "Qty", setup.fields.itemMainField3 = "FindNo",
+    setup.fields.alternateListField1 = "AltNumber";
+    setup.fields.manufacturerCaptionField1 = "Code", setup.fields.manufacturerCaptionField2 = "Name",
+    setup.fields.manufacturerCaptionField3 = "MnfKey";
+    setup.fields.vendorCaptionField1 = "Code", setup.fields.vendorCaptionField2 = "Name",
+    setup.fields.vendorCaptionField3 = "PartNo";
+    setup.labels.itemAttributes = Labels({"Material", "Finish", "Weight", "Unit", "Lifecycle", "Category", "Owner"});
+    setup.labels.documentAttributes = Labels({"DocType", "Status"});
+    setup.labels.fileAttributes = Labels({"Format", "Size"});
+    setup.labels.folderAttributes = Labels({"Owner"});
+    setup.labels.manufacturerAttributes = Labels({"Country", "Status"});
+    setup.labels.vendorAttributes = Labels({"LeadTime", "Price"});
+    setup.objectKind = ObjectKind::Item;
+    setup.spaceType = SpaceType::Collection;
 }
 
 struct Result {
@@ -145,22 +143,20 @@ Result Generate(const std::filesystem::path& dir, long itemsNumber) {
     return result;
 }
 
-bool ReadOnce(Result& result) {
-    sf::ThisRun().records.items.clear();
-    sf::ThisRun().context.mainUpperBound = -1;
-    sf::ExportReader reader;
+bool ReadOnce(const sf::RunSetup& setup, Result& result) {
+    sf::ExportReader reader(setup);
     std::unique_ptr<sf::XmlDocument> doc;
     const auto start = std::chrono::steady_clock::now();
     if (!reader.LoadDocument(doc, result.path.string())) return false;
-    reader.ReadRecords(*doc);
+    const sf::RecordTables records = reader.ReadRecords(*doc);
     doc.reset();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     result.seconds = std::min(result.seconds, took.count());
-    if (sf::ThisRun().context.mainUpperBound + 1 != result.itemsNumber) {
-        std::fprintf(stderr, "read %ld of %ld items\n", sf::ThisRun().context.mainUpperBound + 1, result.itemsNumber);
+    if (records.mainUpperBound + 1 != result.itemsNumber) {
+        std::fprintf(stderr, "read %ld of %ld items\n", records.mainUpperBound + 1, result.itemsNumber);
         return false;
     }
-    if (sf::ThisRun().records.items[1].designators.empty()) {
+    if (records.items[1].designators.empty()) {
         std::fprintf(stderr, "designators were not grouped (is libquillon.so beside the benchmark?)\n");
         return false;
     }
@@ -173,14 +169,16 @@ int main() {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("sheetforge-reader-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    SetVocabulary((dir / "ExportExcel.log").string());
+    sf::ThisRun().context.logFile = (dir / "ExportExcel.log").string();
+    sf::RunSetup setup;
+    SetVocabulary(setup);
 
     Result warmUp = Generate(dir, 500);  // library loading, caches
     Result small = Generate(dir, 2000);
     Result large = Generate(dir, 20000);
     // Interleaved, so that both sizes meet the same load of the machine.
-    bool ok = ReadOnce(warmUp);
-    for (int r = 0; ok && r < kRepeats; ++r) ok = ReadOnce(small) && ReadOnce(large);
+    bool ok = ReadOnce(setup, warmUp);
+    for (int r = 0; ok && r < kRepeats; ++r) ok = ReadOnce(setup, small) && ReadOnce(setup, large);
     const bool logged = std::filesystem::exists(dir / "ExportExcel.log");
     std::filesystem::remove_all(dir);
     if (!ok) return 2;

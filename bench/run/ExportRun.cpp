@@ -31,14 +31,14 @@ std::string SetupString(const ExportInput& input) {
            "<DOC_DATASET/><MANUFACTURERS/><LOCAL_ALTERNATIVES/></EXPORTED_LINKS></EXCEL>";
 }
 
-long RecordCount() {
-    switch (ThisRun().context.objectKind) {
+long RecordCount(ObjectKind kind, const RecordTables& records) {
+    switch (kind) {
         case ObjectKind::Item:
-            return static_cast<long>(ThisRun().records.items.size());
+            return static_cast<long>(records.items.size());
         case ObjectKind::Document:
-            return static_cast<long>(ThisRun().records.documents.size());
+            return static_cast<long>(records.documents.size());
         case ObjectKind::Folder:
-            return static_cast<long>(ThisRun().records.folders.size());
+            return static_cast<long>(records.folders.size());
         default:
             return 0;
     }
@@ -98,7 +98,7 @@ PhaseTimes ExportRun::Phases(const std::string& workbookPath, bool save, const B
     const bool read = m_export->Read(m_input.exportPath);
     times.reading = SecondsSince(start);
     times.peakAfterReading = PeakResidentKb();
-    times.items = RecordCount();
+    times.items = RecordCount(m_export->Setup().objectKind, m_export->Records());
     if (!read) return Failed(times, "reading");
 
     start = Clock::now();

@@ -5,13 +5,13 @@
 
 #include "DateTimeText.hpp"
 #include "RuntimeError.hpp"
-#include "RunState.hpp"
 #include "RunLog.hpp"
 #include "Progress.hpp"
 #include "MessageCatalogue.hpp"
 #include "Trap.hpp"
 
 #include <charconv>
+#include <utility>
 
 namespace sheetforge {
 namespace {
@@ -40,11 +40,12 @@ void CutLastPathIndex(std::string& path) {
     path.resize(p == std::string::npos ? 0 : p);
 }
 
-void AppendStructureError(std::string_view lineName, std::string_view messageOfKind, std::string_view holderCap) {
+void AppendStructureError(const Messages& messages, std::string_view lineName, std::string_view messageOfKind,
+                          std::string_view holderCap) {
     std::string line = NowText();
-    line.append(" ").append(ThisRun().messages.errorXmlStructure).append(lineName).append(messageOfKind);
-    line.append(holderCap).append(ThisRun().messages.hasNoChildren);
-    AppendLog(line, ThisRun().context.logFile);
+    line.append(" ").append(messages.errorXmlStructure).append(lineName).append(messageOfKind);
+    line.append(holderCap).append(messages.hasNoChildren);
+    AppendRunLog(line);
 }
 
 }  // namespace
@@ -64,9 +65,9 @@ bool ExportReader::LoadDocument(std::unique_ptr<XmlDocument>& doc, std::string_v
         const XmlParseError& err = doc->ParseError();
         if (err.errorCode == 0) return true;
         std::string msg = NowText();
-        msg.append(" ").append(exportPath).append(ThisRun().messages.loadParseError).append(err.reason);
-        msg.append(ThisRun().messages.onLine).append(std::to_string(err.line));
-        msg.append(ThisRun().messages.atPosition).append(std::to_string(err.linepos));
+        msg.append(" ").append(exportPath).append(m_setup.messages.loadParseError).append(err.reason);
+        msg.append(m_setup.messages.onLine).append(std::to_string(err.line));
+        msg.append(m_setup.messages.atPosition).append(std::to_string(err.linepos));
         LogError(msg, "", false);
         return false;
     });
@@ -79,12 +80,14 @@ XmlNode ExportReader::GetRoot(const XmlDocument& doc, std::string_view rootName)
     });
 }
 
-void ExportReader::ReadRecords(const XmlDocument& doc) {
+ExportReader::ExportReader(const RunSetup& setup) : m_setup(setup) {}
+
+RecordTables ExportReader::ReadRecords(const XmlDocument& doc) {
+    m_records = RecordTables{};
     Trap(kSource, "MainXStruct", [&] {
         XmlNode root = GetRoot(doc, kRootName);
         if (!root) {
-            AppendLog(ThisRun().messages.errorXmlStructure + ThisRun().messages.rootNodeNotFound,
-                      ThisRun().context.logFile);
+            AppendRunLog(m_setup.messages.errorXmlStructure + m_setup.messages.rootNodeNotFound);
             return;
         }
         m_sourceSize = doc.SourceSize();
@@ -93,18 +96,17 @@ void ExportReader::ReadRecords(const XmlDocument& doc) {
         // further top objects itself. An empty root holds no object either.
         XmlNode first = root.FirstChild();
         std::string_view name = first ? first.NodeName() : std::string_view();
-        if (ThisRun().context.objectKind == ObjectKind::Item && name == ThisRun().names.item)
+        if (m_setup.objectKind == ObjectKind::Item && name == m_setup.names.item)
             ReadItemStructure(first);
-        else if (ThisRun().context.objectKind == ObjectKind::Document && name == ThisRun().names.document)
+        else if (m_setup.objectKind == ObjectKind::Document && name == m_setup.names.document)
             ReadDocumentStructure(first);
-        else if (ThisRun().context.objectKind == ObjectKind::Folder && name == ThisRun().names.folder)
+        else if (m_setup.objectKind == ObjectKind::Folder && name == m_setup.names.folder)
             ReadFolderStructure(first);
         else
-            AppendLog(ThisRun().messages.errorXmlStructure + ThisRun().messages.firstChildNodeNot +
-                          ThisRun().context.objectType,
-                      ThisRun().context.logFile);
+            AppendRunLog(m_setup.messages.errorXmlStructure + m_setup.messages.firstChildNodeNot + m_setup.objectType);
         ReportProgress(RunPhase::Reading, 1, 1);
     });
+    return std::exchange(m_records, RecordTables{});
 }
 
 XmlNode ExportReader::NextSiblingNamed(const XmlNode& node, std::string_view name) {
@@ -143,7 +145,7 @@ void ExportReader::WalkStructure(const XmlNode& topNode, const StructureKind<Rec
     const auto NextObject = [&](XmlNode lineNode) {
         for (; lineNode; lineNode = NextSiblingNamed(lineNode, kind.lineName)) {
             if (XmlNode object = FirstChildElement(lineNode, kind.objName)) return object;
-            AppendStructureError(lineNode.NodeName(), kind.messageOfKind,
+            AppendStructureError(m_setup.messages, lineNode.NodeName(), kind.messageOfKind,
                                  AttributeText(lineNode.ParentNode(), kind.captionField1));
         }
         return XmlNode();
@@ -152,7 +154,7 @@ void ExportReader::WalkStructure(const XmlNode& topNode, const StructureKind<Rec
     XmlNode current = topNode;
     XmlNode next;
     bool descend = true;
-    const long topNumber = ThisRun().context.spaceType == SpaceType::Structure ? 1 : 0;
+    const long topNumber = m_setup.spaceType == SpaceType::Structure ? 1 : 0;
     long index = 0;
     long level = 0;
     std::string path;
@@ -204,7 +206,7 @@ void ExportReader::WalkStructure(const XmlNode& topNode, const StructureKind<Rec
             }
         }
     }
-    ThisRun().context.mainUpperBound = index;
+    m_records.mainUpperBound = index;
 }
 
 void ExportReader::ReadItemStructure(const XmlNode& topNode) {
@@ -215,28 +217,27 @@ void ExportReader::ReadItemStructure(const XmlNode& topNode) {
             ~TopLineScope() { topLine.reset(); }
         } scope{m_topLine};
         m_topLine = ScanLine(topNode.ParentNode());
-        WalkStructure(topNode,
-                      StructureKind<ItemRecord>{ThisRun().records.items, ThisRun().names.item, ThisRun().names.itemLine,
-                                                ThisRun().messages.ofItem, ThisRun().fields.itemCaptionField1,
-                                                &ExportReader::ReadItemEntry});
+        WalkStructure(topNode, StructureKind<ItemRecord>{m_records.items, m_setup.names.item, m_setup.names.itemLine,
+                                                         m_setup.messages.ofItem, m_setup.fields.itemCaptionField1,
+                                                         &ExportReader::ReadItemEntry});
     });
 }
 
 void ExportReader::ReadDocumentStructure(const XmlNode& topNode) {
     Trap(kSource, "FillXDocStruct", [&] {
-        WalkStructure(topNode, StructureKind<DocumentRecord>{
-                                   ThisRun().records.documents, ThisRun().names.document, ThisRun().names.documentLine,
-                                   ThisRun().messages.ofDocument, ThisRun().fields.documentCaptionField1,
-                                   &ExportReader::ReadDocumentEntry});
+        WalkStructure(topNode, StructureKind<DocumentRecord>{m_records.documents, m_setup.names.document,
+                                                             m_setup.names.documentLine, m_setup.messages.ofDocument,
+                                                             m_setup.fields.documentCaptionField1,
+                                                             &ExportReader::ReadDocumentEntry});
     });
 }
 
 void ExportReader::ReadFolderStructure(const XmlNode& topNode) {
     Trap(kSource, "FillXFoldStruct", [&] {
-        WalkStructure(
-            topNode, StructureKind<FolderRecord>{ThisRun().records.folders, ThisRun().names.folder,
-                                                 ThisRun().names.folderLine, ThisRun().messages.ofFolder,
-                                                 ThisRun().fields.folderCaptionField1, &ExportReader::ReadFolderEntry});
+        WalkStructure(topNode,
+                      StructureKind<FolderRecord>{m_records.folders, m_setup.names.folder, m_setup.names.folderLine,
+                                                  m_setup.messages.ofFolder, m_setup.fields.folderCaptionField1,
+                                                  &ExportReader::ReadFolderEntry});
     });
 }
 

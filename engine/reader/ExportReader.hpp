@@ -1,10 +1,11 @@
 // The export data reader: loads the export document, checks its root and
-// walks the structure of the run's object kind into the record tables
-// (modRecords). It has no fields of its own.
+// walks the structure of the setup's object kind into record tables, which
+// it returns. It reads by the run's setup alone and keeps nothing of one
+// read for the next.
 //
-//     ExportReader reader;
+//     ExportReader reader(setup);
 //     std::unique_ptr<XmlDocument> doc;
-//     if (reader.LoadDocument(doc, "/data/export.xml")) reader.ReadRecords(*doc);
+//     if (reader.LoadDocument(doc, "/data/export.xml")) records = reader.ReadRecords(*doc);
 //
 // Every procedure traps its own runtime errors: it logs one error entry with
 // the source "Sheetforge:clsXMLPars[<procedure>]" and returns its fallback
@@ -16,6 +17,7 @@
 #include "StringTable.hpp"
 #include "XmlDocument.hpp"
 #include "Records.hpp"
+#include "RunSetup.hpp"
 
 #include <memory>
 #include <optional>
@@ -31,6 +33,9 @@ public:
     // grouped by.
     static constexpr std::string_view kGroupingProgId = "Quillon.IclsGroup";
 
+    // setup must outlive the reader.
+    explicit ExportReader(const RunSetup& setup);
+
     // ---- Loading and root dispatch ----
 
     // Replaces doc with a new document loaded from exportPath; logs a parse
@@ -39,8 +44,12 @@ public:
     bool LoadDocument(std::unique_ptr<XmlDocument>& doc, std::string_view exportPath);
     // The document element when it is named rootName, else nothing.
     XmlNode GetRoot(const XmlDocument& doc, std::string_view rootName);
-    // Fills the record table of g_iObjectKind and sets g_lMainUBound.
-    void ReadRecords(const XmlDocument& doc);
+    // The record table of the setup's object kind with its upper bound;
+    // after a trapped error, what was read up to it.
+    RecordTables ReadRecords(const XmlDocument& doc);
+    // The tables the procedures below fill: ReadRecords starts them empty
+    // and hands them over when it ends.
+    RecordTables& Records() { return m_records; }
     // The nearest following sibling (of any node type) named name, or nothing.
     XmlNode NextSiblingNamed(const XmlNode& node, std::string_view name);
     // The attribute's value; "" when the element has none. No trap: a node
@@ -100,11 +109,13 @@ private:
         std::vector<XmlNode> alternates;
         std::vector<XmlNode> designators;
     };
-    static LineChildren ScanLine(const XmlNode& line);
+    LineChildren ScanLine(const XmlNode& line) const;
     // The root element stands in as the structure line of every top item;
     // during an item walk its children are scanned once, not once per top
     // item (which would make a large collection quadratic).
     std::optional<LineChildren> m_topLine;
+    const RunSetup& m_setup;
+    RecordTables m_records;
     // The export text's size: how far the walk has got is told by where the
     // current object lies in it.
     std::size_t m_sourceSize = 0;

@@ -3,7 +3,6 @@
 #include "ExportReader.hpp"
 
 #include "DateTimeText.hpp"
-#include "RunState.hpp"
 #include "RunLog.hpp"
 #include "MessageCatalogue.hpp"
 #include "Trap.hpp"
@@ -13,21 +12,22 @@ namespace {
 
 constexpr std::string_view kSource = "clsXMLPars";
 
-void AppendDatasetError(std::string_view firstMsg, long position, std::string_view docCap, std::string_view secondMsg) {
+void AppendDatasetError(const Messages& messages, std::string_view firstMsg, long position, std::string_view docCap,
+                        std::string_view secondMsg) {
     std::string line = NowText();
-    line.append(" ").append(ThisRun().messages.errorXmlStructure).append(firstMsg).append(std::to_string(position));
-    line.append(ThisRun().messages.ofDocument).append(docCap).append(secondMsg);
-    AppendLog(line, ThisRun().context.logFile);
+    line.append(" ").append(messages.errorXmlStructure).append(firstMsg).append(std::to_string(position));
+    line.append(messages.ofDocument).append(docCap).append(secondMsg);
+    AppendRunLog(line);
 }
 
 // Documents and folders take every additional row from their own element,
 // whatever its owner column says.
-void FillAddAttrFromOwnElement(const XmlNode& obj, StringArray& additionalAttributes) {
-    const long last = ThisRun().captions.additionalFields.UBound();
+void FillAddAttrFromOwnElement(const XmlNode& obj, const StringTable& additionalFields,
+                               StringArray& additionalAttributes) {
+    const long last = additionalFields.UBound();
     std::vector<std::string>& values = additionalAttributes.emplace(static_cast<std::size_t>(last + 1));
     for (long i = 0; i <= last; ++i)
-        values[static_cast<std::size_t>(i)] =
-            ExportReader::AttributeText(obj, ThisRun().captions.additionalFields.At(i, 0));
+        values[static_cast<std::size_t>(i)] = ExportReader::AttributeText(obj, additionalFields.At(i, 0));
 }
 
 }  // namespace
@@ -36,12 +36,12 @@ void FillAddAttrFromOwnElement(const XmlNode& obj, StringArray& additionalAttrib
 
 void ExportReader::ReadDocumentEntry(const XmlNode& documentElement, long index, long level) {
     Trap(kSource, "FillDocOfObjDoc", [&] {
-        DocumentRecord& rec = At(ThisRun().records.documents, index);
+        DocumentRecord& rec = At(m_records.documents, index);
         rec.level = level;
-        rec.mainField6 = AttributeText(documentElement, ThisRun().fields.documentMainField6);
-        rec.mainField5 = AttributeText(documentElement, ThisRun().fields.documentMainField5);
+        rec.mainField6 = AttributeText(documentElement, m_setup.fields.documentMainField6);
+        rec.mainField5 = AttributeText(documentElement, m_setup.fields.documentMainField5);
         ReadDocumentCaption(documentElement, rec.caption);
-        if (!ThisRun().captions.additionalFields.IsEmpty()) ReadDocumentAdditionalAttributes(documentElement, index);
+        if (!m_setup.captions.additionalFields.IsEmpty()) ReadDocumentAdditionalAttributes(documentElement, index);
         rec.itemUpperBound = ReadDocumentItems(documentElement, index);
         rec.folderUpperBound = ReadDocumentFolders(documentElement, index);
         rec.documentUpperBound = ReadDocumentDocuments(documentElement, index);
@@ -50,12 +50,12 @@ void ExportReader::ReadDocumentEntry(const XmlNode& documentElement, long index,
 
 void ExportReader::ReadDocumentCaption(const XmlNode& documentElement, DocumentCaption& cap) {
     Trap(kSource, "FillDocStruct", [&] {
-        cap.captionA = AttributeText(documentElement, ThisRun().fields.documentCaptionField1);
-        cap.captionB = AttributeText(documentElement, ThisRun().fields.documentCaptionField3);
-        cap.captionC = AttributeText(documentElement, ThisRun().fields.documentCaptionField2);
-        ReadAttributes(documentElement, cap.attributes, ThisRun().labels.documentAttributes);
+        cap.captionA = AttributeText(documentElement, m_setup.fields.documentCaptionField1);
+        cap.captionB = AttributeText(documentElement, m_setup.fields.documentCaptionField3);
+        cap.captionC = AttributeText(documentElement, m_setup.fields.documentCaptionField2);
+        ReadAttributes(documentElement, cap.attributes, m_setup.labels.documentAttributes);
 
-        const std::vector<XmlNode> relations = ChildElements(documentElement, ThisRun().names.documentDataset);
+        const std::vector<XmlNode> relations = ChildElements(documentElement, m_setup.names.documentDataset);
         cap.fileUpperBound = static_cast<long>(relations.size()) - 1;
         if (cap.fileUpperBound < 0) return;
         cap.files.resize(relations.size());
@@ -63,25 +63,27 @@ void ExportReader::ReadDocumentCaption(const XmlNode& documentElement, DocumentC
         for (long i = 0; i <= cap.fileUpperBound; ++i) {
             const XmlNode& relation = relations[static_cast<std::size_t>(i)];
             if (!relation.HasChildNodes()) {
-                AppendDatasetError(ThisRun().messages.datasetOfDocument, i, cap.captionA,
-                                   ThisRun().messages.hasNoChildren);
+                AppendDatasetError(m_setup.messages, m_setup.messages.datasetOfDocument, i, cap.captionA,
+                                   m_setup.messages.hasNoChildren);
                 continue;
             }
             const XmlNode datasetNode = relation.FirstChild();
-            if (datasetNode.NodeName() != ThisRun().names.dataset) {
-                AppendDatasetError(ThisRun().messages.childOfNode, i, cap.captionA, ThisRun().messages.notDataset);
+            if (datasetNode.NodeName() != m_setup.names.dataset) {
+                AppendDatasetError(m_setup.messages, m_setup.messages.childOfNode, i, cap.captionA,
+                                   m_setup.messages.notDataset);
                 continue;
             }
             FileRecord& file = cap.files[static_cast<std::size_t>(i)];
-            file.fileName = AttributeText(datasetNode, ThisRun().names.fileNameField);
-            ReadAttributes(datasetNode, file.attributes, ThisRun().labels.fileAttributes);
+            file.fileName = AttributeText(datasetNode, m_setup.names.fileNameField);
+            ReadAttributes(datasetNode, file.attributes, m_setup.labels.fileAttributes);
         }
     });
 }
 
 void ExportReader::ReadDocumentAdditionalAttributes(const XmlNode& documentElement, long index) {
     Trap(kSource, "FillAddAttrOfObjDoc", [&] {
-        FillAddAttrFromOwnElement(documentElement, At(ThisRun().records.documents, index).additionalAttributes);
+        FillAddAttrFromOwnElement(documentElement, m_setup.captions.additionalFields,
+                                  At(m_records.documents, index).additionalAttributes);
     });
 }
 
@@ -89,11 +91,11 @@ void ExportReader::ReadDocumentAdditionalAttributes(const XmlNode& documentEleme
 
 void ExportReader::ReadFolderEntry(const XmlNode& folder, long index, long level) {
     Trap(kSource, "FillFoldOfObjFolder", [&] {
-        FolderRecord& rec = At(ThisRun().records.folders, index);
+        FolderRecord& rec = At(m_records.folders, index);
         rec.level = level;
-        rec.mainField5 = AttributeText(folder, ThisRun().fields.folderMainField5);
+        rec.mainField5 = AttributeText(folder, m_setup.fields.folderMainField5);
         ReadFolderCaption(folder, rec.caption);
-        if (!ThisRun().captions.additionalFields.IsEmpty()) ReadFolderAdditionalAttributes(folder, index);
+        if (!m_setup.captions.additionalFields.IsEmpty()) ReadFolderAdditionalAttributes(folder, index);
         rec.itemUpperBound = ReadFolderItems(folder, index);
         rec.documentUpperBound = ReadFolderDocuments(folder, index);
         rec.folderUpperBound = ReadFolderFolders(folder, index);
@@ -102,16 +104,18 @@ void ExportReader::ReadFolderEntry(const XmlNode& folder, long index, long level
 
 void ExportReader::ReadFolderCaption(const XmlNode& folder, ObjectCaption& cap) {
     Trap(kSource, "FillFoldStruct", [&] {
-        cap.captionA = AttributeText(folder, ThisRun().fields.folderCaptionField1);
-        cap.captionB = AttributeText(folder, ThisRun().fields.folderCaptionField3);
-        cap.captionC = AttributeText(folder, ThisRun().fields.folderCaptionField2);
-        ReadAttributes(folder, cap.attributes, ThisRun().labels.folderAttributes);
+        cap.captionA = AttributeText(folder, m_setup.fields.folderCaptionField1);
+        cap.captionB = AttributeText(folder, m_setup.fields.folderCaptionField3);
+        cap.captionC = AttributeText(folder, m_setup.fields.folderCaptionField2);
+        ReadAttributes(folder, cap.attributes, m_setup.labels.folderAttributes);
     });
 }
 
 void ExportReader::ReadFolderAdditionalAttributes(const XmlNode& folder, long index) {
-    Trap(kSource, "FillAddAttrOfObjFold",
-         [&] { FillAddAttrFromOwnElement(folder, At(ThisRun().records.folders, index).additionalAttributes); });
+    Trap(kSource, "FillAddAttrOfObjFold", [&] {
+        FillAddAttrFromOwnElement(folder, m_setup.captions.additionalFields,
+                                  At(m_records.folders, index).additionalAttributes);
+    });
 }
 
 }  // namespace sheetforge

@@ -3,7 +3,6 @@
 #include "ExportReader.hpp"
 
 #include "DispatchObject.hpp"
-#include "RunState.hpp"
 #include "MessageCatalogue.hpp"
 #include "TextCut.hpp"
 #include "Trap.hpp"
@@ -25,18 +24,18 @@ bool HasSecondChild(const XmlNode& relation) {
 
 void ExportReader::ReadItemEntry(const XmlNode& item, long index, long level) {
     Trap(kSource, "FillItemOfObjItem", [&] {
-        ItemRecord& rec = At(ThisRun().records.items, index);
+        ItemRecord& rec = At(m_records.items, index);
         const XmlNode lineNode = item.ParentNode();
         // Entry 0 has no structure line above it.
         if (index >= 1) {
-            rec.mainField5 = AttributeText(lineNode, ThisRun().fields.itemMainField5);
-            rec.mainField3 = AttributeText(lineNode, ThisRun().fields.itemMainField3);
+            rec.mainField5 = AttributeText(lineNode, m_setup.fields.itemMainField5);
+            rec.mainField3 = AttributeText(lineNode, m_setup.fields.itemMainField3);
         }
         rec.level = level;
         ReadItemCaption(item, rec.caption);
         rec.alternateUpperBound = -1;
         ReadAlternatesAndDesignators(lineNode, index);
-        if (!ThisRun().captions.additionalFields.IsEmpty()) ReadItemAdditionalAttributes(item, index);
+        if (!m_setup.captions.additionalFields.IsEmpty()) ReadItemAdditionalAttributes(item, index);
         rec.manufacturerUpperBound = ReadManufacturers(item, index);
         rec.documentUpperBound = ReadItemDocuments(item, index);
         rec.folderUpperBound = ReadItemFolders(item, index);
@@ -45,21 +44,21 @@ void ExportReader::ReadItemEntry(const XmlNode& item, long index, long level) {
 
 void ExportReader::ReadItemCaption(const XmlNode& item, ObjectCaption& cap) {
     Trap(kSource, "FillItemStruct", [&] {
-        cap.captionA = AttributeText(item, ThisRun().fields.itemCaptionField1);
-        cap.captionB = AttributeText(item, ThisRun().fields.itemCaptionField3);
-        cap.captionC = AttributeText(item, ThisRun().fields.itemCaptionField2);
-        ReadAttributes(item, cap.attributes, ThisRun().labels.itemAttributes);
+        cap.captionA = AttributeText(item, m_setup.fields.itemCaptionField1);
+        cap.captionB = AttributeText(item, m_setup.fields.itemCaptionField3);
+        cap.captionC = AttributeText(item, m_setup.fields.itemCaptionField2);
+        ReadAttributes(item, cap.attributes, m_setup.labels.itemAttributes);
     });
 }
 
 void ExportReader::ReadItemAdditionalAttributes(const XmlNode& item, long index) {
     Trap(kSource, "FillAddAttrOfObjItem", [&] {
-        ItemRecord& rec = At(ThisRun().records.items, index);
-        const long last = ThisRun().captions.additionalFields.UBound();
+        ItemRecord& rec = At(m_records.items, index);
+        const long last = m_setup.captions.additionalFields.UBound();
         std::vector<std::string>& values = rec.additionalAttributes.emplace(static_cast<std::size_t>(last + 1));
         for (long i = 0; i <= last; ++i) {
-            const std::string& field = ThisRun().captions.additionalFields.At(i, 0);
-            const std::string& owner = ThisRun().captions.additionalFields.At(i, 2);
+            const std::string& field = m_setup.captions.additionalFields.At(i, 0);
+            const std::string& owner = m_setup.captions.additionalFields.At(i, 2);
             std::string& value = values[static_cast<std::size_t>(i)];
             if (owner == "ITEM")
                 value = AttributeText(item, field);
@@ -73,20 +72,20 @@ void ExportReader::ReadItemAdditionalAttributes(const XmlNode& item, long index)
 
 // ---- Structure line: local alternates and reference designators ----
 
-ExportReader::LineChildren ExportReader::ScanLine(const XmlNode& lineNode) {
+ExportReader::LineChildren ExportReader::ScanLine(const XmlNode& lineNode) const {
     LineChildren children{lineNode, {}, {}};
     for (XmlNode child = lineNode.FirstChild(); child; child = child.NextSibling()) {
         if (!child.IsElement()) continue;
         const std::string_view name = child.NodeName();
-        if (name == ThisRun().names.localAlternate) children.alternates.push_back(child);
-        if (name == ThisRun().names.referenceDesignator) children.designators.push_back(child);
+        if (name == m_setup.names.localAlternate) children.alternates.push_back(child);
+        if (name == m_setup.names.referenceDesignator) children.designators.push_back(child);
     }
     return children;
 }
 
 void ExportReader::ReadAlternatesAndDesignators(const XmlNode& lineNode, long index) {
     Trap(kSource, "FillLAIAndRefDes", [&] {
-        ItemRecord& rec = At(ThisRun().records.items, index);
+        ItemRecord& rec = At(m_records.items, index);
         std::optional<LineChildren> scanned;
         const LineChildren& line =
             m_topLine && m_topLine->line == lineNode ? *m_topLine : scanned.emplace(ScanLine(lineNode));
@@ -94,7 +93,7 @@ void ExportReader::ReadAlternatesAndDesignators(const XmlNode& lineNode, long in
         if (!line.alternates.empty()) {
             rec.alternates.assign(line.alternates.size(), ObjectCaption{});
             for (std::size_t i = 0; i < line.alternates.size(); ++i)
-                rec.alternates[i].captionA = AttributeText(line.alternates[i], ThisRun().fields.alternateListField1);
+                rec.alternates[i].captionA = AttributeText(line.alternates[i], m_setup.fields.alternateListField1);
             rec.alternateUpperBound = static_cast<long>(line.alternates.size()) - 1;
         }
 
@@ -103,7 +102,7 @@ void ExportReader::ReadAlternatesAndDesignators(const XmlNode& lineNode, long in
         automation::VariantArray refDesList;
         refDesList.reserve(line.designators.size());
         for (const XmlNode& refDesNode : line.designators)
-            refDesList.emplace_back(AttributeText(refDesNode, ThisRun().names.designationKeyField));
+            refDesList.emplace_back(AttributeText(refDesNode, m_setup.names.designationKeyField));
         automation::Variant args[] = {automation::Variant(std::move(refDesList))};
         const automation::Variant grouped = group->Invoke("Group", args);
         if (!grouped.IsArray()) return;
@@ -117,9 +116,9 @@ void ExportReader::ReadAlternatesAndDesignators(const XmlNode& lineNode, long in
 
 long ExportReader::ReadManufacturers(const XmlNode& item, long index) {
     return Trap(kSource, "FillMNFArray", -1L, [&] {
-        ItemRecord& rec = At(ThisRun().records.items, index);
+        ItemRecord& rec = At(m_records.items, index);
         long state = 0;
-        const std::vector<XmlNode> relations = ChildElements(item, ThisRun().names.itemManufacturer);
+        const std::vector<XmlNode> relations = ChildElements(item, m_setup.names.itemManufacturer);
         const long n = static_cast<long>(relations.size()) - 1;
         if (n >= 0) {
             rec.manufacturers.assign(relations.size(), ManufacturerRecord{});
@@ -128,11 +127,11 @@ long ExportReader::ReadManufacturers(const XmlNode& item, long index) {
                 ManufacturerRecord& mnf = rec.manufacturers[static_cast<std::size_t>(i)];
                 if (relation.HasChildNodes()) {
                     const XmlNode maker = relation.FirstChild();
-                    mnf.captionA = AttributeText(maker, ThisRun().fields.manufacturerCaptionField1);
-                    mnf.captionB = AttributeText(maker, ThisRun().fields.manufacturerCaptionField2);
+                    mnf.captionA = AttributeText(maker, m_setup.fields.manufacturerCaptionField1);
+                    mnf.captionB = AttributeText(maker, m_setup.fields.manufacturerCaptionField2);
                 }
-                mnf.captionC = AttributeText(relation, ThisRun().fields.manufacturerCaptionField3);
-                ReadAttributes(relation, mnf.attributes, ThisRun().labels.manufacturerAttributes);
+                mnf.captionC = AttributeText(relation, m_setup.fields.manufacturerCaptionField3);
+                ReadAttributes(relation, mnf.attributes, m_setup.labels.manufacturerAttributes);
                 mnf.vendorUpperBound = ReadManufacturerVendors(item, index, i);
                 MergeVendorState(state, mnf.vendorUpperBound >= 0 ? 2 : 1);
             }
@@ -145,12 +144,12 @@ long ExportReader::ReadManufacturers(const XmlNode& item, long index) {
 
 long ExportReader::ReadManufacturerVendors(const XmlNode& item, long index, long manufacturer) {
     return Trap(kSource, "FillVNDOfMNF", -1L, [&] {
-        ManufacturerRecord& mnf = At(At(ThisRun().records.items, index).manufacturers, manufacturer);
+        ManufacturerRecord& mnf = At(At(m_records.items, index).manufacturers, manufacturer);
         // A literal comparison: no character of the key can change what matches.
         // Like an attribute test, a relation without the key field matches nothing.
         std::vector<XmlNode> tied;
-        item.ForEachChildElement(ThisRun().names.itemVendorManufacturer, [&](const XmlNode& relation) {
-            std::optional<std::string_view> key = relation.GetAttribute(ThisRun().names.manufacturerVendorKeyField);
+        item.ForEachChildElement(m_setup.names.itemVendorManufacturer, [&](const XmlNode& relation) {
+            std::optional<std::string_view> key = relation.GetAttribute(m_setup.names.manufacturerVendorKeyField);
             if (key && *key == mnf.captionC) tied.push_back(relation);
         });
         const long n = static_cast<long>(tied.size()) - 1;
@@ -164,11 +163,11 @@ long ExportReader::ReadManufacturerVendors(const XmlNode& item, long index, long
 
 long ExportReader::ReadItemVendors(const XmlNode& item, long index) {
     return Trap(kSource, "FillVNDOfItem", -1L, [&] {
-        ItemRecord& rec = At(ThisRun().records.items, index);
+        ItemRecord& rec = At(m_records.items, index);
         // Sized by the relations taken, so an inconsistent document neither
         // overflows the list nor leaves counted elements that were never read.
         std::vector<XmlNode> own;
-        item.ForEachChildElement(ThisRun().names.itemVendorManufacturer, [&](const XmlNode& relation) {
+        item.ForEachChildElement(m_setup.names.itemVendorManufacturer, [&](const XmlNode& relation) {
             if (!HasSecondChild(relation)) own.push_back(relation);
         });
         const long n = static_cast<long>(own.size()) - 1;
@@ -184,11 +183,11 @@ void ExportReader::ReadVendor(const XmlNode& relation, ObjectCaption& vnd) {
     // A relation without the vendor object keeps an empty identifier and name.
     if (relation.HasChildNodes()) {
         const XmlNode vendor = relation.FirstChild();
-        vnd.captionA = AttributeText(vendor, ThisRun().fields.vendorCaptionField1);
-        vnd.captionB = AttributeText(vendor, ThisRun().fields.vendorCaptionField2);
+        vnd.captionA = AttributeText(vendor, m_setup.fields.vendorCaptionField1);
+        vnd.captionB = AttributeText(vendor, m_setup.fields.vendorCaptionField2);
     }
-    vnd.captionC = AttributeText(relation, ThisRun().fields.vendorCaptionField3);
-    ReadAttributes(relation, vnd.attributes, ThisRun().labels.vendorAttributes);
+    vnd.captionC = AttributeText(relation, m_setup.fields.vendorCaptionField3);
+    ReadAttributes(relation, vnd.attributes, m_setup.labels.vendorAttributes);
 }
 
 void ExportReader::MergeVendorState(long& state, long flag) {

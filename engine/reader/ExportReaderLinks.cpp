@@ -2,7 +2,6 @@
 // relations share one procedure; each keeps its own name in the log.
 #include "ExportReader.hpp"
 
-#include "RunState.hpp"
 #include "MessageCatalogue.hpp"
 #include "Trap.hpp"
 
@@ -34,72 +33,64 @@ long ExportReader::ReadLinks(const XmlNode& node, std::string_view linkName, std
 long ExportReader::ReadItemDocuments(const XmlNode& node, long index) {
     return Trap(kSource, "FillDocArrayForItem", -1L, [&] {
         return ReadLinks(
-            node, ThisRun().names.itemDocument, ThisRun().names.document,
-            &ExportReader::ReadDocumentCaption, [&]() -> auto& {
-                return At(ThisRun().records.items, index).documents;
-            });
+            node, m_setup.names.itemDocument, m_setup.names.document,
+            &ExportReader::ReadDocumentCaption, [&]() -> auto& { return At(m_records.items, index).documents; });
     });
 }
 
 long ExportReader::ReadItemFolders(const XmlNode& node, long index) {
     return Trap(kSource, "FillFolderArrayForItem", -1L, [&] {
         return ReadLinks(
-            node, ThisRun().names.itemFolder, ThisRun().names.folder,
-            &ExportReader::ReadFolderCaption, [&]() -> auto& { return At(ThisRun().records.items, index).folders; });
+            node, m_setup.names.itemFolder, m_setup.names.folder,
+            &ExportReader::ReadFolderCaption, [&]() -> auto& { return At(m_records.items, index).folders; });
     });
 }
 
 long ExportReader::ReadDocumentItems(const XmlNode& node, long index) {
     return Trap(kSource, "FillItemArrayForDoc", -1L, [&] {
         return ReadLinks(
-            node, ThisRun().names.documentItem, ThisRun().names.item,
-            &ExportReader::ReadItemCaption, [&]() -> auto& { return At(ThisRun().records.documents, index).items; });
+            node, m_setup.names.documentItem, m_setup.names.item,
+            &ExportReader::ReadItemCaption, [&]() -> auto& { return At(m_records.documents, index).items; });
     });
 }
 
 long ExportReader::ReadDocumentFolders(const XmlNode& node, long index) {
     return Trap(kSource, "FillFolderArrayForDoc", -1L, [&] {
         return ReadLinks(
-            node, ThisRun().names.documentFolder, ThisRun().names.folder,
-            &ExportReader::ReadFolderCaption, [&]() -> auto& {
-                return At(ThisRun().records.documents, index).folders;
-            });
+            node, m_setup.names.documentFolder, m_setup.names.folder,
+            &ExportReader::ReadFolderCaption, [&]() -> auto& { return At(m_records.documents, index).folders; });
     });
 }
 
 long ExportReader::ReadDocumentDocuments(const XmlNode& node, long index) {
     return Trap(kSource, "FillDocArrayForDoc", -1L, [&] {
         return ReadLinks(
-            node, ThisRun().names.documentDocument, ThisRun().names.document,
-            &ExportReader::ReadDocumentCaption, [&]() -> auto& {
-                return At(ThisRun().records.documents, index).documents;
-            });
+            node, m_setup.names.documentDocument, m_setup.names.document,
+            &ExportReader::ReadDocumentCaption, [&]() -> auto& { return At(m_records.documents, index).documents; });
     });
 }
 
 long ExportReader::ReadFolderItems(const XmlNode& node, long index) {
     return Trap(kSource, "FillItemArrayForFold", -1L, [&] {
         return ReadLinks(
-            node, ThisRun().names.folderItem, ThisRun().names.item,
-            &ExportReader::ReadItemCaption, [&]() -> auto& { return At(ThisRun().records.folders, index).items; });
+            node, m_setup.names.folderItem, m_setup.names.item,
+            &ExportReader::ReadItemCaption, [&]() -> auto& { return At(m_records.folders, index).items; });
     });
 }
 
 long ExportReader::ReadFolderDocuments(const XmlNode& node, long index) {
     return Trap(kSource, "FillDocArrayForFold", -1L, [&] {
         return ReadLinks(
-            node, ThisRun().names.folderDocument, ThisRun().names.document,
-            &ExportReader::ReadDocumentCaption, [&]() -> auto& {
-                return At(ThisRun().records.folders, index).documents;
-            });
+            node, m_setup.names.folderDocument, m_setup.names.document,
+            &ExportReader::ReadDocumentCaption, [&]() -> auto& { return At(m_records.folders, index).documents; });
     });
 }
 
 long ExportReader::ReadFolderFolders(const XmlNode& node, long index) {
     return Trap(kSource, "FillFolderArrayForFolder", -1L, [&] {
         return ReadLinks(
-            node, ThisRun().names.folderFolder, ThisRun().names.folder,
-            &ExportReader::ReadFolderCaption, [&]() -> auto& { return At(ThisRun().records.folders, index).folders; });
+            node, m_setup.names.folderFolder, m_setup.names.folder,
+            &ExportReader::ReadFolderCaption, [&]() -> auto& { return At(m_records.folders, index).folders; });
     });
 }
 

@@ -288,7 +288,7 @@ CheckReport ExportCheck::Run(std::string_view exportPath, std::string_view confi
                 if (needs.cutTexts > 0)
                     report.Problem(Thousands(needs.cutTexts) + " texts would be cut to " +
                                    Thousands(xl::kMaxCellCharacters) + " characters.");
-                SheetWriter::LogLossTotals();
+                SheetWriter::LogLossTotals(controller.Setup(), controller.Records());
             } else {
                 fails = true;
             }

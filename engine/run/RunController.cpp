@@ -7,6 +7,7 @@
 #include "XmlNodeList.hpp"
 #include "SheetWriter.hpp"
 #include "ExportReader.hpp"
+#include "SheetLabelReader.hpp"
 #include "ExportSurvey.hpp"
 #include "AppFolders.hpp"
 #include "RunState.hpp"
@@ -232,6 +233,8 @@ RunController::~RunController() = default;
 void RunController::BeginRun() {
     // Nothing of an earlier run on this thread reaches this one.
     StartRun();
+    m_setup = RunSetup{};
+    m_records = RecordTables{};
     // The log path comes first: every later entry of the run goes there.
     ThisRun().context.logFile =
         ThisHost().logFile.empty() ? GetDir("KDX_EXPORT_DIR") + "ExportExcel.log" : ThisHost().logFile;
@@ -300,21 +303,36 @@ bool RunController::Configure(std::string_view exportPath, std::string_view conf
     }
     if (!ReadSetupString(setupString)) return RejectTables(Detailed(ThisRun().messages.setupStringError, m_rejection));
     if (!ReadLabelTables()) return RejectTables(Detailed(ThisRun().messages.incorrectConfiguration, m_rejection));
+    BuildSetup();
     return true;
 }
 
+void RunController::BuildSetup() {
+    const RunState& run = ThisRun();
+    m_setup = RunSetup{};
+    m_setup.objectKind = run.context.objectKind;
+    m_setup.spaceType = run.context.spaceType;
+    m_setup.objectType = run.context.objectType;
+    m_setup.captions = run.captions;
+    m_setup.labels = run.labels;
+    m_setup.fields = run.fields;
+    m_setup.names = run.names;
+    m_setup.messages = run.messages;
+    m_setup.sheetLabels = ReadSheetLabels(Configuration(), m_setup);
+}
+
 bool RunController::Read(std::string_view exportPath, ExportSurvey* surveyOut) {
-    m_reader = std::make_unique<ExportReader>();
+    m_reader = std::make_unique<ExportReader>(m_setup);
     std::unique_ptr<XmlDocument> doc;
     if (!m_reader->LoadDocument(doc, exportPath)) return false;
     if (!doc) Raise(automation::kObjectRequired, "the export document was not loaded");
 
     ClearRecords();
-    m_reader->ReadRecords(*doc);
-    const bool hasTopObject = ThisRun().context.mainUpperBound > -1;
+    m_records = m_reader->ReadRecords(*doc);
+    const bool hasTopObject = m_records.mainUpperBound > -1;
     if (hasTopObject || surveyOut) {
         ExportSurvey survey(*doc);
-        if (hasTopObject) WarnOfLikelyMisnaming(*doc, survey);
+        if (hasTopObject) WarnOfLikelyMisnaming(*doc, survey, m_records);
         if (surveyOut) *surveyOut = std::move(survey);
     }
     // The workbook is built from the record tables alone.
@@ -406,7 +424,8 @@ std::vector<RunController::CaptionField> RunController::CaptionFields() {
     };
 }
 
-void RunController::WarnOfLikelyMisnaming(const XmlDocument& doc, const ExportSurvey& survey) {
+void RunController::WarnOfLikelyMisnaming(const XmlDocument& doc, const ExportSurvey& survey,
+                                          const RecordTables& records) {
     // A caption field that no object of its kind carries, while the objects
     // carry attributes the configuration does not know: most likely the
     // export spells the field otherwise. Without an identifier every row
@@ -431,7 +450,7 @@ void RunController::WarnOfLikelyMisnaming(const XmlDocument& doc, const ExportSu
     // it has children of names the configuration does not know: most likely
     // its structure lines are named otherwise.
     const RunState& run = ThisRun();
-    if (run.context.spaceType != SpaceType::Structure || run.context.mainUpperBound != 0) return;
+    if (run.context.spaceType != SpaceType::Structure || records.mainUpperBound != 0) return;
     const XmlNode root = doc.DocumentElement();
     const XmlNode top = root ? root.FirstChild() : XmlNode();
     if (!top || !top.IsElement()) return;
@@ -461,7 +480,7 @@ void RunController::WarnOfLikelyMisnaming(const XmlDocument& doc, const ExportSu
 }
 
 bool RunController::Build(std::string_view pathText) {
-    m_writer = std::make_unique<SheetWriter>();
+    m_writer = std::make_unique<SheetWriter>(m_setup, m_records);
     if (!m_writer->Open(pathText)) {
         m_writer.reset();
         return false;
@@ -479,6 +498,8 @@ bool RunController::Save() {
 void RunController::ReleaseRun() {
     m_writer.reset();
     m_reader.reset();
+    m_records = RecordTables{};
+    m_setup = RunSetup{};
     ThisRun().context.configuration.reset();
 }
 
@@ -538,7 +559,7 @@ bool RunController::BuildWorkbook(std::string_view exportPath, std::string_view 
         // A workbook that could not be saved is no workbook, whatever was
         // filled in memory.
         const bool saved = Save();
-        SheetWriter::LogLossTotals();
+        SheetWriter::LogLossTotals(m_setup, m_records);
         if (filled && saved) ThisRun().context.workbookFile = pathText;
         return filled && saved;
     });
@@ -559,7 +580,7 @@ void RunController::RefuseInputFile(const std::string& pathText, std::string_vie
 }
 
 bool RunController::BuildInMemory() {
-    m_writer = std::make_unique<SheetWriter>();
+    m_writer = std::make_unique<SheetWriter>(m_setup, m_records);
     if (!m_writer->OpenInMemory()) {
         m_writer.reset();
         return false;
@@ -568,21 +589,8 @@ bool RunController::BuildInMemory() {
 }
 
 void RunController::ClearRecords() {
-    // Assigning a fresh table releases the old one's memory.
-    switch (ThisRun().context.objectKind) {
-        case ObjectKind::Item:
-            ThisRun().records.items = std::vector<ItemRecord>();
-            break;
-        case ObjectKind::Document:
-            ThisRun().records.documents = std::vector<DocumentRecord>();
-            break;
-        case ObjectKind::Folder:
-            ThisRun().records.folders = std::vector<FolderRecord>();
-            break;
-        default:
-            break;
-    }
-    ThisRun().context.mainUpperBound = -1;
+    // Assigning fresh tables releases the old ones' memory.
+    m_records = RecordTables{};
 }
 
 bool RunController::Reject(std::string detail) {

@@ -14,6 +14,8 @@
 //     oExport.Save();
 #pragma once
 
+#include "Records.hpp"
+#include "RunSetup.hpp"
 #include "StringTable.hpp"
 
 #include <memory>
@@ -87,11 +89,20 @@ public:
     // or the save failed.
     bool Save();
 
+    // The run's setup, built from the configuration tables once they are
+    // all read (Configure does it; a host that reads the tables itself calls
+    // BuildSetup after ReadLabelTables).
+    void BuildSetup();
+    const RunSetup& Setup() const { return m_setup; }
+    // The record tables Read returned, until ClearRecords or the next run.
+    const RecordTables& Records() const { return m_records; }
+
     // The writer between Build and Save; nothing otherwise.
     const SheetWriter* Writer() const { return m_writer.get(); }
 
-    // Releases the data reader, an unsaved workbook and g_oIniData: the end
-    // of every run, however it ended.
+    // Releases the data reader, an unsaved workbook, the record tables, the
+    // setup and the configuration reader: the end of every run, however it
+    // ended.
     void ReleaseRun();
 
     // Checks the configuration file and loads it into g_oIniData.
@@ -129,13 +140,13 @@ public:
     // One warning entry for each sign of a configuration that names the
     // export otherwise: a caption field no object of its kind carries, a top
     // object whose children are all of unknown names.
-    static void WarnOfLikelyMisnaming(const XmlDocument& doc, const ExportSurvey& survey);
+    static void WarnOfLikelyMisnaming(const XmlDocument& doc, const ExportSurvey& survey, const RecordTables& records);
 
     // The detail for a configuration file that does not load: the file and
     // where its XML breaks.
     static std::string UnreadableFileDetail(std::string_view configPath);
 
-    // Empties the record table of g_iObjectKind; g_lMainUBound becomes -1.
+    // Empties the record tables; their upper bound becomes -1.
     void ClearRecords();
 
     // Builds g_arrExlCaption from EXL_CAPTION_LBL and the setup string, and
@@ -165,6 +176,8 @@ private:
     static std::string SectionProblem(std::string_view path);
 
     std::string m_rejection;
+    RunSetup m_setup;
+    RecordTables m_records;
     std::unique_ptr<ExportReader> m_reader;  // from Read to the end of the run
     std::unique_ptr<SheetWriter> m_writer;   // from Build to Save
 };

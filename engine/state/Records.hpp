@@ -1,5 +1,5 @@
 // The record types the export data reader fills and the workbook writer
-// reads: items, documents and folders (the tables: RunState's records).
+// reads: items, documents and folders, in the tables of RecordTables.
 //
 // Every array has a companion upper-bound field (…UB): the number of
 // elements minus 1, -1 when there is none. Readers of the tables take counts
@@ -122,6 +122,15 @@ struct FolderRecord {
     std::vector<ObjectCaption> folders;
     long folderUpperBound = -1;
     std::string children;
+};
+
+// What the reader read, for the writer: the table of the run's object kind
+// (the other two stay empty).
+struct RecordTables {
+    std::vector<ItemRecord> items;
+    std::vector<DocumentRecord> documents;
+    std::vector<FolderRecord> folders;
+    long mainUpperBound = -1;  // highest index of the run's table; -1 = no top object
 };
 
 }  // namespace sheetforge

@@ -101,4 +101,6 @@ void AppendLog(std::string_view lineText, std::string_view file) {
     if (file == ThisRun().context.logFile) ThisRun().context.appendedLines.emplace_back(lineText);
 }
 
+void AppendRunLog(std::string_view line) { AppendLog(line, ThisRun().context.logFile); }
+
 }  // namespace sheetforge

@@ -22,4 +22,7 @@ void LogError(std::string_view message, std::string_view source, bool errInfo);
 // during a check (captureLog) they are kept there only, and nothing is written.
 void AppendLog(std::string_view line, std::string_view file);
 
+// AppendLog to the log of this thread's run.
+void AppendRunLog(std::string_view line);
+
 }  // namespace sheetforge

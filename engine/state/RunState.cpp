@@ -18,6 +18,8 @@ thread_local HostSettings t_hostSettings;
 
 RunState& ThisRun() { return t_runState; }
 
+LossCounts& RunLosses() { return t_runState.losses; }
+
 HostSettings& ThisHost() { return t_hostSettings; }
 
 void StartRun() { t_runState = RunState{}; }

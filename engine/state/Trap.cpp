@@ -25,7 +25,7 @@ LossCount* RepeatedLoss(const automation::ErrInfo& err) {
 void LogTrappedError(std::string_view moduleName, std::string_view proc, const std::string_view* message) {
     automation::Err() = automation::CurrentExceptionInfo();
     if (LossCount* loss = RepeatedLoss(automation::Err())) {
-        loss->lastIndex = ThisRun().context.writingIndex;
+        loss->lastIndex = ThisRun().losses.recordBeingWritten;
         if (++loss->entries > kLossesLoggedOneByOne) return;
     }
     std::string source = "Sheetforge:";

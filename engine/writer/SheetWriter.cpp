@@ -12,7 +12,6 @@
 #include "Progress.hpp"
 #include "Trap.hpp"
 #include "XlsSerializer.hpp"
-#include "sheetforge.hpp"
 
 #include <algorithm>
 #include <set>
@@ -33,7 +32,7 @@ xl::SaveReport SaveWatched(xl::Workbook& workbook) {
 
 }  // namespace
 
-SheetWriter::SheetWriter() = default;
+SheetWriter::SheetWriter(const RunSetup& setup, const RecordTables& records) : m_setup(setup), m_records(records) {}
 
 // Without SaveAndClose (Open failed) the application is only released, not
 // asked to quit.
@@ -72,27 +71,26 @@ bool SheetWriter::WriteSheet() {
         all.SetNumberFormat("@");
         sheet.Rows(1).Font().SetFontStyle("Bold");
 
-        for (long i = 0, last = ThisRun().captions.captionRows.UBound(); i <= last; ++i) {
-            sheet.Cells(1, i + 1).SetValue(ThisRun().captions.captionRows.At(i, 0));
-            sheet.Cells(2, i + 1).SetValue(ThisRun().captions.captionRows.At(i, 1));
+        for (long i = 0, last = m_setup.captions.captionRows.UBound(); i <= last; ++i) {
+            sheet.Cells(1, i + 1).SetValue(m_setup.captions.captionRows.At(i, 0));
+            sheet.Cells(2, i + 1).SetValue(m_setup.captions.captionRows.At(i, 1));
         }
 
         // The main-panel bar covers the headings: six fixed columns (five in
         // a collection run, which has no level column) plus the additional ones.
         long k = -1;
-        if (!ThisRun().captions.additionalFields.IsEmpty()) {
-            k = ThisRun().captions.additionalFields.UBound();
-            if (ThisRun().context.spaceType == SpaceType::Collection) k -= 1;
+        if (!m_setup.captions.additionalFields.IsEmpty()) {
+            k = m_setup.captions.additionalFields.UBound();
+            if (m_setup.spaceType == SpaceType::Collection) k -= 1;
         }
         PaintBar(4, 1, k + 7, 1, 18, 2, 14, true, true);
-        const std::string global = GlobalLabelPath();
-        sheet.Cells(4, 1).SetValue(LabelAtPath(global + "/MAIN_PANEL", "Main Panel"));
+        sheet.Cells(4, 1).SetValue(m_setup.sheetLabels.mainPanel);
         sheet.Cells(4, 1).Font().SetFontStyle("Bold");
 
         sheet.Rows(5).Font().SetFontStyle("Bold");
         WriteMainPanelCaption(5);
         long n = 0;
-        switch (ThisRun().context.objectKind) {
+        switch (m_setup.objectKind) {
             case ObjectKind::Item:
                 WriteMainPanelItems(n, 6);
                 break;
@@ -108,11 +106,11 @@ bool SheetWriter::WriteSheet() {
 
         long row = n + 7;
         PaintBar(row, 1, 6, 1, 18, 2, 14, true, true);
-        sheet.Cells(row, 1).SetValue(LabelAtPath(global + "/PROPERTY_PANEL", "Property Panel"));
+        sheet.Cells(row, 1).SetValue(m_setup.sheetLabels.propertyPanel);
         sheet.Cells(row, 1).Font().SetFontStyle("Bold");
         row += 1;
 
-        switch (ThisRun().context.objectKind) {
+        switch (m_setup.objectKind) {
             case ObjectKind::Item:
                 WriteItemBlocks(row);
                 break;
@@ -127,7 +125,7 @@ bool SheetWriter::WriteSheet() {
         }
 
         // After the blocks: they create the defined names the links point to.
-        if (ThisRun().context.spaceType == SpaceType::Structure)
+        if (m_setup.spaceType == SpaceType::Structure)
             LinkStructurePanel();
         else
             LinkCollectionPanel();
@@ -165,7 +163,7 @@ void LogSaveNotes(const xl::SaveReport& report) {
         LogError("The workbook is saved as Office Open XML under its .xls name: " + report.whyNotLegacy, "", false);
     // A cell holds at most 32,767 characters: a cut text is said, never
     // silent, and many are told as a number after the first ones.
-    LossCount& loss = ThisRun().losses.cutTexts;
+    LossCount& loss = RunLosses().cutTexts;
     for (const xl::SaveReport::CutText& cut : report.cutTexts) {
         loss.lastCell = cut.cell;
         if (++loss.entries > kLossesLoggedOneByOne) continue;
@@ -177,22 +175,21 @@ void LogSaveNotes(const xl::SaveReport& report) {
 }
 
 // The object of record index of the run's table, as the log names it.
-std::string RecordName(long index) {
+std::string RecordName(const RunSetup& setup, const RecordTables& records, long index) {
     if (index < 0) return "the main panel";
-    const RunState& run = ThisRun();
     const auto named = [](const std::string& kindName, const auto& caption) {
         std::string text = kindName + " " + caption.captionA;
         if (!caption.captionC.empty()) text += " " + caption.captionC;
         return text;
     };
     const auto n = static_cast<std::size_t>(index);
-    switch (run.context.objectKind) {
+    switch (setup.objectKind) {
         case ObjectKind::Item:
-            return n < run.records.items.size() ? named(run.names.item, run.records.items[n].caption) : "";
+            return n < records.items.size() ? named(setup.names.item, records.items[n].caption) : "";
         case ObjectKind::Document:
-            return n < run.records.documents.size() ? named(run.names.document, run.records.documents[n].caption) : "";
+            return n < records.documents.size() ? named(setup.names.document, records.documents[n].caption) : "";
         case ObjectKind::Folder:
-            return n < run.records.folders.size() ? named(run.names.folder, run.records.folders[n].caption) : "";
+            return n < records.folders.size() ? named(setup.names.folder, records.folders[n].caption) : "";
         default:
             return "";
     }
@@ -210,13 +207,13 @@ void LogLossTotal(const LossCount& loss, std::string_view what, const std::strin
 
 }  // namespace
 
-void SheetWriter::LogLossTotals() {
-    const LossCounts& losses = ThisRun().losses;
+void SheetWriter::LogLossTotals(const RunSetup& setup, const RecordTables& records) {
+    const LossCounts& losses = RunLosses();
     LogLossTotal(losses.rowsPastLastRow, "rows past the sheet's last row (" + std::to_string(xl::kMaxRows) + ")",
-                 RecordName(losses.rowsPastLastRow.lastIndex));
+                 RecordName(setup, records, losses.rowsPastLastRow.lastIndex));
     LogLossTotal(losses.linksPastLastLink,
                  "links past the sheet's last allowed link (" + std::to_string(xl::kMaxHyperlinks) + ")",
-                 RecordName(losses.linksPastLastLink.lastIndex));
+                 RecordName(setup, records, losses.linksPastLastLink.lastIndex));
     LogLossTotal(losses.cutTexts, "texts cut to " + std::to_string(xl::kMaxCellCharacters) + " characters",
                  "cell " + losses.cutTexts.lastCell);
 }
@@ -226,7 +223,7 @@ SheetWriter::SheetNeeds SheetWriter::Needs() const {
     needs.rows = m_rowsUsed;
     if (!m_sheet || !m_workbook) return needs;
     const xl::SheetModel& model = m_sheet->Model();
-    needs.links = static_cast<long>(model.Hyperlinks().size()) + ThisRun().losses.linksPastLastLink.entries;
+    needs.links = static_cast<long>(model.Hyperlinks().size()) + RunLosses().linksPastLastLink.entries;
     needs.whyNotLegacy = xl::XlsDoesNotFit(m_workbook->Model());
     // The cells the file would cut, by the areas given a long text (as a save
     // finds them).
@@ -285,53 +282,10 @@ void SheetWriter::PaintBar(long row, long firstColumn, long lastColumn, long int
     });
 }
 
-std::string SheetWriter::LabelByOrder(long order, std::string_view defaultText) {
-    std::string s;
-    if (m_labelNodeSet) s = Configuration().GetLabelUseCurNodeByID(order);
-    if (s.empty()) s = defaultText;
-    return s;
-}
-
-std::string SheetWriter::LabelAtNode(std::string_view labelCaption, std::string_view defaultText) {
-    std::string s;
-    if (m_labelNodeSet) s = Configuration().GetLabelUseCurNode(labelCaption);
-    if (s.empty()) s = defaultText;
-    return s;
-}
-
-std::string SheetWriter::LabelAtPath(std::string_view labelPath, std::string_view defaultText) {
-    std::string s = Configuration().GetLabelUsePath(labelPath);
-    if (s.empty()) s = defaultText;
-    return s;
-}
-
-std::string SheetWriter::GlobalLabelPath() {
-    const bool structure = ThisRun().context.spaceType == SpaceType::Structure;
-    std::string_view section;
-    switch (ThisRun().context.objectKind) {
-        case ObjectKind::Item:
-            section = structure ? "ITEM_STRUCTURE" : "ITEM_COLLECTION";
-            break;
-        case ObjectKind::Document:
-            section = structure ? "DOC_STRUCTURE" : "DOC_COLLECTION";
-            break;
-        case ObjectKind::Folder:
-            section = structure ? "FOLDER_STRUCTURE" : "FOLDER_COLLECTION";
-            break;
-        default:
-            break;
-    }
-    std::string path = "GLOBAL/";
-    path += section;
-    return path;
-}
-
 xl::Worksheet& SheetWriter::Sheet() {
     if (!m_sheet) automation::Raise(automation::kObjectRequired);
     return *m_sheet;
 }
-
-void SheetWriter::SetLabelNode(std::string_view nodePath) { m_labelNodeSet = Configuration().SetCurNode(nodePath); }
 
 void SheetWriter::WriteLabel(long row, long col, std::string_view text) {
     xl::Range cell = Sheet().Cells(row, col);
@@ -347,14 +301,14 @@ void SheetWriter::WriteSubHeader(long& row, std::string_view text) {
     row += 1;
 }
 
-void SheetWriter::WriteHeaderRow(long row, const HeaderLabel (&labels)[3], std::string_view value1,
-                                 std::string_view value2, std::string_view value3) {
+void SheetWriter::WriteHeaderRow(long row, const HeaderLabels& labels, std::string_view value1, std::string_view value2,
+                                 std::string_view value3) {
     xl::Worksheet& sheet = Sheet();
-    WriteLabel(row, 1, LabelByOrder(labels[0].orderNumber, labels[0].defaultText));
+    WriteLabel(row, 1, labels.first);
     sheet.Cells(row, 2).SetValue(value1);
-    WriteLabel(row, 3, LabelByOrder(labels[1].orderNumber, labels[1].defaultText));
+    WriteLabel(row, 3, labels.second);
     sheet.Cells(row, 4).SetValue(value2);
-    WriteLabel(row, 5, LabelByOrder(labels[2].orderNumber, labels[2].defaultText));
+    WriteLabel(row, 5, labels.third);
     sheet.Cells(row, 6).SetValue(value3);
 }
 

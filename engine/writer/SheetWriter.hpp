@@ -1,8 +1,9 @@
 // The workbook writer: starts the spreadsheet application, proves at once
-// that the workbook can be stored, writes the whole sheet from the record
-// tables and saves it in one replacement of the old file.
+// that the workbook can be stored, writes the whole sheet from the run's
+// setup (labels included) and record tables and saves it in one replacement
+// of the old file. It never reads the configuration.
 //
-//     SheetWriter writer;
+//     SheetWriter writer(setup, records);
 //     if (writer.Open("/data/PK1.xlsx")) { writer.WriteSheet(); writer.SaveAndClose(); }
 //
 // Every block procedure writes on m_sheet from the current row row on and
@@ -14,6 +15,7 @@
 #include "Workbook.hpp"
 #include "StringTable.hpp"
 #include "Records.hpp"
+#include "RunSetup.hpp"
 
 #include <memory>
 #include <string>
@@ -24,7 +26,8 @@ namespace sheetforge {
 
 class SheetWriter {
 public:
-    SheetWriter();
+    // setup and records must outlive the writer.
+    SheetWriter(const RunSetup& setup, const RecordTables& records);
     ~SheetWriter();
     SheetWriter(const SheetWriter&) = delete;
     SheetWriter& operator=(const SheetWriter&) = delete;
@@ -60,8 +63,8 @@ public:
 
     // After the save: one entry per kind of loss logged more often than
     // its first entries, with the number of further ones and the last object
-    // concerned.
-    static void LogLossTotals();
+    // concerned (named from setup and records).
+    static void LogLossTotals(const RunSetup& setup, const RecordTables& records);
     // The workbook being written: set by Open, nothing after SaveAndClose.
     const xl::Workbook* ActiveWorkbook() const { return m_workbook; }
 
@@ -69,13 +72,6 @@ public:
     // property as it was.
     void PaintBar(long row, long firstColumn, long lastColumn, long interiorColor, double rowHeight, long fontColor,
                   long fontSize, bool borders, bool merge);
-    // Configured label or defaultText when it is empty or not found. The first
-    // two consult the current configuration node only while m_labelNodeSet.
-    std::string LabelByOrder(long order, std::string_view defaultText);
-    std::string LabelAtNode(std::string_view labelCaption, std::string_view defaultText);
-    std::string LabelAtPath(std::string_view labelPath, std::string_view defaultText);
-    // "GLOBAL/" plus the section of the run's object kind and space type.
-    std::string GlobalLabelPath();
 
     // --- Main panel (SheetWriterMainPanel.cpp) ---
 
@@ -133,8 +129,8 @@ public:
     void WriteFolderBlocks(long& row);
     void WriteDocumentBlock(long doc, long& row);
     void WriteFolderBlock(long folder, long& row);
-    void WriteDocumentRow(const DocumentCaption& record, long& row, std::string_view path, long barColor, bool borders);
-    void WriteFolderRow(const ObjectCaption& record, long& row, std::string_view path, long barColor, bool borders);
+    void WriteDocumentRow(const DocumentCaption& record, long& row, long barColor, bool borders);
+    void WriteFolderRow(const ObjectCaption& record, long& row, long barColor, bool borders);
     // document: the identifier of the files' document, for the log.
     void WriteFiles(const std::vector<FileRecord>& files, long upperBound, long& row, std::string_view document);
     // list: the entry's child list, consumed entry by entry.
@@ -159,8 +155,6 @@ private:
 
     // The sheet every block writes on; "Object required" before WriteSheet.
     xl::Worksheet& Sheet();
-    // m_labelNodeSet = SetCurNode(nodePath) on the run's configuration.
-    void SetLabelNode(std::string_view nodePath);
     // A label cell: the text in font style "Bold".
     void WriteLabel(long row, long col, std::string_view text);
     // A sub-header bar A to F (merged, top and bottom borders) holding text
@@ -178,24 +172,21 @@ private:
     static std::string_view NextListEntry(std::string_view& list);
 
     void WriteItemList(const std::vector<ObjectCaption>& items, long upperBound, long& row);
+    // caption: the list's sub-header.
     void WriteDocumentList(const std::vector<DocumentCaption>& documents, long upperBound, long& row,
-                           std::string_view labelCaption, std::string_view defaultText);
+                           std::string_view caption);
     void WriteFolderList(const std::vector<ObjectCaption>& folders, long upperBound, long& row,
-                         std::string_view labelCaption, std::string_view defaultText);
-    // The configured labels of a header row: an ORDER number and its default.
-    struct HeaderLabel {
-        long orderNumber;
-        std::string_view defaultText;
-    };
-    // One header row at the current node: A label 1, B value1, C label 2,
-    // D value2, E label 3, F value3; the labels "Bold".
-    void WriteHeaderRow(long row, const HeaderLabel (&labels)[3], std::string_view value1, std::string_view value2,
+                         std::string_view caption);
+    // One header row: A label 1, B value1, C label 2, D value2, E label 3,
+    // F value3; the labels "Bold".
+    void WriteHeaderRow(long row, const HeaderLabels& labels, std::string_view value1, std::string_view value2,
                         std::string_view value3);
 
+    const RunSetup& m_setup;
+    const RecordTables& m_records;
     std::unique_ptr<xl::Application> m_application;
     xl::Workbook* m_workbook = nullptr;  // owned by m_application
     xl::Worksheet* m_sheet = nullptr;    // owned by m_workbook
-    bool m_labelNodeSet = false;
     bool m_filled = false;  // the last WriteSheet ran to the end
     long m_rowsUsed = 0;
 };

@@ -54,25 +54,25 @@ void AppendSafeName(std::string& out, std::string_view s) {
 constexpr std::size_t kQuotedTargetLength = 100;
 
 // The run's entry index as the log names it: its object type and identifier.
-std::string EntryDescription(long index) {
-    switch (ThisRun().context.objectKind) {
+std::string EntryDescription(const RunSetup& setup, const RecordTables& records, long index) {
+    switch (setup.objectKind) {
         case ObjectKind::Item:
-            return ThisRun().names.item + " " + At(ThisRun().records.items, index).caption.captionA;
+            return setup.names.item + " " + At(records.items, index).caption.captionA;
         case ObjectKind::Document:
-            return ThisRun().names.document + " " + At(ThisRun().records.documents, index).caption.captionA;
+            return setup.names.document + " " + At(records.documents, index).caption.captionA;
         default:
-            return ThisRun().names.folder + " " + At(ThisRun().records.folders, index).caption.captionA;
+            return setup.names.folder + " " + At(records.folders, index).caption.captionA;
     }
 }
 
-long EntryLevel(long index) {
-    switch (ThisRun().context.objectKind) {
+long EntryLevel(const RunSetup& setup, const RecordTables& records, long index) {
+    switch (setup.objectKind) {
         case ObjectKind::Item:
-            return At(ThisRun().records.items, index).level;
+            return At(records.items, index).level;
         case ObjectKind::Document:
-            return At(ThisRun().records.documents, index).level;
+            return At(records.documents, index).level;
         default:
-            return At(ThisRun().records.folders, index).level;
+            return At(records.folders, index).level;
     }
 }
 
@@ -108,27 +108,27 @@ std::string SheetWriter::BuildAnchorName(std::string_view captionA, std::string_
 
 std::string SheetWriter::ItemAnchorName(long index) {
     return Trap(kModule, "GetItemHyperlinkName", std::string(), [&] {
-        const ObjectCaption& cap = At(ThisRun().records.items, index).caption;
+        const ObjectCaption& cap = At(m_records.items, index).caption;
         return BuildAnchorName(cap.captionA, cap.captionC, index);
     });
 }
 
 std::string SheetWriter::DocumentAnchorName(long index) {
     return Trap(kModule, "GetDocHyperlinkName", std::string(), [&] {
-        const DocumentCaption& cap = At(ThisRun().records.documents, index).caption;
+        const DocumentCaption& cap = At(m_records.documents, index).caption;
         return BuildAnchorName(cap.captionA, cap.captionC, index);
     });
 }
 
 std::string SheetWriter::FolderAnchorName(long index) {
     return Trap(kModule, "GetFolderHyperlinkName", std::string(), [&] {
-        const ObjectCaption& cap = At(ThisRun().records.folders, index).caption;
+        const ObjectCaption& cap = At(m_records.folders, index).caption;
         return BuildAnchorName(cap.captionA, cap.captionC, index);
     });
 }
 
 std::string SheetWriter::AnchorName(long index) {
-    switch (ThisRun().context.objectKind) {
+    switch (m_setup.objectKind) {
         case ObjectKind::Item:
             return ItemAnchorName(index);
         case ObjectKind::Document:
@@ -140,11 +140,10 @@ std::string SheetWriter::AnchorName(long index) {
 
 void SheetWriter::LinkStructurePanel() {
     Trap(kModule, "FillHyperlinkStruct", [&] {
-        if (ThisRun().context.objectKind < ObjectKind::Item || ThisRun().context.objectKind > ObjectKind::Folder)
-            return;
-        for (long i = 0; i <= ThisRun().context.mainUpperBound; ++i) {
-            ThisRun().context.writingIndex = i;
-            LinkCell(6 + i, 2, "", AnchorName(i), "", EntryDescription(i));
+        if (m_setup.objectKind < ObjectKind::Item || m_setup.objectKind > ObjectKind::Folder) return;
+        for (long i = 0; i <= m_records.mainUpperBound; ++i) {
+            RunLosses().recordBeingWritten = i;
+            LinkCell(6 + i, 2, "", AnchorName(i), "", EntryDescription(m_setup, m_records, i));
         }
     });
 }
@@ -153,13 +152,12 @@ void SheetWriter::LinkStructurePanel() {
 // consecutive rows, identifiers in column A.
 void SheetWriter::LinkCollectionPanel() {
     Trap(kModule, "FillHyperlinkCollect", [&] {
-        if (ThisRun().context.objectKind < ObjectKind::Item || ThisRun().context.objectKind > ObjectKind::Folder)
-            return;
+        if (m_setup.objectKind < ObjectKind::Item || m_setup.objectKind > ObjectKind::Folder) return;
         long n = 0;
-        for (long i = 0; i <= ThisRun().context.mainUpperBound; ++i) {
-            if (EntryLevel(i) != 0) continue;
-            ThisRun().context.writingIndex = i;
-            LinkCell(6 + n, 1, "", AnchorName(i), "", EntryDescription(i));
+        for (long i = 0; i <= m_records.mainUpperBound; ++i) {
+            if (EntryLevel(m_setup, m_records, i) != 0) continue;
+            RunLosses().recordBeingWritten = i;
+            LinkCell(6 + n, 1, "", AnchorName(i), "", EntryDescription(m_setup, m_records, i));
             ++n;
         }
     });

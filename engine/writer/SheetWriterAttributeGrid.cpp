@@ -27,8 +27,6 @@ void SheetWriter::WriteAttributeGrid(const std::vector<std::string>& values, con
     });
 }
 
-void SheetWriter::WriteAttributeHeader(long& row) {
-    WriteSubHeader(row, LabelAtPath("PROPERTY_LBL/ATTRIBUTE_LBL", "Attributes"));
-}
+void SheetWriter::WriteAttributeHeader(long& row) { WriteSubHeader(row, m_setup.sheetLabels.attributes); }
 
 }  // namespace sheetforge

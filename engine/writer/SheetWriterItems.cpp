@@ -10,10 +10,10 @@ namespace sheetforge {
 
 void SheetWriter::WriteItemBlocks(long& row) {
     Trap(kModule, "FillItemsDetail", [&] {
-        const bool structure = ThisRun().context.spaceType == SpaceType::Structure;
-        const long count = ThisRun().context.mainUpperBound + 1;
+        const bool structure = m_setup.spaceType == SpaceType::Structure;
+        const long count = m_records.mainUpperBound + 1;
         for (long i = 0; i < count; ++i) {
-            if (structure || At(ThisRun().records.items, i).level == 0) WriteItemBlock(i, row);
+            if (structure || At(m_records.items, i).level == 0) WriteItemBlock(i, row);
             ReportProgress(RunPhase::Building, i + 1, count);
         }
     });
@@ -21,10 +21,10 @@ void SheetWriter::WriteItemBlocks(long& row) {
 
 void SheetWriter::WriteItemBlock(long item, long& row) {
     Trap(kModule, "FillItemDetail", [&] {
-        ThisRun().context.writingIndex = item;
+        RunLosses().recordBeingWritten = item;
         const long r = row;
         Sheet().Names().Add(ItemAnchorName(item), Sheet().Rows(r));
-        const ItemRecord& e = At(ThisRun().records.items, item);
+        const ItemRecord& e = At(m_records.items, item);
         WriteItemRow(e.caption, row, 15, true);
         if (!e.children.empty()) WritePartList(item, row);
         if (e.documentUpperBound > -1) WriteItemDocuments(item, row);
@@ -34,34 +34,32 @@ void SheetWriter::WriteItemBlock(long item, long& row) {
 }
 
 void SheetWriter::WriteItemRow(const ObjectCaption& record, long& row, long barColor, bool borders) {
-    static constexpr HeaderLabel kLabels[3] = {{1, "ID"}, {2, "Revision"}, {3, "Description"}};
     const long r = row;
-    SetLabelNode("PROPERTY_LBL/ITEM_LBL/ITEM_CAP_LBL");
     PaintBar(r, 1, 6, barColor, 0, 0, 0, borders, false);
-    WriteHeaderRow(r, kLabels, record.captionA, record.captionC, record.captionB);
+    WriteHeaderRow(r, m_setup.sheetLabels.itemHeader, record.captionA, record.captionC, record.captionB);
     row = r + 1;
     // Items listed inside document and folder blocks get no "Attributes" row.
-    if (ThisRun().context.objectKind == ObjectKind::Item) WriteAttributeHeader(row);
+    if (m_setup.objectKind == ObjectKind::Item) WriteAttributeHeader(row);
     if (record.attributes)
-        WriteAttributeGrid(*record.attributes, ThisRun().labels.itemAttributes, UBound(record.attributes), row);
+        WriteAttributeGrid(*record.attributes, m_setup.labels.itemAttributes, UBound(record.attributes), row);
     row += 1;
 }
 
 void SheetWriter::WriteItemList(const std::vector<ObjectCaption>& items, long upperBound, long& row) {
-    WriteSubHeader(row, LabelAtPath("PROPERTY_LBL/ITEM_LBL/CAPTION_LBL", "Items"));
+    WriteSubHeader(row, m_setup.sheetLabels.items);
     for (long j = 0; j <= upperBound; ++j) WriteItemRow(At(items, j), row, 0, false);
 }
 
 void SheetWriter::WriteDocumentItems(long doc, long& row) {
     Trap(kModule, "FillItemListForDoc", [&] {
-        const DocumentRecord& e = At(ThisRun().records.documents, doc);
+        const DocumentRecord& e = At(m_records.documents, doc);
         WriteItemList(e.items, e.itemUpperBound, row);
     });
 }
 
 void SheetWriter::WriteFolderItems(long folder, long& row) {
     Trap(kModule, "FillItemListForFolder", [&] {
-        const FolderRecord& e = At(ThisRun().records.folders, folder);
+        const FolderRecord& e = At(m_records.folders, folder);
         WriteItemList(e.items, e.itemUpperBound, row);
     });
 }

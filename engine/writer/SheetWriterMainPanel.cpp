@@ -4,11 +4,8 @@
 #include "SheetWriter.hpp"
 
 #include "RuntimeError.hpp"
-#include "XmlNodeList.hpp"
 #include "RunState.hpp"
-#include "MessageCatalogue.hpp"
 #include "Trap.hpp"
-#include "sheetforge.hpp"
 
 namespace sheetforge {
 
@@ -16,35 +13,29 @@ namespace {
 
 // The additional main-panel values from column firstCol on, one per entry
 // of additionalFields; an entry without values is a type mismatch (13).
-void WriteAddAttrs(xl::Worksheet& sheet, long row, long firstCol, const StringArray& additionalAttributes) {
-    if (ThisRun().captions.additionalFields.IsEmpty()) return;
-    const long last = ThisRun().captions.additionalFields.UBound();
+void WriteAddAttrs(xl::Worksheet& sheet, long row, long firstCol, const StringTable& additionalFields,
+                   const StringArray& additionalAttributes) {
+    if (additionalFields.IsEmpty()) return;
+    const long last = additionalFields.UBound();
     if (!additionalAttributes) automation::Raise(automation::kTypeMismatch);
     for (long j = 0; j <= last; ++j) sheet.Cells(row, firstCol + j).SetValue(At(*additionalAttributes, j));
-}
-
-std::string_view MainPanelKindName() {
-    if (ThisRun().context.objectType == ThisRun().names.item) return "ITEM";
-    if (ThisRun().context.objectType == ThisRun().names.document) return "DOC";
-    if (ThisRun().context.objectType == ThisRun().names.folder) return "FOLDER";
-    return {};
 }
 
 // The list rule shared by the three kinds: every entry with its level in a
 // structure run, the top objects only in a collection run.
 template <class Rec, class FillRow>
-void FillMainPanelList(xl::Worksheet& sheet, const std::vector<Rec>& table, long& listCount, long startRow,
-                       FillRow&& fillRow) {
-    if (ThisRun().context.spaceType == SpaceType::Structure) {
+void FillMainPanelList(xl::Worksheet& sheet, bool structure, const std::vector<Rec>& table, long upperBound,
+                       long& listCount, long startRow, FillRow&& fillRow) {
+    if (structure) {
         // listCount counts the rows as they are written, so a failure
         // leaves it on the rows already there.
-        for (listCount = 0; listCount <= ThisRun().context.mainUpperBound; ++listCount) {
+        for (listCount = 0; listCount <= upperBound; ++listCount) {
             sheet.Cells(startRow + listCount, 1).SetValue(At(table, listCount).level);
             fillRow(startRow + listCount, 1L, listCount);
         }
     } else {
         long n = 0;
-        for (long i = 0; i <= ThisRun().context.mainUpperBound; ++i) {
+        for (long i = 0; i <= upperBound; ++i) {
             if (At(table, i).level != 0) continue;
             fillRow(startRow + n, 0L, i);
             ++n;
@@ -57,89 +48,89 @@ void FillMainPanelList(xl::Worksheet& sheet, const std::vector<Rec>& table, long
 
 void SheetWriter::WriteMainPanelCaption(long row) {
     Trap(kModule, "FillMainPanelCaption", [&] {
-        std::string path = "MAIN_LBL/";
-        path += MainPanelKindName();
-        long attrCount = -1;
-        OrderTable order;
-        const XmlNodeList list = Configuration().GetOrderedAttrList(path, attrCount, order);
+        const std::vector<std::string>& headings = m_setup.sheetLabels.mainPanelHeadings;
+        const long attrCount = static_cast<long>(headings.size()) - 1;
         if (attrCount < 0) return;
 
         xl::Worksheet& sheet = Sheet();
         long m = 0;
-        if (ThisRun().context.spaceType == SpaceType::Structure) {
-            for (long k = 0; k <= attrCount; ++k) sheet.Cells(row, k + 1).SetValue(list.Item(At(order[0], k)).Text());
+        if (m_setup.spaceType == SpaceType::Structure) {
+            for (long k = 0; k <= attrCount; ++k) sheet.Cells(row, k + 1).SetValue(At(headings, k));
             m = attrCount + 1;
         } else {
             // The first heading in ORDER stands above the level column,
             // which a collection run does not have.
-            for (long k = 1; k <= attrCount; ++k) sheet.Cells(row, k).SetValue(list.Item(At(order[0], k)).Text());
+            for (long k = 1; k <= attrCount; ++k) sheet.Cells(row, k).SetValue(At(headings, k));
             m = attrCount;
         }
-        if (!ThisRun().captions.additionalFields.IsEmpty())
-            for (long j = 0, last = ThisRun().captions.additionalFields.UBound(); j <= last; ++j)
-                sheet.Cells(row, m + 1 + j).SetValue(ThisRun().captions.additionalFields.At(j, 1));
+        if (!m_setup.captions.additionalFields.IsEmpty())
+            for (long j = 0, last = m_setup.captions.additionalFields.UBound(); j <= last; ++j)
+                sheet.Cells(row, m + 1 + j).SetValue(m_setup.captions.additionalFields.At(j, 1));
     });
 }
 
 void SheetWriter::WriteMainPanelItems(long& listCount, long startRow) {
     Trap(kModule, "FillMainPanelItems", [&] {
-        FillMainPanelList(Sheet(), ThisRun().records.items, listCount, startRow,
+        FillMainPanelList(Sheet(), m_setup.spaceType == SpaceType::Structure, m_records.items, m_records.mainUpperBound,
+                          listCount, startRow,
                           [&](long row, long columnOffset, long i) { WriteMainPanelItem(row, columnOffset, i); });
     });
 }
 
 void SheetWriter::WriteMainPanelDocuments(long& listCount, long startRow) {
     Trap(kModule, "FillMainPanelDocs", [&] {
-        FillMainPanelList(Sheet(), ThisRun().records.documents, listCount, startRow,
+        FillMainPanelList(Sheet(), m_setup.spaceType == SpaceType::Structure, m_records.documents,
+                          m_records.mainUpperBound, listCount, startRow,
                           [&](long row, long columnOffset, long i) { WriteMainPanelDocument(row, columnOffset, i); });
     });
 }
 
 void SheetWriter::WriteMainPanelFolders(long& listCount, long startRow) {
     Trap(kModule, "FillMainPanelFolders", [&] {
-        FillMainPanelList(Sheet(), ThisRun().records.folders, listCount, startRow,
+        FillMainPanelList(Sheet(), m_setup.spaceType == SpaceType::Structure, m_records.folders,
+                          m_records.mainUpperBound, listCount, startRow,
                           [&](long row, long columnOffset, long i) { WriteMainPanelFolder(row, columnOffset, i); });
     });
 }
 
 void SheetWriter::WriteMainPanelItem(long row, long columnOffset, long index) {
     Trap(kModule, "FillMainPanelItem", [&] {
-        ThisRun().context.writingIndex = index;
+        RunLosses().recordBeingWritten = index;
         xl::Worksheet& sheet = Sheet();
-        const ItemRecord& e = At(ThisRun().records.items, index);
+        const ItemRecord& e = At(m_records.items, index);
         sheet.Cells(row, columnOffset + 1).SetValue(e.caption.captionA);
         sheet.Cells(row, columnOffset + 2).SetValue(e.mainField3);
         sheet.Cells(row, columnOffset + 3).SetValue(e.caption.captionB);
         sheet.Cells(row, columnOffset + 4).SetValue(e.mainField5);
         sheet.Cells(row, columnOffset + 5).SetValue(e.caption.captionC);
-        WriteAddAttrs(sheet, row, columnOffset + 6, e.additionalAttributes);
+        WriteAddAttrs(sheet, row, columnOffset + 6, m_setup.captions.additionalFields, e.additionalAttributes);
     });
 }
 
 void SheetWriter::WriteMainPanelDocument(long row, long columnOffset, long index) {
     Trap(kModule, "FillMainPanelDoc", [&] {
-        ThisRun().context.writingIndex = index;
+        RunLosses().recordBeingWritten = index;
         xl::Worksheet& sheet = Sheet();
-        const DocumentRecord& e = At(ThisRun().records.documents, index);
+        const DocumentRecord& e = At(m_records.documents, index);
         sheet.Cells(row, columnOffset + 1).SetValue(e.caption.captionA);
         sheet.Cells(row, columnOffset + 2).SetValue(e.caption.captionC);
         sheet.Cells(row, columnOffset + 3).SetValue(e.caption.captionB);
         sheet.Cells(row, columnOffset + 4).SetValue(e.mainField5);
         sheet.Cells(row, columnOffset + 5).SetValue(e.mainField6);
-        WriteAddAttrs(sheet, row, columnOffset + 6, e.additionalAttributes);
+        WriteAddAttrs(sheet, row, columnOffset + 6, m_setup.captions.additionalFields, e.additionalAttributes);
     });
 }
 
 void SheetWriter::WriteMainPanelFolder(long row, long columnOffset, long index) {
     Trap(kModule, "FillMainPanelFolder", [&] {
-        ThisRun().context.writingIndex = index;
+        RunLosses().recordBeingWritten = index;
         xl::Worksheet& sheet = Sheet();
-        const FolderRecord& e = At(ThisRun().records.folders, index);
+        const FolderRecord& e = At(m_records.folders, index);
         sheet.Cells(row, columnOffset + 1).SetValue(e.caption.captionA);
         sheet.Cells(row, columnOffset + 2).SetValue(e.caption.captionC);
         sheet.Cells(row, columnOffset + 3).SetValue(e.caption.captionB);
         sheet.Cells(row, columnOffset + 4).SetValue(e.mainField5);
-        WriteAddAttrs(sheet, row, columnOffset + 6, e.additionalAttributes);
+        WriteAddAttrs(sheet, row, columnOffset + 6, m_setup.captions.additionalFields, e.additionalAttributes);
     });
 }
 

@@ -4,20 +4,12 @@
 #include "SheetWriter.hpp"
 
 #include "RuntimeError.hpp"
-#include "RunState.hpp"
+#include "RunSetup.hpp"
 #include "Trap.hpp"
 
 #include <charconv>
 
 namespace sheetforge {
-
-namespace {
-
-constexpr std::string_view kPartListLbl = "PROPERTY_LBL/PART_LIST_LBL";
-constexpr std::string_view kChildListLbl = "PROPERTY_LBL/PART_LIST_LBL/CHILD_LIST_LBL";
-constexpr std::string_view kAlternateListLbl = "PROPERTY_LBL/PART_LIST_LBL/ALTERNATE_LIST_LBL";
-
-}  // namespace
 
 std::string_view SheetWriter::NextListEntry(std::string_view& list) {
     const std::size_t bang = list.find('!');
@@ -45,36 +37,33 @@ long SheetWriter::ToIndex(std::string_view entryText) {
 void SheetWriter::WritePartList(long item, long& row) {
     Trap(kModule, "FillChild", [&] {
         xl::Worksheet& sheet = Sheet();
-        SetLabelNode(kPartListLbl);
-        WriteSubHeader(row, LabelAtNode("CAPTION_LBL", "Part List"));
+        const SheetLabels& labels = m_setup.sheetLabels;
+        WriteSubHeader(row, labels.partList);
 
-        std::string_view list = At(ThisRun().records.items, item).children;
+        std::string_view list = At(m_records.items, item).children;
         for (std::string_view s = NextListEntry(list); !s.empty(); s = NextListEntry(list)) {
             const long k = ToIndex(s);
-            const ItemRecord& child = At(ThisRun().records.items, k);
+            const ItemRecord& child = At(m_records.items, k);
 
-            WriteLabel(row, 1, LabelAtNode("CHILD", "Child"));
+            WriteLabel(row, 1, labels.child);
             sheet.Cells(row, 2).SetValue(child.caption.captionA);
-            SetLabelNode(kChildListLbl);
-            WriteLabel(row, 3, LabelByOrder(1, "Find No"));
+            WriteLabel(row, 3, labels.findNumber);
             sheet.Cells(row, 4).SetValue(child.mainField3);
-            WriteLabel(row, 5, LabelByOrder(2, "Quantity"));
+            WriteLabel(row, 5, labels.quantity);
             sheet.Cells(row, 6).SetValue(child.mainField5);
             row += 1;
 
-            WriteLabel(row, 1, LabelByOrder(3, "Description"));
+            WriteLabel(row, 1, labels.description);
             sheet.Cells(row, 2).SetValue(child.caption.captionB);
-            WriteLabel(row, 3, LabelByOrder(4, "Reference Designators"));
+            WriteLabel(row, 3, labels.referenceDesignators);
             PaintBar(row, 4, 6, 0, 0, 0, 0, false, true);
             sheet.Cells(row, 4).SetValue(child.designators);
             row += 1;
 
             if (child.alternateUpperBound > -1) {
-                SetLabelNode(kPartListLbl);
                 PaintBar(row, 1, 2, 0, 0, 48, 0, false, true);
                 sheet.Rows(row).Font().SetFontStyle("Bold Italic");
-                sheet.Cells(row, 1).SetValue(
-                    LabelAtNode("LOCAL_ALTERNATIVE_ITEMS_OF_CHILD", "Local Alternative Items of Child"));
+                sheet.Cells(row, 1).SetValue(labels.localAlternatives);
                 xl::Range id = sheet.Cells(row, 3);
                 id.SetValue(child.caption.captionA);
                 id.Font().SetColorIndex(48);
@@ -82,7 +71,6 @@ void SheetWriter::WritePartList(long item, long& row) {
                 WriteAlternates(k, row);
             }
             row += 1;
-            SetLabelNode(kPartListLbl);
         }
     });
 }
@@ -90,10 +78,9 @@ void SheetWriter::WritePartList(long item, long& row) {
 void SheetWriter::WriteAlternates(long childNumber, long& row) {
     Trap(kModule, "FillLAIOfChild2", [&] {
         xl::Worksheet& sheet = Sheet();
-        const ItemRecord& child = At(ThisRun().records.items, childNumber);
+        const ItemRecord& child = At(m_records.items, childNumber);
         for (long j = 0, last = child.alternateUpperBound; j <= last; ++j) {
-            SetLabelNode(kAlternateListLbl);
-            WriteLabel(row, 1, LabelByOrder(1, "ALTERNATE ID"));
+            WriteLabel(row, 1, m_setup.sheetLabels.alternateId);
             sheet.Cells(row, 2).SetValue(At(child.alternates, j).captionA);
             row += 1;
         }

@@ -43,8 +43,8 @@ void RequireChildren(std::string_view children, std::size_t tableSize) {
 
 void CheckDocCap(const DocumentCaption& doc) { RequireBound(doc.files, doc.fileUpperBound, "document files"); }
 
-void CheckTables() {
-    for (const ItemRecord& item : ThisRun().records.items) {
+void CheckTables(const RecordTables& records) {
+    for (const ItemRecord& item : records.items) {
         RequireBound(item.alternates, item.alternateUpperBound, "local alternates");
         RequireBound(item.manufacturers, item.manufacturerUpperBound, "manufacturers");
         for (const ManufacturerRecord& mnf : item.manufacturers)
@@ -53,22 +53,22 @@ void CheckTables() {
         RequireBound(item.documents, item.documentUpperBound, "documents of an item");
         for (const DocumentCaption& doc : item.documents) CheckDocCap(doc);
         RequireBound(item.folders, item.folderUpperBound, "folders of an item");
-        RequireChildren(item.children, ThisRun().records.items.size());
+        RequireChildren(item.children, records.items.size());
     }
-    for (const DocumentRecord& doc : ThisRun().records.documents) {
+    for (const DocumentRecord& doc : records.documents) {
         CheckDocCap(doc.caption);
         RequireBound(doc.items, doc.itemUpperBound, "items of a document");
         RequireBound(doc.folders, doc.folderUpperBound, "folders of a document");
         RequireBound(doc.documents, doc.documentUpperBound, "documents of a document");
         for (const DocumentCaption& child : doc.documents) CheckDocCap(child);
-        RequireChildren(doc.children, ThisRun().records.documents.size());
+        RequireChildren(doc.children, records.documents.size());
     }
-    for (const FolderRecord& folder : ThisRun().records.folders) {
+    for (const FolderRecord& folder : records.folders) {
         RequireBound(folder.items, folder.itemUpperBound, "items of a folder");
         RequireBound(folder.documents, folder.documentUpperBound, "documents of a folder");
         for (const DocumentCaption& doc : folder.documents) CheckDocCap(doc);
         RequireBound(folder.folders, folder.folderUpperBound, "folders of a folder");
-        RequireChildren(folder.children, ThisRun().records.folders.size());
+        RequireChildren(folder.children, records.folders.size());
     }
 }
 
@@ -105,9 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream(exportPath, std::ios::binary | std::ios::trunc)
         .write(dataText.data(), static_cast<long>(dataText.size()));
 
-    ExportReader parser;
+    // Loading needs only the message catalogue; the kind is known after it.
+    RunSetup loading;
+    loading.messages = ThisRun().messages;
+    ExportReader loader(loading);
     std::unique_ptr<XmlDocument> docNode;
-    if (!parser.LoadDocument(docNode, exportPath)) {
+    if (!loader.LoadDocument(docNode, exportPath)) {
         fuzz::TakeLog();
         return 0;
     }
@@ -118,17 +121,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "the fixed setup string is accepted");
     Require(controller.ReadLabelTables(), "the example configuration has every label list");
 
-    controller.ClearRecords();
-    parser.ReadRecords(*docNode);
-    docNode.reset();
-    CheckTables();
+    controller.BuildSetup();
 
-    if (ThisRun().context.mainUpperBound >= 0) {
-        SheetWriter writer;
+    const RecordTables records = ExportReader(controller.Setup()).ReadRecords(*docNode);
+    docNode.reset();
+    CheckTables(records);
+
+    if (records.mainUpperBound >= 0) {
+        SheetWriter writer(controller.Setup(), records);
         Require(writer.Open((fuzz::ScratchFolder() / "book.xlsx").string()), "the empty workbook is stored");
         writer.WriteSheet();
     }
-    controller.ClearRecords();
     fuzz::TakeLog();
     return 0;
 }

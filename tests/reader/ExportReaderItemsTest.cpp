@@ -10,8 +10,8 @@ namespace {
 
 using ItemsTest = ReaderTest;
 
-const ItemRecord& EntryNamed(std::string_view numberText) {
-    for (const ItemRecord& rec : ThisRun().records.items)
+const ItemRecord& EntryNamed(const RecordTables& records, std::string_view numberText) {
+    for (const ItemRecord& rec : records.items)
         if (rec.caption.captionA == numberText) return rec;
     ADD_FAILURE() << "no entry " << numberText;
     static const ItemRecord none;
@@ -43,7 +43,7 @@ TEST_F(ItemsTest, ManufacturerAndVendorStates) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
-        const ItemRecord& rec = EntryNamed(c.number);
+        const ItemRecord& rec = EntryNamed(m_records, c.number);
         EXPECT_EQ(c.vendorState, rec.vendorState);
         ASSERT_EQ(static_cast<long>(c.vendorsPerMaker.size()) - 1, rec.manufacturerUpperBound);
         for (std::size_t m = 0; m < c.vendorsPerMaker.size(); ++m) {
@@ -59,7 +59,7 @@ TEST_F(ItemsTest, ManufacturerAndVendorStates) {
 TEST_F(ItemsTest, ManufacturerAndVendorFields) {
     ASSERT_TRUE(Read(Fixture("item_vendors.xml"), ObjectKind::Item, SpaceType::Collection));
 
-    const ItemRecord& second = EntryNamed("SecondOnly");
+    const ItemRecord& second = EntryNamed(m_records, "SecondOnly");
     const ManufacturerRecord& m2 = second.manufacturers[1];
     EXPECT_EQ("MC2", m2.captionA);  // from the manufacturer object
     EXPECT_EQ("Maker two", m2.captionB);
@@ -73,22 +73,22 @@ TEST_F(ItemsTest, ManufacturerAndVendorFields) {
     EXPECT_EQ("Own vendor", second.vendors[0].captionB);
     EXPECT_EQ("OWN-P1", second.vendors[0].captionC);
 
-    const ItemRecord& noMaker = EntryNamed("NoMaker");
+    const ItemRecord& noMaker = EntryNamed(m_records, "NoMaker");
     EXPECT_EQ("V1", noMaker.vendors[0].captionA);
     EXPECT_EQ((std::vector<std::string>{"5"}), Values(noMaker.vendors[0].attributes));
     EXPECT_EQ("", noMaker.vendors[1].captionA);  // a relation without vendor object
     EXPECT_EQ("V-P2", noMaker.vendors[1].captionC);
 
-    const ItemRecord& twoAndOne = EntryNamed("TwoAndOne");
+    const ItemRecord& twoAndOne = EntryNamed(m_records, "TwoAndOne");
     EXPECT_EQ("VA", twoAndOne.manufacturers[0].vendors[0].captionA);  // document order
     EXPECT_EQ("VC", twoAndOne.manufacturers[0].vendors[1].captionA);
     EXPECT_EQ("VB", twoAndOne.manufacturers[1].vendors[0].captionA);
     EXPECT_EQ("VO", twoAndOne.vendors[0].captionA);
 
-    EXPECT_EQ("VOB", EntryNamed("Apostrophe").manufacturers[0].vendors[0].captionA);
-    EXPECT_EQ("EMPTY-KEY", EntryNamed("EmptyKey").manufacturers[0].vendors[0].captionC);
+    EXPECT_EQ("VOB", EntryNamed(m_records, "Apostrophe").manufacturers[0].vendors[0].captionA);
+    EXPECT_EQ("EMPTY-KEY", EntryNamed(m_records, "EmptyKey").manufacturers[0].vendors[0].captionC);
 
-    const ItemRecord& bare = EntryNamed("TiedWithoutChild");
+    const ItemRecord& bare = EntryNamed(m_records, "TiedWithoutChild");
     for (const ObjectCaption* vnd : {&bare.manufacturers[0].vendors[0], &bare.vendors[0]}) {
         EXPECT_EQ("", vnd->captionA);
         EXPECT_EQ("", vnd->captionB);
@@ -96,20 +96,20 @@ TEST_F(ItemsTest, ManufacturerAndVendorFields) {
         EXPECT_EQ((std::vector<std::string>{"9"}), Values(vnd->attributes));
     }
 
-    const ManufacturerRecord& withoutObject = EntryNamed("NoneWith").manufacturers[1];
+    const ManufacturerRecord& withoutObject = EntryNamed(m_records, "NoneWith").manufacturers[1];
     EXPECT_EQ("", withoutObject.captionA);
     EXPECT_EQ("M2", withoutObject.captionC);
 }
 
 TEST_F(ItemsTest, DesignatorsAreGroupedPerStructureLine) {
     ASSERT_TRUE(Read(Fixture("item_designators.xml"), ObjectKind::Item, SpaceType::Structure));
-    ASSERT_EQ(3, ThisRun().context.mainUpperBound);
-    EXPECT_EQ("", ThisRun().records.items[0].designators);
-    EXPECT_EQ("R1-R3,R5", ThisRun().records.items[1].designators);
-    EXPECT_EQ("C7", ThisRun().records.items[2].designators);
-    EXPECT_EQ("", ThisRun().records.items[3].designators);
-    EXPECT_EQ(0, ThisRun().records.items[1].alternateUpperBound);
-    EXPECT_EQ("B-ALT", ThisRun().records.items[1].alternates[0].captionA);
+    ASSERT_EQ(3, m_records.mainUpperBound);
+    EXPECT_EQ("", m_records.items[0].designators);
+    EXPECT_EQ("R1-R3,R5", m_records.items[1].designators);
+    EXPECT_EQ("C7", m_records.items[2].designators);
+    EXPECT_EQ("", m_records.items[3].designators);
+    EXPECT_EQ(0, m_records.items[1].alternateUpperBound);
+    EXPECT_EQ("B-ALT", m_records.items[1].alternates[0].captionA);
     EXPECT_TRUE(LogLines().empty());
 }
 
@@ -122,35 +122,34 @@ TEST_F(ItemsTest, TopItemsTakeTheRootAsTheirLine) {
                  "<Part Number='T2'><BomLine><Part Number='C'/><RefDes Des='R2'/></BomLine></Part>"
                  "<LocalAlt AltNumber='stray'/><Part Number='T3'/></Root_Element>",
                  ObjectKind::Item, SpaceType::Collection));
-    ASSERT_EQ(3, ThisRun().context.mainUpperBound);
+    ASSERT_EQ(3, m_records.mainUpperBound);
     for (long i : {0L, 1L, 3L}) {
-        const ItemRecord& top = ThisRun().records.items[static_cast<std::size_t>(i)];
+        const ItemRecord& top = m_records.items[static_cast<std::size_t>(i)];
         ASSERT_EQ(0, top.alternateUpperBound) << top.caption.captionA;
         EXPECT_EQ("stray", top.alternates[0].captionA);
         EXPECT_EQ("", top.designators);
     }
-    EXPECT_EQ(-1, ThisRun().records.items[2].alternateUpperBound);
-    EXPECT_EQ("R2", ThisRun().records.items[2].designators);
+    EXPECT_EQ(-1, m_records.items[2].alternateUpperBound);
+    EXPECT_EQ("R2", m_records.items[2].designators);
 }
 
 TEST_F(ItemsTest, AdditionalValuesByOwner) {
-    ThisRun().captions.additionalFields = MakeTable({{"Material", "Material", "ITEM"},
-                                                     {"Qty", "Quantity", "ITEM_PS_DEF"},
-                                                     {"Des", "Designators", "REF_DES_DEF"},
-                                                     {"Material", "Material", "item"},
-                                                     {"Qty", "Quantity", "OTHER"}});
+    m_setup.captions.additionalFields = MakeTable({{"Material", "Material", "ITEM"},
+                                                   {"Qty", "Quantity", "ITEM_PS_DEF"},
+                                                   {"Des", "Designators", "REF_DES_DEF"},
+                                                   {"Material", "Material", "item"},
+                                                   {"Qty", "Quantity", "OTHER"}});
     ASSERT_TRUE(Read(Fixture("item_designators.xml"), ObjectKind::Item, SpaceType::Structure));
-    EXPECT_EQ((std::vector<std::string>{"Steel", "", "", "", ""}),
-              Values(ThisRun().records.items[0].additionalAttributes));
+    EXPECT_EQ((std::vector<std::string>{"Steel", "", "", "", ""}), Values(m_records.items[0].additionalAttributes));
     EXPECT_EQ((std::vector<std::string>{"Alu", "4", "R1-R3,R5", "", ""}),
-              Values(ThisRun().records.items[1].additionalAttributes));
-    EXPECT_EQ((std::vector<std::string>{"", "1", "", "", ""}), Values(ThisRun().records.items[3].additionalAttributes));
+              Values(m_records.items[1].additionalAttributes));
+    EXPECT_EQ((std::vector<std::string>{"", "1", "", "", ""}), Values(m_records.items[3].additionalAttributes));
 }
 
 TEST_F(ItemsTest, EmptyLabelTablesLeaveAttributesEmpty) {
-    ThisRun().labels.itemAttributes.Clear();
+    m_setup.labels.itemAttributes.Clear();
     ASSERT_TRUE(Read(Fixture("item_structure.xml"), ObjectKind::Item, SpaceType::Structure));
-    for (const ItemRecord& rec : ThisRun().records.items) {
+    for (const ItemRecord& rec : m_records.items) {
         EXPECT_FALSE(rec.caption.attributes.has_value());
         EXPECT_FALSE(rec.additionalAttributes.has_value());
     }
@@ -173,22 +172,22 @@ TEST_F(ItemsTest, RuntimeErrorsStayInsideTheirProcedure) {
                  "<BomLine Qty='2'><Part Number='C'/></BomLine>"
                  "</Part></Root_Element>",
                  ObjectKind::Item, SpaceType::Structure));
-    ASSERT_EQ(2, ThisRun().context.mainUpperBound);
+    ASSERT_EQ(2, m_records.mainUpperBound);
 
-    const ItemRecord& a = ThisRun().records.items[0];
+    const ItemRecord& a = m_records.items[0];
     EXPECT_EQ(-1, a.manufacturerUpperBound);  // the manufacturers read stay, the bound says none
     EXPECT_EQ("MC1", a.manufacturers[0].captionA);
     EXPECT_EQ(0, a.vendorState);
     EXPECT_EQ(-1, a.vendorUpperBound);
     EXPECT_EQ("1!2!", a.children);
 
-    const ItemRecord& b = ThisRun().records.items[1];
+    const ItemRecord& b = m_records.items[1];
     EXPECT_EQ(0, b.manufacturerUpperBound);
     EXPECT_EQ(-1, b.manufacturers[0].vendorUpperBound);
     EXPECT_EQ(1, b.vendorState);        // counted as a manufacturer without vendors
     EXPECT_EQ(-1, b.vendorUpperBound);  // the relation has a second child: not the item's own
     EXPECT_EQ(0, b.folderUpperBound);   // the entry's later steps still ran
-    EXPECT_EQ("C", ThisRun().records.items[2].caption.captionA);
+    EXPECT_EQ("C", m_records.items[2].caption.captionA);
 
     const std::vector<std::string> lines = LogLines();
     ASSERT_EQ(2u, lines.size());

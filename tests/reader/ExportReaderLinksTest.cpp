@@ -21,8 +21,8 @@ void ExpectEmptyDoc(const DocumentCaption& doc) {
 
 TEST_F(LinksTest, ItemLinksKeepSkippedLinksInPlace) {
     ASSERT_TRUE(Read(Fixture("item_links.xml"), ObjectKind::Item, SpaceType::Structure));
-    ASSERT_EQ(1, ThisRun().context.mainUpperBound);
-    const ItemRecord& a = ThisRun().records.items[0];
+    ASSERT_EQ(1, m_records.mainUpperBound);
+    const ItemRecord& a = m_records.items[0];
     ASSERT_EQ(5, a.documentUpperBound);  // counts link elements, not documents read
     ASSERT_EQ(6u, a.documents.size());
 
@@ -47,7 +47,7 @@ TEST_F(LinksTest, ItemLinksKeepSkippedLinksInPlace) {
     EXPECT_EQ("1", a.folders[0].captionC);
     EXPECT_EQ((std::vector<std::string>{"Keep"}), Values(a.folders[0].attributes));
 
-    const ItemRecord& b = ThisRun().records.items[1];  // no links at all
+    const ItemRecord& b = m_records.items[1];  // no links at all
     EXPECT_EQ(-1, b.documentUpperBound);
     EXPECT_EQ(-1, b.folderUpperBound);
     EXPECT_TRUE(b.documents.empty());
@@ -59,24 +59,27 @@ TEST_F(LinksTest, ReadingAnOwnerAgainReplacesItsArray) {
     const XmlNode oA = m_doc->DocumentElement().FirstChild();
     const XmlNode oB = oA.SelectSingleNode("BomLine/Part");
     ASSERT_TRUE(oB);
+    // The link procedures fill the tables the reader holds: give it the ones read.
+    m_reader.Records() = m_records;
+    RecordTables& tables = m_reader.Records();
     EXPECT_EQ(5, m_reader.ReadItemDocuments(oA, 1));
-    EXPECT_EQ(6u, ThisRun().records.items[1].documents.size());
+    EXPECT_EQ(6u, tables.items[1].documents.size());
     EXPECT_EQ(0, m_reader.ReadItemFolders(oA, 1));
     // An owner without links leaves the array as it was.
     EXPECT_EQ(-1, m_reader.ReadItemDocuments(oB, 1));
-    EXPECT_EQ(6u, ThisRun().records.items[1].documents.size());
+    EXPECT_EQ(6u, tables.items[1].documents.size());
 
     const std::string path = WriteExport("one-link.xml", "<Part><PartDoc><Doc Number='N'/></PartDoc></Part>");
     XmlDocument other;
     ASSERT_TRUE(other.Load(path));
     EXPECT_EQ(0, m_reader.ReadItemDocuments(other.DocumentElement(), 1));
-    ASSERT_EQ(1u, ThisRun().records.items[1].documents.size());
-    EXPECT_EQ("N", ThisRun().records.items[1].documents[0].captionA);
+    ASSERT_EQ(1u, tables.items[1].documents.size());
+    EXPECT_EQ("N", tables.items[1].documents[0].captionA);
 }
 
 TEST_F(LinksTest, DocumentLinksAndDatasets) {
     ASSERT_TRUE(Read(Fixture("doc_structure.xml"), ObjectKind::Document, SpaceType::Structure));
-    const DocumentRecord& d1 = ThisRun().records.documents[0];
+    const DocumentRecord& d1 = m_records.documents[0];
 
     ASSERT_EQ(2, d1.caption.fileUpperBound);  // the malformed relation keeps its place
     EXPECT_EQ("d1.pdf", d1.caption.files[0].fileName);
@@ -96,7 +99,7 @@ TEST_F(LinksTest, DocumentLinksAndDatasets) {
     ASSERT_EQ(0, d1.documents[0].fileUpperBound);
     EXPECT_EQ("d9.txt", d1.documents[0].files[0].fileName);
 
-    const DocumentRecord& d2 = ThisRun().records.documents[1];
+    const DocumentRecord& d2 = m_records.documents[1];
     ASSERT_EQ(0, d2.caption.fileUpperBound);
     EXPECT_EQ("", d2.caption.files[0].fileName);
 
@@ -109,7 +112,7 @@ TEST_F(LinksTest, DocumentLinksAndDatasets) {
 
 TEST_F(LinksTest, FolderLinks) {
     ASSERT_TRUE(Read(Fixture("folder_collection.xml"), ObjectKind::Folder, SpaceType::Collection));
-    const FolderRecord& f2 = ThisRun().records.folders[1];
+    const FolderRecord& f2 = m_records.folders[1];
     ASSERT_EQ(0, f2.itemUpperBound);
     EXPECT_EQ("P1", f2.items[0].captionA);
     ASSERT_EQ(0, f2.documentUpperBound);
@@ -119,7 +122,7 @@ TEST_F(LinksTest, FolderLinks) {
     EXPECT_EQ("F9", f2.folders[0].captionA);
     EXPECT_EQ((std::vector<std::string>{"Link"}), Values(f2.folders[0].attributes));
     for (long i : {0L, 2L, 3L}) {
-        const FolderRecord& rec = ThisRun().records.folders[static_cast<std::size_t>(i)];
+        const FolderRecord& rec = m_records.folders[static_cast<std::size_t>(i)];
         EXPECT_EQ(-1, rec.itemUpperBound);
         EXPECT_EQ(-1, rec.documentUpperBound);
         EXPECT_EQ(-1, rec.folderUpperBound);

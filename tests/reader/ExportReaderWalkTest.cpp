@@ -16,9 +16,9 @@ struct Shape {
     std::string children;
 };
 
-std::vector<Shape> ItemShapes() {
+std::vector<Shape> ItemShapes(const RecordTables& records) {
     std::vector<Shape> shapes;
-    for (const ItemRecord& rec : ThisRun().records.items) shapes.push_back({rec.caption.captionA, rec.level, rec.children});
+    for (const ItemRecord& rec : records.items) shapes.push_back({rec.caption.captionA, rec.level, rec.children});
     return shapes;
 }
 
@@ -43,7 +43,7 @@ TEST_F(WalkTest, ParseErrorNamesPathReasonLineAndColumn) {
     ASSERT_EQ(1u, lines.size());
     const std::regex entry("<T> " + path + " parse error: .+ on line 3 at position [1-9][0-9]* <T>");
     EXPECT_TRUE(std::regex_match(lines[0], entry)) << lines[0];
-    EXPECT_EQ(-1, ThisRun().context.mainUpperBound);
+    EXPECT_EQ(-1, m_records.mainUpperBound);
 }
 
 TEST_F(WalkTest, MissingFileIsReportedAsParseError) {
@@ -84,31 +84,31 @@ TEST_F(WalkTest, RootDispatch) {
         SCOPED_TRACE(c.name);
         ResetRun();
         ASSERT_TRUE(ReadText(c.xml, c.kind, SpaceType::Collection));
-        EXPECT_EQ(c.ubound, ThisRun().context.mainUpperBound);
+        EXPECT_EQ(c.ubound, m_records.mainUpperBound);
         EXPECT_EQ(c.log, LogLines());
     }
 }
 
 TEST_F(WalkTest, DocumentWithoutElementIsTrappedInGetRoot) {
     const XmlDocument empty;
-    m_reader.ReadRecords(empty);
+    m_records = m_reader.ReadRecords(empty);
     const std::vector<std::string> lines = LogLines();
     ASSERT_EQ(2u, lines.size());
     EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(Run error: .+ 424 <T> in Sheetforge:clsXMLPars\[GetRoot\])")))
         << lines[0];
     EXPECT_EQ("XML structure error: root node not found", lines[1]);
-    EXPECT_EQ(-1, ThisRun().context.mainUpperBound);
+    EXPECT_EQ(-1, m_records.mainUpperBound);
 }
 
 // ---- Item walks ----
 
 TEST_F(WalkTest, ItemStructureFieldByField) {
     ASSERT_TRUE(Read(Fixture("item_structure.xml"), ObjectKind::Item, SpaceType::Structure));
-    EXPECT_EQ(3, ThisRun().context.mainUpperBound);
+    EXPECT_EQ(3, m_records.mainUpperBound);
     // The second top item is not part of a structure export.
-    ExpectShapes({{"A", 0, "1!3!"}, {"B", 1, "2!"}, {"C", 2, ""}, {"D", 1, ""}}, ItemShapes());
+    ExpectShapes({{"A", 0, "1!3!"}, {"B", 1, "2!"}, {"C", 2, ""}, {"D", 1, ""}}, ItemShapes(m_records));
 
-    const ItemRecord& a = ThisRun().records.items[0];
+    const ItemRecord& a = m_records.items[0];
     EXPECT_EQ("A", a.caption.captionA);
     EXPECT_EQ("Assembly", a.caption.captionB);
     EXPECT_EQ("1", a.caption.captionC);
@@ -118,7 +118,7 @@ TEST_F(WalkTest, ItemStructureFieldByField) {
     EXPECT_EQ(-1, a.alternateUpperBound);
     EXPECT_FALSE(a.additionalAttributes.has_value());
 
-    const ItemRecord& b = ThisRun().records.items[1];
+    const ItemRecord& b = m_records.items[1];
     EXPECT_EQ("2", b.mainField5);
     EXPECT_EQ("10", b.mainField3);
     EXPECT_EQ((std::vector<std::string>{"Alu", ""}), Values(b.caption.attributes));
@@ -128,12 +128,12 @@ TEST_F(WalkTest, ItemStructureFieldByField) {
     EXPECT_EQ("", b.alternates[0].captionB);
     EXPECT_FALSE(b.alternates[0].attributes.has_value());
 
-    const ItemRecord& c = ThisRun().records.items[2];
+    const ItemRecord& c = m_records.items[2];
     EXPECT_EQ("4", c.mainField5);
     EXPECT_EQ("11", c.mainField3);
     EXPECT_EQ((std::vector<std::string>{"", ""}), Values(c.caption.attributes));
-    EXPECT_EQ("20", ThisRun().records.items[3].mainField3);
-    for (const ItemRecord& rec : ThisRun().records.items) {
+    EXPECT_EQ("20", m_records.items[3].mainField3);
+    for (const ItemRecord& rec : m_records.items) {
         EXPECT_EQ("", rec.designators);
         EXPECT_EQ(-1, rec.manufacturerUpperBound);
         EXPECT_EQ(0, rec.vendorState);
@@ -146,18 +146,18 @@ TEST_F(WalkTest, ItemStructureFieldByField) {
 
 TEST_F(WalkTest, ItemCollectionReadsEveryTopItem) {
     ASSERT_TRUE(Read(Fixture("item_collection.xml"), ObjectKind::Item, SpaceType::Collection));
-    EXPECT_EQ(4, ThisRun().context.mainUpperBound);
+    EXPECT_EQ(4, m_records.mainUpperBound);
     ExpectShapes({{"T1", 0, ""}, {"T2", 0, "2!3!"}, {"T2-C1", 1, ""}, {"T2-C2", 1, ""}, {"T3", 0, ""}},
-                 ItemShapes());
-    EXPECT_EQ("2", ThisRun().records.items[3].mainField5);
+                 ItemShapes(m_records));
+    EXPECT_EQ("2", m_records.items[3].mainField5);
 }
 
 TEST_F(WalkTest, LaterTopItemsReadTheirLineFieldsFromTheRoot) {
     ASSERT_TRUE(Read(Fixture("item_structure.xml"), ObjectKind::Item, SpaceType::Collection));
-    ExpectShapes({{"A", 0, "1!3!"}, {"B", 1, "2!"}, {"C", 2, ""}, {"D", 1, ""}, {"E", 0, ""}}, ItemShapes());
-    EXPECT_EQ("", ThisRun().records.items[0].mainField5);
-    EXPECT_EQ("root-qty", ThisRun().records.items[4].mainField5);
-    EXPECT_EQ("root-find", ThisRun().records.items[4].mainField3);
+    ExpectShapes({{"A", 0, "1!3!"}, {"B", 1, "2!"}, {"C", 2, ""}, {"D", 1, ""}, {"E", 0, ""}}, ItemShapes(m_records));
+    EXPECT_EQ("", m_records.items[0].mainField5);
+    EXPECT_EQ("root-qty", m_records.items[4].mainField5);
+    EXPECT_EQ("root-find", m_records.items[4].mainField3);
 }
 
 TEST_F(WalkTest, StructureShapesAndSkippedLines) {
@@ -214,8 +214,8 @@ TEST_F(WalkTest, StructureShapesAndSkippedLines) {
         SCOPED_TRACE(c.name);
         ResetRun();
         ASSERT_TRUE(ReadText(c.xml, ObjectKind::Item, SpaceType::Structure));
-        EXPECT_EQ(static_cast<long>(c.shapes.size()) - 1, ThisRun().context.mainUpperBound);
-        ExpectShapes(c.shapes, ItemShapes());
+        EXPECT_EQ(static_cast<long>(c.shapes.size()) - 1, m_records.mainUpperBound);
+        ExpectShapes(c.shapes, ItemShapes(m_records));
         EXPECT_EQ(c.log, LogLines());
     }
 }
@@ -224,8 +224,8 @@ TEST_F(WalkTest, StructureShapesAndSkippedLines) {
 
 TEST_F(WalkTest, DocumentStructure) {
     ASSERT_TRUE(Read(Fixture("doc_structure.xml"), ObjectKind::Document, SpaceType::Structure));
-    ASSERT_EQ(1, ThisRun().context.mainUpperBound);
-    const DocumentRecord& d1 = ThisRun().records.documents[0];
+    ASSERT_EQ(1, m_records.mainUpperBound);
+    const DocumentRecord& d1 = m_records.documents[0];
     EXPECT_EQ(0, d1.level);
     EXPECT_EQ("1!", d1.children);
     EXPECT_EQ("Released", d1.mainField5);  // from the document's own element, entry 0 too
@@ -236,7 +236,7 @@ TEST_F(WalkTest, DocumentStructure) {
     EXPECT_EQ((std::vector<std::string>{"Ann"}), Values(d1.caption.attributes));
     EXPECT_FALSE(d1.additionalAttributes.has_value());
 
-    const DocumentRecord& d2 = ThisRun().records.documents[1];
+    const DocumentRecord& d2 = m_records.documents[1];
     EXPECT_EQ(1, d2.level);
     EXPECT_EQ("", d2.children);
     EXPECT_EQ("Draft", d2.mainField5);
@@ -248,31 +248,31 @@ TEST_F(WalkTest, DocumentStructure) {
 
 TEST_F(WalkTest, FolderCollectionWithAdditionalValues) {
     // Documents and folders read every additional row from their own element.
-    ThisRun().captions.additionalFields = MakeTable({{"Extra", "Extra label", "ITEM"}, {"Owner", "Owner label", "whatever"},
-                              {"Missing", "Missing label", ""}});
+    m_setup.captions.additionalFields = MakeTable(
+        {{"Extra", "Extra label", "ITEM"}, {"Owner", "Owner label", "whatever"}, {"Missing", "Missing label", ""}});
     ASSERT_TRUE(Read(Fixture("folder_collection.xml"), ObjectKind::Folder, SpaceType::Collection));
-    ASSERT_EQ(3, ThisRun().context.mainUpperBound);
+    ASSERT_EQ(3, m_records.mainUpperBound);
     const std::vector<std::tuple<std::string, long, std::string, std::string>> expected = {
         {"F1", 0, "", "ann"}, {"F2", 0, "2!", "bob"}, {"F3", 1, "", "cy"}, {"F4", 0, "", ""}};
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE("entry " + std::to_string(i));
-        const FolderRecord& rec = ThisRun().records.folders[i];
+        const FolderRecord& rec = m_records.folders[i];
         EXPECT_EQ(std::get<0>(expected[i]), rec.caption.captionA);
         EXPECT_EQ(std::get<1>(expected[i]), rec.level);
         EXPECT_EQ(std::get<2>(expected[i]), rec.children);
         EXPECT_EQ(std::get<3>(expected[i]), rec.mainField5);
     }
-    EXPECT_EQ((std::vector<std::string>{"e2", "bob", ""}), Values(ThisRun().records.folders[1].additionalAttributes));
-    EXPECT_EQ((std::vector<std::string>{"", "", ""}), Values(ThisRun().records.folders[3].additionalAttributes));
-    EXPECT_EQ("Second", ThisRun().records.folders[1].caption.captionB);
-    EXPECT_EQ("2", ThisRun().records.folders[1].caption.captionC);
-    EXPECT_EQ((std::vector<std::string>{"Archive"}), Values(ThisRun().records.folders[0].caption.attributes));
+    EXPECT_EQ((std::vector<std::string>{"e2", "bob", ""}), Values(m_records.folders[1].additionalAttributes));
+    EXPECT_EQ((std::vector<std::string>{"", "", ""}), Values(m_records.folders[3].additionalAttributes));
+    EXPECT_EQ("Second", m_records.folders[1].caption.captionB);
+    EXPECT_EQ("2", m_records.folders[1].caption.captionC);
+    EXPECT_EQ((std::vector<std::string>{"Archive"}), Values(m_records.folders[0].caption.attributes));
 }
 
 TEST_F(WalkTest, EmptyFolderLineIsReported) {
     ASSERT_TRUE(ReadText("<Root_Element><Folder Name='F1'><FolderLine/></Folder></Root_Element>", ObjectKind::Folder,
                          SpaceType::Structure));
-    EXPECT_EQ(0, ThisRun().context.mainUpperBound);
+    EXPECT_EQ(0, m_records.mainUpperBound);
     EXPECT_EQ((std::vector<std::string>{"<T> XML structure error: FolderLine of folder F1 has no children"}),
               LogLines());
 }
@@ -281,7 +281,7 @@ TEST_F(WalkTest, EmptyDocumentLineIsReported) {
     ASSERT_TRUE(ReadText("<Root_Element><Doc Number='D1'><DocLine><Doc Number='D2'/></DocLine><DocLine/></Doc>"
                          "</Root_Element>",
                          ObjectKind::Document, SpaceType::Structure));
-    EXPECT_EQ(1, ThisRun().context.mainUpperBound);
+    EXPECT_EQ(1, m_records.mainUpperBound);
     EXPECT_EQ((std::vector<std::string>{"<T> XML structure error: DocLine of document D1 has no children"}),
               LogLines());
 }
@@ -299,9 +299,9 @@ TEST_F(WalkTest, StructureTenThousandLevelsDeep) {
     xml += "</Root_Element>";
 
     ASSERT_TRUE(ReadText(xml, ObjectKind::Item, SpaceType::Structure));
-    ASSERT_EQ(kDepth - 1, ThisRun().context.mainUpperBound);
+    ASSERT_EQ(kDepth - 1, m_records.mainUpperBound);
     for (long i = 0; i < kDepth; ++i) {
-        const ItemRecord& rec = ThisRun().records.items[static_cast<std::size_t>(i)];
+        const ItemRecord& rec = m_records.items[static_cast<std::size_t>(i)];
         ASSERT_EQ(i, rec.level);
         ASSERT_EQ("N" + std::to_string(i), rec.caption.captionA);
         ASSERT_EQ(i + 1 < kDepth ? std::to_string(i + 1) + "!" : "", rec.children);
@@ -322,15 +322,15 @@ TEST_F(WalkTest, CollectionOfHundredThousandTopItems) {
 
     ASSERT_TRUE(ReadText(xml, ObjectKind::Item, SpaceType::Collection));
     const long kEntries = kTops + kTops / 10;
-    ASSERT_EQ(kEntries - 1, ThisRun().context.mainUpperBound);
+    ASSERT_EQ(kEntries - 1, m_records.mainUpperBound);
     long index = 0;
     for (long i = 0; i < kTops; ++i) {
-        const ItemRecord& top = ThisRun().records.items[static_cast<std::size_t>(index)];
+        const ItemRecord& top = m_records.items[static_cast<std::size_t>(index)];
         ASSERT_EQ(0, top.level);
         ASSERT_EQ("T" + std::to_string(i), top.caption.captionA);
         if (i % 10 == 0) {
             ASSERT_EQ(std::to_string(index + 1) + "!", top.children);
-            ASSERT_EQ(1, ThisRun().records.items[static_cast<std::size_t>(index + 1)].level);
+            ASSERT_EQ(1, m_records.items[static_cast<std::size_t>(index + 1)].level);
             index += 2;
         } else {
             ASSERT_EQ("", top.children);

@@ -23,71 +23,70 @@ StringTable MakeTable(std::initializer_list<std::vector<std::string>> rows) {
 
 namespace {
 
-void SetVocabulary() {
-    ThisRun().names.item = "Part";
-    ThisRun().names.itemLine = "BomLine";
-    ThisRun().names.itemManufacturer = "PartMaker";
-    ThisRun().names.itemVendorManufacturer = "PartVendor";
-    ThisRun().names.itemDocument = "PartDoc";
-    ThisRun().names.itemFolder = "PartFolder";
-    ThisRun().names.localAlternate = "LocalAlt";
-    ThisRun().names.referenceDesignator = "RefDes";
-    ThisRun().names.document = "Doc";
-    ThisRun().names.documentLine = "DocLine";
-    ThisRun().names.documentDataset = "DocFile";
-    ThisRun().names.documentItem = "DocPart";
-    ThisRun().names.documentFolder = "DocFolder";
-    ThisRun().names.dataset = "File";
-    ThisRun().names.documentDocument = "DocRef";
-    ThisRun().names.folder = "Folder";
-    ThisRun().names.folderLine = "FolderLine";
-    ThisRun().names.folderItem = "FolderPart";
-    ThisRun().names.folderDocument = "FolderDoc";
-    ThisRun().names.folderFolder = "FolderRef";
+void SetVocabulary(RunSetup& setup) {
+    setup.names.item = "Part";
+    setup.names.itemLine = "BomLine";
+    setup.names.itemManufacturer = "PartMaker";
+    setup.names.itemVendorManufacturer = "PartVendor";
+    setup.names.itemDocument = "PartDoc";
+    setup.names.itemFolder = "PartFolder";
+    setup.names.localAlternate = "LocalAlt";
+    setup.names.referenceDesignator = "RefDes";
+    setup.names.document = "Doc";
+    setup.names.documentLine = "DocLine";
+    setup.names.documentDataset = "DocFile";
+    setup.names.documentItem = "DocPart";
+    setup.names.documentFolder = "DocFolder";
+    setup.names.dataset = "File";
+    setup.names.documentDocument = "DocRef";
+    setup.names.folder = "Folder";
+    setup.names.folderLine = "FolderLine";
+    setup.names.folderItem = "FolderPart";
+    setup.names.folderDocument = "FolderDoc";
+    setup.names.folderFolder = "FolderRef";
 
-    ThisRun().names.fileNameField = "FileName";
-    ThisRun().names.designationKeyField = "Des";
-    ThisRun().names.manufacturerVendorKeyField = "MnfRef";
+    setup.names.fileNameField = "FileName";
+    setup.names.designationKeyField = "Des";
+    setup.names.manufacturerVendorKeyField = "MnfRef";
 
-    ThisRun().fields.itemCaptionField1 = "Number", ThisRun().fields.itemCaptionField2 = "Rev",
-    ThisRun().fields.itemCaptionField3 = "Title";
-    ThisRun().fields.documentCaptionField1 = "Number", ThisRun().fields.documentCaptionField2 = "Rev",
-    ThisRun().fields.documentCaptionField3 = "Title";
-    ThisRun().fields.folderCaptionField1 = "Name", ThisRun().fields.folderCaptionField2 = "Rev",
-    ThisRun().fields.folderCaptionField3 = "Title";
-    ThisRun().fields.itemMainField5 = "Qty", ThisRun().fields.itemMainField3 = "FindNo";
-    ThisRun().fields.alternateListField1 = "AltNumber";
-    ThisRun().fields.manufacturerCaptionField1 = "Code", ThisRun().fields.manufacturerCaptionField2 = "Name",
-    ThisRun().fields.manufacturerCaptionField3 = "MnfKey";
-    ThisRun().fields.vendorCaptionField1 = "Code", ThisRun().fields.vendorCaptionField2 = "Name",
-    ThisRun().fields.vendorCaptionField3 = "PartNo";
-    ThisRun().fields.documentMainField5 = "Status", ThisRun().fields.documentMainField6 = "Type";
-    ThisRun().fields.folderMainField5 = "Owner";
+    setup.fields.itemCaptionField1 = "Number", setup.fields.itemCaptionField2 = "Rev",
+    setup.fields.itemCaptionField3 = "Title";
+    setup.fields.documentCaptionField1 = "Number", setup.fields.documentCaptionField2 = "Rev",
+    setup.fields.documentCaptionField3 = "Title";
+    setup.fields.folderCaptionField1 = "Name", setup.fields.folderCaptionField2 = "Rev",
+    setup.fields.folderCaptionField3 = "Title";
+    setup.fields.itemMainField5 = "Qty", setup.fields.itemMainField3 = "FindNo";
+    setup.fields.alternateListField1 = "AltNumber";
+    setup.fields.manufacturerCaptionField1 = "Code", setup.fields.manufacturerCaptionField2 = "Name",
+    setup.fields.manufacturerCaptionField3 = "MnfKey";
+    setup.fields.vendorCaptionField1 = "Code", setup.fields.vendorCaptionField2 = "Name",
+    setup.fields.vendorCaptionField3 = "PartNo";
+    setup.fields.documentMainField5 = "Status", setup.fields.documentMainField6 = "Type";
+    setup.fields.folderMainField5 = "Owner";
 
-    ThisRun().labels.itemAttributes = MakeTable({{"Material", "Material"}, {"Weight", "Weight"}});
-    ThisRun().labels.documentAttributes = MakeTable({{"Author", "Author"}});
-    ThisRun().labels.fileAttributes = MakeTable({{"Size", "Size"}});
-    ThisRun().labels.folderAttributes = MakeTable({{"Purpose", "Purpose"}});
-    ThisRun().labels.manufacturerAttributes = MakeTable({{"Country", "Country"}});
-    ThisRun().labels.vendorAttributes = MakeTable({{"Lead time", "LeadTime"}});
+    setup.labels.itemAttributes = MakeTable({{"Material", "Material"}, {"Weight", "Weight"}});
+    setup.labels.documentAttributes = MakeTable({{"Author", "Author"}});
+    setup.labels.fileAttributes = MakeTable({{"Size", "Size"}});
+    setup.labels.folderAttributes = MakeTable({{"Purpose", "Purpose"}});
+    setup.labels.manufacturerAttributes = MakeTable({{"Country", "Country"}});
+    setup.labels.vendorAttributes = MakeTable({{"Lead time", "LeadTime"}});
 }
 
-void SetMessages() {
-    ThisRun().messages.runError = "Run error: ";
-    ThisRun().messages.loadParseError = " parse error: ";
-    ThisRun().messages.onLine = " on line ";
-    ThisRun().messages.atPosition = " at position ";
-    ThisRun().messages.errorXmlStructure = "XML structure error: ";
-    ThisRun().messages.rootNodeNotFound = "root node not found";
-    ThisRun().messages.firstChildNodeNot = "first child node is not ";
-    ThisRun().messages.ofItem = " of item ";
-    ThisRun().messages.hasNoChildren = " has no children";
-    ThisRun().messages.childOfNode = "child of relation ";
-    ThisRun().messages.ofDocument = " of document ";
-    ThisRun().messages.ofFolder = " of folder ";
-    ThisRun().messages.notDataset = " is not a dataset";
-    ThisRun().messages.datasetOfDocument = "dataset relation ";
-    ThisRun().context.objectType = "Part";
+void SetMessages(RunSetup& setup) {
+    setup.messages.loadParseError = " parse error: ";
+    setup.messages.onLine = " on line ";
+    setup.messages.atPosition = " at position ";
+    setup.messages.errorXmlStructure = "XML structure error: ";
+    setup.messages.rootNodeNotFound = "root node not found";
+    setup.messages.firstChildNodeNot = "first child node is not ";
+    setup.messages.ofItem = " of item ";
+    setup.messages.hasNoChildren = " has no children";
+    setup.messages.childOfNode = "child of relation ";
+    setup.messages.ofDocument = " of document ";
+    setup.messages.ofFolder = " of folder ";
+    setup.messages.notDataset = " is not a dataset";
+    setup.messages.datasetOfDocument = "dataset relation ";
+    setup.objectType = "Part";
 }
 
 }  // namespace
@@ -96,17 +95,17 @@ void ReaderTest::SetUp() {
     m_dir = m_tmp.Path();
     ResetRunState();
     ThisRun().context.logFile = (m_dir / "ExportExcel.log").string();
-    SetVocabulary();
-    SetMessages();
+    // The traps compose their entries from the thread's message catalogue.
+    ThisRun().messages.runError = "Run error: ";
+    SetVocabulary(m_setup);
+    SetMessages(m_setup);
     ResetRun();
 }
 
 void ReaderTest::ResetRun() {
     std::filesystem::remove(ThisRun().context.logFile);
-    ThisRun().records.items.clear();
-    ThisRun().records.documents.clear();
-    ThisRun().records.folders.clear();
-    ThisRun().context.mainUpperBound = -1;
+    m_records = RecordTables{};
+    m_reader.Records() = RecordTables{};
 }
 
 void ReaderTest::TearDown() {
@@ -122,10 +121,10 @@ std::string ReaderTest::WriteExport(std::string_view name, std::string_view xml)
 }
 
 bool ReaderTest::Read(const std::string& path, ObjectKind kind, SpaceType space) {
-    ThisRun().context.objectKind = kind;
-    ThisRun().context.spaceType = space;
+    m_setup.objectKind = kind;
+    m_setup.spaceType = space;
     if (!m_reader.LoadDocument(m_doc, path)) return false;
-    m_reader.ReadRecords(*m_doc);
+    m_records = m_reader.ReadRecords(*m_doc);
     return true;
 }
 

@@ -1,5 +1,5 @@
-// Shared set-up of the reader tests: the run state a configuration would
-// give (custom names, field names, messages, label tables), a log in a
+// Shared set-up of the reader tests: the setup a configuration would give
+// (custom names, field names, messages, label tables) as a value, a log in a
 // temporary folder, and helpers to read an export and the log.
 #pragma once
 
@@ -31,8 +31,8 @@ protected:
     // Writes xml into the temporary folder and returns its path.
     std::string WriteExport(std::string_view name, std::string_view xml) const;
 
-    // Loads the file and runs MainXStruct for the kind and space type;
-    // returns what LoadCurrentXML returned.
+    // Loads the file and reads its records (into m_records) for the kind
+    // and space type; returns what LoadDocument returned.
     bool Read(const std::string& path, ObjectKind kind, SpaceType space);
     bool ReadText(std::string_view xml, ObjectKind kind, SpaceType space) {
         return Read(WriteExport("export.xml", xml), kind, space);
@@ -44,7 +44,9 @@ protected:
     // The log's lines, with every date-time replaced by "<T>".
     std::vector<std::string> LogLines() const;
 
-    ExportReader m_reader;
+    RunSetup m_setup;
+    ExportReader m_reader{m_setup};
+    RecordTables m_records;  // what the last Read returned
     std::unique_ptr<XmlDocument> m_doc;
     testsupport::TempFolder m_tmp;
     std::filesystem::path m_dir;  // the folder's path

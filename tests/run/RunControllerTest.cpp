@@ -655,15 +655,17 @@ namespace {
 // each, then one that counts the rest and names the last object concerned.
 TEST_F(RunFixture, RowsAndLinksPastTheLimitsAreCountedAfterTheFirstTen) {
     ThisRun().context.logFile = m_log.string();
-    ThisRun().context.objectKind = ObjectKind::Item;
-    ThisRun().names.item = "Part";
-    ThisRun().records.items.resize(15);
+    RunSetup setup;
+    setup.objectKind = ObjectKind::Item;
+    setup.names.item = "Part";
+    RecordTables records;
+    records.items.resize(15);
     for (long i = 0; i < 15; ++i) {
-        ThisRun().records.items[static_cast<std::size_t>(i)].caption.captionA = "P" + std::to_string(i);
-        ThisRun().records.items[static_cast<std::size_t>(i)].caption.captionC = "A";
+        records.items[static_cast<std::size_t>(i)].caption.captionA = "P" + std::to_string(i);
+        records.items[static_cast<std::size_t>(i)].caption.captionC = "A";
     }
     for (long i = 0; i < 15; ++i) {
-        ThisRun().context.writingIndex = i;
+        ThisRun().losses.recordBeingWritten = i;
         Trap("clsBldExcel", "FillItemDetail", [] {
             automation::Raise(automation::kSpreadsheetFailed,
                               "row 1048577, column 1 lies outside the sheet (1048576 rows x 16384 columns)");
@@ -673,7 +675,7 @@ TEST_F(RunFixture, RowsAndLinksPastTheLimitsAreCountedAfterTheFirstTen) {
                 automation::Raise(automation::kSpreadsheetFailed, "a worksheet holds at most 65530 hyperlinks");
             });
     }
-    SheetWriter::LogLossTotals();
+    SheetWriter::LogLossTotals(setup, records);
     const std::vector<std::string> lines = Log();
     ASSERT_EQ(lines.size(), 22u);
     EXPECT_EQ(

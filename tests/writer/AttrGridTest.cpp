@@ -77,6 +77,7 @@ TEST_F(AttrGrid, HeaderRowConfiguredAndDefault) {
     EXPECT_TRUE(IsMerged("A40:F40"));
 
     LoadConfig("bare_config.xml");
+    ReadLabels();
     m_writer->WriteAttributeHeader(row);
     ExpectRows(kGridRow + 1, {{"Attributes|||||", "I....."}});
 }

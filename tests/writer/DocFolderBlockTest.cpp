@@ -9,15 +9,15 @@ namespace {
 
 using DocFolderBlock = WriterTest;
 
-void SetLabelTables() {
-    ThisRun().labels.itemAttributes = Labels({"Material"});
-    ThisRun().labels.documentAttributes = Labels({"Format"});
-    ThisRun().labels.fileAttributes = Labels({"Size"});
-    ThisRun().labels.folderAttributes = Labels({"Owner"});
+void SetLabelTables(LabelTables& labels) {
+    labels.itemAttributes = Labels({"Material"});
+    labels.documentAttributes = Labels({"Format"});
+    labels.fileAttributes = Labels({"Size"});
+    labels.folderAttributes = Labels({"Owner"});
 }
 
 TEST_F(DocFolderBlock, DocumentRunPartsInOrder) {
-    SetLabelTables();
+    SetLabelTables(m_setup.labels);
     DocumentRecord top = Doc(0,
                              DocCap("D-100", "A", "Spec", std::vector<std::string>{"pdf"},
                                     {FileRecord{"spec.pdf", std::vector<std::string>{"2MB"}},
@@ -29,7 +29,7 @@ TEST_F(DocFolderBlock, DocumentRunPartsInOrder) {
     top.folderUpperBound = 0;
     top.documents = {DocCap("R-1", "B", "Ref")};
     top.documentUpperBound = 0;
-    ThisRun().records.documents = {top, Doc(1, DocCap("D-101", "A", "Sub"))};
+    m_records.documents = {top, Doc(1, DocCap("D-101", "A", "Sub"))};
     SetRun(ObjectKind::Document, SpaceType::Structure);
     Build();
 
@@ -85,7 +85,7 @@ TEST_F(DocFolderBlock, DocumentRunPartsInOrder) {
 }
 
 TEST_F(DocFolderBlock, FolderRunShowsChildFoldersBeforeItems) {
-    SetLabelTables();
+    SetLabelTables(m_setup.labels);
     FolderRecord top = Folder(0, Cap("F-100", "A", "Root", std::vector<std::string>{"me"}), "1!");
     top.items = {Cap("P-1")};
     top.itemUpperBound = 0;
@@ -93,7 +93,7 @@ TEST_F(DocFolderBlock, FolderRunShowsChildFoldersBeforeItems) {
     top.documentUpperBound = 0;
     top.folders = {Cap("RF-1")};
     top.folderUpperBound = 0;
-    ThisRun().records.folders = {top, Folder(1, Cap("F-101", "B", "Child"))};
+    m_records.folders = {top, Folder(1, Cap("F-101", "B", "Child"))};
     SetRun(ObjectKind::Folder, SpaceType::Structure);
     Build();
 
@@ -127,7 +127,7 @@ TEST_F(DocFolderBlock, FolderRunShowsChildFoldersBeforeItems) {
 
 TEST_F(DocFolderBlock, ChildListsWithoutConfiguredCaptionAndInListOrder) {
     LoadConfig("bare_config.xml");
-    ThisRun().records.documents = {Doc(0, DocCap("D-0"), "2!1!"), Doc(1, DocCap("D-1")), Doc(1, DocCap("D-2"))};
+    m_records.documents = {Doc(0, DocCap("D-0"), "2!1!"), Doc(1, DocCap("D-1")), Doc(1, DocCap("D-2"))};
     SetRun(ObjectKind::Document, SpaceType::Collection);
     Build();
     const long r = FirstBlockRow(1);
@@ -148,7 +148,7 @@ TEST_F(DocFolderBlock, BadChildEntryEndsOnlyTheChildList) {
     DocumentRecord top = Doc(0, DocCap("D-0"), "1!7!1!");
     top.documents = {DocCap("R-1")};
     top.documentUpperBound = 0;
-    ThisRun().records.documents = {top, Doc(1, DocCap("D-1"))};
+    m_records.documents = {top, Doc(1, DocCap("D-1"))};
     SetRun(ObjectKind::Document, SpaceType::Collection);
     Build();
     const long r = FirstBlockRow(1);
@@ -164,12 +164,12 @@ TEST_F(DocFolderBlock, BadChildEntryEndsOnlyTheChildList) {
 }
 
 TEST_F(DocFolderBlock, MissingFileStopsTheFilesOnly) {
-    SetLabelTables();
+    SetLabelTables(m_setup.labels);
     DocumentRecord doc = Doc(0, DocCap("D-0", "", "", std::nullopt, {FileRecord{"a.txt", std::nullopt}}));
     doc.caption.fileUpperBound = 1;  // claims a second file
     doc.documents = {DocCap("R-1")};
     doc.documentUpperBound = 0;
-    ThisRun().records.documents = {doc};
+    m_records.documents = {doc};
     SetRun(ObjectKind::Document, SpaceType::Collection);
     Build();
     ExpectRows(FirstBlockRow(1) + 3, {{"Files|||||"},
@@ -186,12 +186,12 @@ TEST_F(DocFolderBlock, MissingFileStopsTheFilesOnly) {
 // row and text, the entry names its document and the reason, and the files
 // and lists after it are written as usual.
 TEST_F(DocFolderBlock, RefusedFileLinkKeepsItsRowAndTheRowsAfterIt) {
-    SetLabelTables();
+    SetLabelTables(m_setup.labels);
     const std::string longName = std::string(2076, 'n') + ".pdf";  // 2,080 characters, one past the limit
-    ThisRun().records.documents = {Doc(0, DocCap("D-0", "", "", std::nullopt,
-                                                 {FileRecord{"a.txt", std::nullopt}, FileRecord{longName, std::nullopt},
-                                                  FileRecord{"c.txt", std::nullopt}})),
-                                   Doc(0, DocCap("D-1", "", "", std::nullopt, {FileRecord{"d.txt", std::nullopt}}))};
+    m_records.documents = {Doc(0, DocCap("D-0", "", "", std::nullopt,
+                                         {FileRecord{"a.txt", std::nullopt}, FileRecord{longName, std::nullopt},
+                                          FileRecord{"c.txt", std::nullopt}})),
+                           Doc(0, DocCap("D-1", "", "", std::nullopt, {FileRecord{"d.txt", std::nullopt}}))};
     SetRun(ObjectKind::Document, SpaceType::Collection);
     Build();
     const long files = FirstBlockRow(2) + 4;
@@ -225,7 +225,7 @@ TEST_F(DocFolderBlock, RefusedFileLinkKeepsItsRowAndTheRowsAfterIt) {
 // The same for a main-panel row whose anchor is refused: its text stays,
 // the entry names the row's object, the rows after it are linked.
 TEST_F(DocFolderBlock, RefusedPanelLinkKeepsItsRowText) {
-    ThisRun().records.folders = {Folder(0, Cap("F-0")), Folder(0, Cap("F-1"))};
+    m_records.folders = {Folder(0, Cap("F-0")), Folder(0, Cap("F-1"))};
     SetRun(ObjectKind::Folder, SpaceType::Collection);
     Build();
     m_writer->LinkCell(6, 1, "", "", "", "Folder F-0");
@@ -240,7 +240,7 @@ TEST_F(DocFolderBlock, RefusedPanelLinkKeepsItsRowText) {
 }
 
 TEST_F(DocFolderBlock, HeaderAloneWithoutLinks) {
-    ThisRun().records.folders = {Folder(0, Cap("F-0"))};
+    m_records.folders = {Folder(0, Cap("F-0"))};
     SetRun(ObjectKind::Folder, SpaceType::Collection);
     Build();
     ExpectRows(FirstBlockRow(1), {{"Folder ID|F-0|Folder Rev||Folder Title|"},

@@ -33,18 +33,18 @@ ObjectCaption Vnd(std::string id, std::string name, std::string number,
     return vnd;
 }
 
-void SetLabelTables() {
-    ThisRun().labels.itemAttributes = Labels({"Material", "Weight"});
-    ThisRun().labels.documentAttributes = Labels({"Format"});
-    ThisRun().labels.fileAttributes = Labels({"Size"});
-    ThisRun().labels.folderAttributes = Labels({"Owner"});
-    ThisRun().labels.manufacturerAttributes = Labels({"Country"});
-    ThisRun().labels.vendorAttributes = Labels({"Lead time"});
+void SetLabelTables(LabelTables& labels) {
+    labels.itemAttributes = Labels({"Material", "Weight"});
+    labels.documentAttributes = Labels({"Format"});
+    labels.fileAttributes = Labels({"Size"});
+    labels.folderAttributes = Labels({"Owner"});
+    labels.manufacturerAttributes = Labels({"Country"});
+    labels.vendorAttributes = Labels({"Lead time"});
 }
 
 // An assembly with two children, a linked document with a file, a linked
 // folder, and manufacturers in state 3 with a supplier of its own.
-void AddAssembly() {
+void AddAssembly(RecordTables& records) {
     ItemRecord top = Item(0, Cap("A-100", "B", "Assembly", std::vector<std::string>{"steel", "2kg"}), "1!2!");
     top.documents = {DocCap("D-1", "A", "Drawing", std::vector<std::string>{"pdf"},
                             {FileRecord{"a.pdf", std::vector<std::string>{"1MB"}}})};
@@ -59,7 +59,7 @@ void AddAssembly() {
     top.vendorState = 3;
     top.vendors = {Vnd("V-1", "Vend One", "SPN-1", std::vector<std::string>{"5d"})};
     top.vendorUpperBound = 0;
-    ThisRun().records.items.push_back(top);
+    records.items.push_back(top);
 
     ItemRecord bolt = Item(1, Cap("C-1", "A", "Bolt"));
     bolt.mainField3 = "10";
@@ -67,17 +67,17 @@ void AddAssembly() {
     bolt.designators = "R1-R3,R7";
     bolt.alternates = {Cap("C-1a"), Cap("C-1b")};
     bolt.alternateUpperBound = 1;
-    ThisRun().records.items.push_back(bolt);
+    records.items.push_back(bolt);
 
     ItemRecord nut = Item(1, Cap("C-2", "", "Nut"));
     nut.mainField3 = "20";
     nut.mainField5 = "8";
-    ThisRun().records.items.push_back(nut);
+    records.items.push_back(nut);
 }
 
 TEST_F(ItemBlock, FullBlockInOrder) {
-    SetLabelTables();
-    AddAssembly();
+    SetLabelTables(m_setup.labels);
+    AddAssembly(m_records);
     Build();
 
     const long r = FirstBlockRow(3);
@@ -170,8 +170,8 @@ TEST_F(ItemBlock, FullBlockInOrder) {
 
 TEST_F(ItemBlock, DefaultsWhenLabelNodesAreMissing) {
     LoadConfig("bare_config.xml");
-    SetLabelTables();
-    AddAssembly();
+    SetLabelTables(m_setup.labels);
+    AddAssembly(m_records);
     Build();
     EXPECT_EQ(Text(4, 1), "Main Panel");
     EXPECT_EQ(Text(10, 1), "Property Panel");
@@ -203,7 +203,7 @@ TEST_F(ItemBlock, DefaultsWhenLabelNodesAreMissing) {
 }
 
 TEST_F(ItemBlock, CollectionRunWritesBlocksForTopItemsOnly) {
-    ThisRun().records.items = {Item(0, Cap("T-1")), Item(0, Cap("T-2")), Item(1, Cap("S-1"))};
+    m_records.items = {Item(0, Cap("T-1")), Item(0, Cap("T-2")), Item(1, Cap("S-1"))};
     SetRun(ObjectKind::Item, SpaceType::Collection);
     Build();
     const long r = FirstBlockRow(2);
@@ -281,14 +281,14 @@ TEST_F(ItemBlock, ManufacturerAndSupplierStates) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        SetLabelTables();
+        SetLabelTables(m_setup.labels);
         ItemRecord item = Item(0, Cap("P-1"));
         item.vendorState = c.state;
         item.manufacturers = c.mnfs;
         item.manufacturerUpperBound = static_cast<long>(c.mnfs.size()) - 1;
         item.vendors = c.vendors;
         item.vendorUpperBound = static_cast<long>(c.vendors.size()) - 1;
-        ThisRun().records.items = {item};
+        m_records.items = {item};
         Build();
         // Header, "Attributes" row, blank row; then the manufacturers part.
         ExpectRows(FirstBlockRow(1) + 3, c.rows);
@@ -302,7 +302,7 @@ TEST_F(ItemBlock, EmptyLinkedRecordsKeepTheirPlace) {
     item.documentUpperBound = 1;
     item.folders = {ObjectCaption{}};
     item.folderUpperBound = 0;
-    ThisRun().records.items = {item};
+    m_records.items = {item};
     Build();
     ExpectRows(FirstBlockRow(1) + 3, {{"Linked Documents|||||"},
                                       {"Doc ID||Doc Rev||Doc Title|", "B.B.B."},
@@ -333,12 +333,12 @@ TEST_F(ItemBlock, PartListEntries) {
     ItemRecord alt = Item(1, Cap("C-2"));
     alt.alternates = {Cap("L-1"), Cap("L-2")};
     alt.alternateUpperBound = 1;
-    ThisRun().records.items = {Item(0, Cap("P")), Item(1, Cap("C-1")), alt};
+    m_records.items = {Item(0, Cap("P")), Item(1, Cap("C-1")), alt};
     Build();
     long row = 200;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.children);
-        ThisRun().records.items[0].children = c.children;
+        m_records.items[0].children = c.children;
         const long start = row;
         const int before = LogCount("FillChild");
         m_writer->WritePartList(0, row);
@@ -349,14 +349,14 @@ TEST_F(ItemBlock, PartListEntries) {
 }
 
 TEST_F(ItemBlock, ErrorInOneBlockLosesOnlyThatPart) {
-    SetLabelTables();
+    SetLabelTables(m_setup.labels);
     ItemRecord first = Item(0, Cap("P-1"));
     first.documents = {DocCap("D-1")};
     first.documentUpperBound = 1;  // claims a second document it does not hold
     first.manufacturers = {Mnf("M-1", "One", "P1")};
     first.manufacturerUpperBound = 0;
     first.vendorState = 1;
-    ThisRun().records.items = {first, Item(1, Cap("P-2"))};
+    m_records.items = {first, Item(1, Cap("P-2"))};
     Build();
 
     EXPECT_EQ(LogCount("FillDocListForItem"), 1);

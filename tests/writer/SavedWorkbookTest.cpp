@@ -62,12 +62,12 @@ long RowOfName(const std::string& refersTo) {
 
 TEST_F(SavedWorkbook, LinksNamesFilesAndPageSetupReachTheFile) {
     if (std::string(SYSTEM_PYTHON).empty()) GTEST_SKIP() << "no system Python";
-    ThisRun().labels.itemAttributes = Labels({"Material"});
+    m_setup.labels.itemAttributes = Labels({"Material"});
     ItemRecord top = Item(0, Cap("A 100", "B", "Assembly", std::vector<std::string>{"steel"}), "1!");
     top.documents = {DocCap("D-1", "A", "Drawing", std::nullopt, {FileRecord{"docs/a b.pdf", std::nullopt}})};
     top.documentUpperBound = 0;
-    ThisRun().records.items = {top, Item(1, Cap("C-1", "\xC3\xA4")), Item(2, Cap("C-2", "x"))};
-    ThisRun().records.items[1].children = "2!";
+    m_records.items = {top, Item(1, Cap("C-1", "\xC3\xA4")), Item(2, Cap("C-2", "x"))};
+    m_records.items[1].children = "2!";
     Build();
     const std::filesystem::path saved = Finish();
 
@@ -124,7 +124,7 @@ TEST_F(SavedWorkbook, LegacyNameGivesALegacyWorkbookWhileTheSheetFits) {
         TearDown();
         SetUp();
         m_workbook = m_dir / "PK1.xls";
-        for (long i = 0; i < c.items; ++i) ThisRun().records.items.push_back(Item(0, Cap("P-" + std::to_string(i))));
+        for (long i = 0; i < c.items; ++i) m_records.items.push_back(Item(0, Cap("P-" + std::to_string(i))));
         SetRun(ObjectKind::Item, SpaceType::Collection);
         Build();
         Finish();
@@ -144,7 +144,7 @@ TEST_F(SavedWorkbook, LegacyNameGivesALegacyWorkbookWhileTheSheetFits) {
 }
 
 TEST_F(SavedWorkbook, UnwritablePathsFailInitOrExitWithOneEntry) {
-    SheetWriter writer;
+    SheetWriter writer(m_setup, m_records);
     EXPECT_FALSE(writer.Open((m_dir / "missing" / "PK1.xlsx").string()));
     EXPECT_EQ(LogCount("InitExl"), 1);
 
@@ -152,7 +152,7 @@ TEST_F(SavedWorkbook, UnwritablePathsFailInitOrExitWithOneEntry) {
     const std::filesystem::path folder = m_dir / "gone";
     std::filesystem::create_directories(folder);
     m_workbook = folder / "PK1.xlsx";
-    ThisRun().records.items = {Item(0, Cap("P-1"))};
+    m_records.items = {Item(0, Cap("P-1"))};
     Build();
     std::filesystem::remove_all(folder);
     EXPECT_FALSE(m_writer->SaveAndClose()) << "a save that failed must not count as a workbook";

@@ -9,26 +9,26 @@ namespace {
 
 using Skeleton = WriterTest;
 
-void AddItems(std::initializer_list<long> levels) {
+void AddItems(RecordTables& records, std::initializer_list<long> levels) {
     long k = 0;
     for (long level : levels) {
         ItemRecord rec =
             Item(level, Cap("P-" + std::to_string(k), "R" + std::to_string(k), "Part " + std::to_string(k)));
         rec.mainField3 = "F" + std::to_string(k);
         rec.mainField5 = "Q" + std::to_string(k);
-        ThisRun().records.items.push_back(rec);
+        records.items.push_back(rec);
         ++k;
     }
 }
 
-void SetAddTags(std::initializer_list<std::string_view> labels) {
-    ThisRun().captions.additionalFields = StringTable(static_cast<long>(labels.size()) - 1, 3);
+void SetAddTags(CaptionTables& captions, std::initializer_list<std::string_view> labels) {
+    captions.additionalFields = StringTable(static_cast<long>(labels.size()) - 1, 3);
     long j = 0;
-    for (std::string_view label : labels) ThisRun().captions.additionalFields.At(j++, 1) = std::string(label);
+    for (std::string_view label : labels) captions.additionalFields.At(j++, 1) = std::string(label);
 }
 
 TEST_F(Skeleton, CaptionRowsPanelBarsAndPageSetup) {
-    AddItems({0, 1, 1});
+    AddItems(m_records, {0, 1, 1});
     Build();
 
     ExpectRows(1, {{"User|Project|Package|||", "BBBBBB"}, {"jdoe|P-100|PK1|||", "......"}, {"|||||", ""}});
@@ -99,10 +99,10 @@ TEST_F(Skeleton, MainPanelBarSpansTheHeadings) {
         SCOPED_TRACE(c.bar + std::string(" ") + c.headings);
         TearDown();
         SetUp();
-        AddItems({0});
+        AddItems(m_records, {0});
         if (c.addTags) {
-            SetAddTags({"Weight", "Colour"});
-            ThisRun().records.items[0].additionalAttributes = std::vector<std::string>{"w0", "c0"};
+            SetAddTags(m_setup.captions, {"Weight", "Colour"});
+            m_records.items[0].additionalAttributes = std::vector<std::string>{"w0", "c0"};
         }
         SetRun(ObjectKind::Item, c.spaceType);
         Build();
@@ -115,7 +115,7 @@ TEST_F(Skeleton, MainPanelBarSpansTheHeadings) {
 }
 
 TEST_F(Skeleton, StructureListsEveryEntryCollectionOnlyTopObjects) {
-    AddItems({0, 1, 1, 2});
+    AddItems(m_records, {0, 1, 1, 2});
     Build();
     EXPECT_EQ(RowText(6, 2), "#0|P-0");
     EXPECT_EQ(RowText(7, 2), "#1|P-1");
@@ -126,7 +126,7 @@ TEST_F(Skeleton, StructureListsEveryEntryCollectionOnlyTopObjects) {
 
     TearDown();
     SetUp();
-    AddItems({0, 1, 1, 0, 2, 1, 1, 0});
+    AddItems(m_records, {0, 1, 1, 0, 2, 1, 1, 0});
     SetRun(ObjectKind::Item, SpaceType::Collection);
     Build();
     EXPECT_EQ(RowText(6, 2), "P-0|F0");
@@ -140,7 +140,7 @@ TEST_F(Skeleton, DocumentAndFolderRowsFillTheirOwnColumns) {
     DocumentRecord doc = Doc(0, DocCap("D-1", "A", "Spec"));
     doc.mainField5 = "Drawing";
     doc.mainField6 = "Released";
-    ThisRun().records.documents.push_back(doc);
+    m_records.documents.push_back(doc);
     SetRun(ObjectKind::Document, SpaceType::Collection);
     Build();
     EXPECT_EQ(Text(4, 1), "Document List");
@@ -152,7 +152,7 @@ TEST_F(Skeleton, DocumentAndFolderRowsFillTheirOwnColumns) {
     SetUp();
     FolderRecord folder = Folder(0, Cap("F-1", "B", "Projects"));
     folder.mainField5 = "jdoe";
-    ThisRun().records.folders.push_back(folder);
+    m_records.folders.push_back(folder);
     SetRun(ObjectKind::Folder, SpaceType::Structure);
     Build();
     EXPECT_EQ(Text(4, 1), "Main Panel");
@@ -160,19 +160,19 @@ TEST_F(Skeleton, DocumentAndFolderRowsFillTheirOwnColumns) {
 }
 
 TEST_F(Skeleton, MissingHeadingsLeaveRowFiveEmpty) {
-    AddItems({0});
-    SetAddTags({"Weight"});
-    ThisRun().records.items[0].additionalAttributes = std::vector<std::string>{"w0"};
-    ThisRun().context.objectType = "Unknown";  // no MAIN_LBL section of that kind
+    AddItems(m_records, {0});
+    SetAddTags(m_setup.captions, {"Weight"});
+    m_records.items[0].additionalAttributes = std::vector<std::string>{"w0"};
+    m_setup.objectType = "Unknown";  // no MAIN_LBL section of that kind
     Build();
     EXPECT_EQ(RowText(5, 8), "|||||||");
     EXPECT_EQ(RowText(6, 8), "#0|P-0|F0|Part 0|Q0|R0|w0|");
 }
 
 TEST_F(Skeleton, RowWithoutAdditionalValuesLosesOnlyItsAdditionalColumns) {
-    AddItems({0, 0});
-    SetAddTags({"Weight"});
-    ThisRun().records.items[1].additionalAttributes = std::vector<std::string>{"w1"};
+    AddItems(m_records, {0, 0});
+    SetAddTags(m_setup.captions, {"Weight"});
+    m_records.items[1].additionalAttributes = std::vector<std::string>{"w1"};
     Build();
     EXPECT_EQ(RowText(6, 7), "#0|P-0|F0|Part 0|Q0|R0|");
     EXPECT_EQ(RowText(7, 7), "#0|P-1|F1|Part 1|Q1|R1|w1");
@@ -200,11 +200,11 @@ TEST(SafeName, KeepsLettersDigitsAndUnderscoreOnly) {
 }
 
 TEST_F(Skeleton, AnchorNamesAreValidDefinedNames) {
-    ThisRun().records.items.push_back(Item(0, Cap("PN 100", "A")));
-    for (int k = 1; k < 5; ++k) ThisRun().records.items.push_back(Item(0, Cap("X")));
-    ThisRun().records.items.push_back(Item(0, Cap("", "")));
-    ThisRun().records.items.push_back(Item(0, Cap(std::string(300, 'x'), "B")));
-    ThisRun().records.items.push_back(Item(0, Cap(std::string(100, '.'), "[1]")));
+    m_records.items.push_back(Item(0, Cap("PN 100", "A")));
+    for (int k = 1; k < 5; ++k) m_records.items.push_back(Item(0, Cap("X")));
+    m_records.items.push_back(Item(0, Cap("", "")));
+    m_records.items.push_back(Item(0, Cap(std::string(300, 'x'), "B")));
+    m_records.items.push_back(Item(0, Cap(std::string(100, '.'), "[1]")));
     Build();
 
     EXPECT_EQ(m_writer->ItemAnchorName(0), "ID_PN_32100_A_0");
@@ -245,8 +245,8 @@ void ExpectLinksLandOnBlocks(const WriterTest& test, const xl::SheetModel& sheet
 using Links = WriterTest;
 
 TEST_F(Links, StructureLinksSitOnColumnBOfEveryRow) {
-    AddItems({0, 1, 2});
-    ThisRun().records.items[1].caption.captionA = "P 1/x";
+    AddItems(m_records, {0, 1, 2});
+    m_records.items[1].caption.captionA = "P 1/x";
     Build();
     for (long i = 0; i < 3; ++i) {
         const xl::Hyperlink* link = Sheet().HyperlinkAt(6 + i, 2);
@@ -258,8 +258,8 @@ TEST_F(Links, StructureLinksSitOnColumnBOfEveryRow) {
 
 TEST_F(Links, CollectionLinksFollowTheListedRows) {
     for (long level : {0L, 1L, 1L, 1L, 0L})
-        ThisRun().records.documents.push_back(Doc(level, DocCap("D-" + std::to_string(level))));
-    ThisRun().records.documents[4].caption.captionA = "D-4";
+        m_records.documents.push_back(Doc(level, DocCap("D-" + std::to_string(level))));
+    m_records.documents[4].caption.captionA = "D-4";
     SetRun(ObjectKind::Document, SpaceType::Collection);
     Build();
     ASSERT_NE(Sheet().HyperlinkAt(6, 1), nullptr);
@@ -270,8 +270,7 @@ TEST_F(Links, CollectionLinksFollowTheListedRows) {
 }
 
 TEST_F(Links, FolderStructureLinks) {
-    for (long level : {0L, 1L})
-        ThisRun().records.folders.push_back(Folder(level, Cap("F-" + std::to_string(level), "ä")));
+    for (long level : {0L, 1L}) m_records.folders.push_back(Folder(level, Cap("F-" + std::to_string(level), "ä")));
     SetRun(ObjectKind::Folder, SpaceType::Structure);
     Build();
     ExpectLinksLandOnBlocks(*this, Sheet(), 2, 2);

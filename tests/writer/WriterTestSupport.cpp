@@ -3,6 +3,7 @@
 #include "CellAddress.hpp"
 #include "RunState.hpp"
 #include "MessageCatalogue.hpp"
+#include "SheetLabelReader.hpp"
 #include "sheetforge.hpp"
 
 #include <fstream>
@@ -69,16 +70,19 @@ void WriterTest::SetUp() {
     m_workbook = m_dir / "PK1.xlsx";
 
     ResetRunState();
+    m_setup = RunSetup{};
+    m_records = RecordTables{};
     ThisRun().context.logFile = (m_dir / "ExportExcel.log").string();
+    // The traps compose their entries from the thread's message catalogue.
     ThisRun().messages.runError = "Run error: ";
-    ThisRun().names.item = "Part";
-    ThisRun().names.document = "Document";
-    ThisRun().names.folder = "Folder";
-    ThisRun().captions.captionRows = StringTable(2, 2);
+    m_setup.names.item = "Part";
+    m_setup.names.document = "Document";
+    m_setup.names.folder = "Folder";
+    m_setup.captions.captionRows = StringTable(2, 2);
     const char* caption[3][2] = {{"User", "jdoe"}, {"Project", "P-100"}, {"Package", "PK1"}};
     for (long i = 0; i < 3; ++i) {
-        ThisRun().captions.captionRows.At(i, 0) = caption[i][0];
-        ThisRun().captions.captionRows.At(i, 1) = caption[i][1];
+        m_setup.captions.captionRows.At(i, 0) = caption[i][0];
+        m_setup.captions.captionRows.At(i, 1) = caption[i][1];
     }
     SetRun(ObjectKind::Item, SpaceType::Structure);
     LoadConfig("config.xml");
@@ -86,35 +90,35 @@ void WriterTest::SetUp() {
 
 void WriterTest::TearDown() {
     m_writer.reset();
-    ThisRun().context.configuration.reset();
     ThisRun().context.logFile.clear();
 }
 
 void WriterTest::LoadConfig(std::string_view fileName) {
-    ThisRun().context.configuration = std::make_unique<clsXMLIniData>();
+    m_configuration = std::make_unique<clsXMLIniData>();
     std::string errorText;
     const fs::path path = fs::path(WRITER_FIXTURE_DIR) / fileName;
-    ASSERT_TRUE(ThisRun().context.configuration->LoadXDoc(path.string(), errorText)) << errorText;
+    ASSERT_TRUE(m_configuration->LoadXDoc(path.string(), errorText)) << errorText;
 }
 
 void WriterTest::SetRun(ObjectKind objectKind, SpaceType spaceType) {
-    ThisRun().context.objectKind = objectKind;
-    ThisRun().context.spaceType = spaceType;
-    ThisRun().context.spaceTypeName = spaceType == SpaceType::Structure ? "STRUCTURE" : "COLLECTION";
-    ThisRun().context.objectType = objectKind == ObjectKind::Item       ? ThisRun().names.item
-                                   : objectKind == ObjectKind::Document ? ThisRun().names.document
-                                                                        : ThisRun().names.folder;
+    m_setup.objectKind = objectKind;
+    m_setup.spaceType = spaceType;
+    m_setup.objectType = objectKind == ObjectKind::Item       ? m_setup.names.item
+                         : objectKind == ObjectKind::Document ? m_setup.names.document
+                                                              : m_setup.names.folder;
 }
 
+void WriterTest::ReadLabels() { m_setup.sheetLabels = ReadSheetLabels(*m_configuration, m_setup); }
+
 const xl::SheetModel& WriterTest::Build() {
-    if (ThisRun().context.mainUpperBound < 0) {
-        const std::size_t count = ThisRun().context.objectKind == ObjectKind::Item ? ThisRun().records.items.size()
-                                  : ThisRun().context.objectKind == ObjectKind::Document
-                                      ? ThisRun().records.documents.size()
-                                      : ThisRun().records.folders.size();
-        ThisRun().context.mainUpperBound = static_cast<long>(count) - 1;
+    if (m_records.mainUpperBound < 0) {
+        const std::size_t count = m_setup.objectKind == ObjectKind::Item       ? m_records.items.size()
+                                  : m_setup.objectKind == ObjectKind::Document ? m_records.documents.size()
+                                                                               : m_records.folders.size();
+        m_records.mainUpperBound = static_cast<long>(count) - 1;
     }
-    m_writer = std::make_unique<SheetWriter>();
+    ReadLabels();
+    m_writer = std::make_unique<SheetWriter>(m_setup, m_records);
     EXPECT_TRUE(m_writer->Open(m_workbook.string()));
     EXPECT_TRUE(m_writer->WriteSheet());
     const xl::Worksheet* sheet = m_writer->ActiveSheet();

@@ -1,6 +1,6 @@
-// Shared set-up of the writer tests: run state filled directly, a small
-// configuration loaded into g_oIniData, the writer run into a temporary
-// folder, and a compact view of the written sheet.
+// Shared set-up of the writer tests: the run's setup and record tables as
+// values, the sheet's labels read from a small configuration, the writer run
+// into a temporary folder, and a compact view of the written sheet.
 #pragma once
 
 #include "SheetModel.hpp"
@@ -8,6 +8,7 @@
 #include "SheetWriter.hpp"
 #include "Records.hpp"
 #include "RunState.hpp"
+#include "sheetforge.hpp"
 
 #include <gtest/gtest.h>
 
@@ -45,15 +46,18 @@ public:
     void SetUp() override;
     void TearDown() override;
 
-    // Loads a configuration fixture (by file name) into g_oIniData.
+    // Loads a configuration fixture (by file name): Build reads the labels from it.
     void LoadConfig(std::string_view fileName);
+    // The sheet's labels from the configuration, for the setup as the test
+    // left it, as the run controller reads them (Build does it first).
+    void ReadLabels();
     // The run's kind and space type, with the matching object type.
     void SetRun(ObjectKind objectKind, SpaceType spaceType);
 
-    // InitExl and FillExlFile; the written sheet. Fails the test when either
-    // reports False.
+    // The labels for the setup, Open and WriteSheet; the written sheet. Fails
+    // the test when either reports False.
     const xl::SheetModel& Build();
-    // ExitExl; the path of the saved workbook.
+    // SaveAndClose; the path of the saved workbook.
     std::filesystem::path Finish();
 
     // Number of log entries whose source is this writer procedure.
@@ -78,6 +82,9 @@ public:
 
     const xl::SheetModel& Sheet() const { return *m_sheet; }
 
+    RunSetup m_setup;
+    RecordTables m_records;
+    std::unique_ptr<clsXMLIniData> m_configuration;
     testsupport::TempFolder m_tmp;
     std::filesystem::path m_dir;  // the folder's path
     std::filesystem::path m_workbook;
