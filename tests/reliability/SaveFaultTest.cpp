@@ -247,10 +247,9 @@ TEST(SaveFault, FewerThreadsThanPlannedGiveTheSameWorkbook) {
         {"no thread can be started", "--nproc=1",
          "The workbook was compressed by the saving thread alone instead of on " + std::to_string(asked) +
              ": a thread could not be started (Resource temporarily unavailable)."},
-        {"two threads can be started", "--nproc=3",
-         asked > 2 ? "The workbook was compressed on 2 threads instead of " + std::to_string(asked) +
-                         ": a thread could not be started (Resource temporarily unavailable)."
-                   : ""},
+        // Other processes of the same user (a parallel test) take some of the
+        // three: how many threads remain is not fixed, the workbook is.
+        {"two threads can be started", "--nproc=3", ""},
         {"70 MB of address space", "--as=" + std::to_string(70 << 20), ""},
         {"90 MB of address space", "--as=" + std::to_string(90 << 20), ""},
         {"140 MB of address space", "--as=" + std::to_string(140 << 20), ""},
