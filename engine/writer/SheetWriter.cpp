@@ -83,29 +83,30 @@ bool SheetWriter::WriteSheet() {
             k = m_setup.captions.additionalFields.UBound();
             if (m_setup.spaceType == SpaceType::Collection) k -= 1;
         }
-        PaintBar(4, 1, k + 7, 1, 18, 2, 14, true, true);
-        sheet.Cells(4, 1).SetValue(m_setup.sheetLabels.mainPanel);
-        sheet.Cells(4, 1).Font().SetFontStyle("Bold");
+        PaintBar(layout::kMainPanelBarRow, 1, k + 7, layout::kPanelBar);
+        sheet.Cells(layout::kMainPanelBarRow, 1).SetValue(m_setup.sheetLabels.mainPanel);
+        sheet.Cells(layout::kMainPanelBarRow, 1).Font().SetFontStyle("Bold");
 
-        sheet.Rows(5).Font().SetFontStyle("Bold");
-        WriteMainPanelCaption(5);
+        sheet.Rows(layout::kMainHeadingRow).Font().SetFontStyle("Bold");
+        WriteMainPanelCaption(layout::kMainHeadingRow);
         long n = 0;
         switch (m_setup.objectKind) {
             case ObjectKind::Item:
-                WriteMainPanelItems(n, 6);
+                WriteMainPanelItems(n, layout::kFirstMainRow);
                 break;
             case ObjectKind::Document:
-                WriteMainPanelDocuments(n, 6);
+                WriteMainPanelDocuments(n, layout::kFirstMainRow);
                 break;
             case ObjectKind::Folder:
-                WriteMainPanelFolders(n, 6);
+                WriteMainPanelFolders(n, layout::kFirstMainRow);
                 break;
             default:
                 break;
         }
 
-        long row = n + 7;
-        PaintBar(row, 1, 6, 1, 18, 2, 14, true, true);
+        // One empty row between the main panel and the property panel.
+        long row = layout::kFirstMainRow + n + 1;
+        PaintBar(row, 1, 6, layout::kPanelBar);
         sheet.Cells(row, 1).SetValue(m_setup.sheetLabels.propertyPanel);
         sheet.Cells(row, 1).Font().SetFontStyle("Bold");
         row += 1;
@@ -263,19 +264,18 @@ bool SheetWriter::SaveAndClose() {
     });
 }
 
-void SheetWriter::PaintBar(long row, long firstColumn, long lastColumn, long interiorColor, double rowHeight,
-                           long fontColor, long fontSize, bool borders, bool merge) {
+void SheetWriter::PaintBar(long row, long firstColumn, long lastColumn, const layout::BarStyle& style) {
     Trap(kModule, "FillCaption", [&] {
         xl::Worksheet& sheet = Sheet();
-        if (rowHeight > 0) sheet.Rows(row).SetRowHeight(rowHeight);
+        if (style.rowHeight > 0) sheet.Rows(row).SetRowHeight(style.rowHeight);
         xl::Range bar = sheet.RangeOf(sheet.Cells(row, firstColumn), sheet.Cells(row, lastColumn));
-        if (merge) bar.SetMergeCells(true);
+        if (style.merge) bar.SetMergeCells(true);
         bar.SetHorizontalAlignment(xl::xlLeft);
         bar.SetVerticalAlignment(xl::xlBottom);
-        if (interiorColor > 0) bar.Interior().SetColorIndex(interiorColor);
-        if (fontColor > 0) bar.Font().SetColorIndex(fontColor);
-        if (fontSize > 0) bar.Font().SetSize(static_cast<double>(fontSize));
-        if (borders) {
+        if (style.interiorColor > 0) bar.Interior().SetColorIndex(style.interiorColor);
+        if (style.fontColor > 0) bar.Font().SetColorIndex(style.fontColor);
+        if (style.fontSize > 0) bar.Font().SetSize(static_cast<double>(style.fontSize));
+        if (style.borders) {
             bar.Borders(xl::xlEdgeTop).SetLineStyle(xl::xlContinuous);
             bar.Borders(xl::xlEdgeBottom).SetLineStyle(xl::xlContinuous);
         }
@@ -294,7 +294,7 @@ void SheetWriter::WriteLabel(long row, long col, std::string_view text) {
 }
 
 void SheetWriter::WriteSubHeader(long& row, std::string_view text) {
-    PaintBar(row, 1, 6, 0, 0, 0, 0, true, true);
+    PaintBar(row, 1, 6, layout::kSubHeaderBar);
     xl::Range cell = Sheet().Cells(row, 1);
     cell.SetValue(text);
     cell.Font().SetFontStyle("Bold Italic");

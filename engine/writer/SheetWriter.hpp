@@ -15,6 +15,7 @@
 #include "Workbook.hpp"
 #include "StringTable.hpp"
 #include "Records.hpp"
+#include "SheetLayout.hpp"
 #include "RunSetup.hpp"
 
 #include <memory>
@@ -68,10 +69,9 @@ public:
     // The workbook being written: set by Open, nothing after SaveAndClose.
     const xl::Workbook* ActiveWorkbook() const { return m_workbook; }
 
-    // A caption bar on one row; it writes no text. 0 (False) leaves that
-    // property as it was.
-    void PaintBar(long row, long firstColumn, long lastColumn, long interiorColor, double rowHeight, long fontColor,
-                  long fontSize, bool borders, bool merge);
+    // A bar from firstColumn to lastColumn on one row, as style says; it
+    // writes no text.
+    void PaintBar(long row, long firstColumn, long lastColumn, const layout::BarStyle& style);
 
     // --- Main panel (SheetWriterMainPanel.cpp) ---
 
@@ -114,7 +114,7 @@ public:
 
     void WriteItemBlocks(long& row);
     void WriteItemBlock(long item, long& row);
-    void WriteItemRow(const ObjectCaption& record, long& row, long barColor, bool borders);
+    void WriteItemRow(const ObjectCaption& record, long& row, const layout::BarStyle& style);
     void WriteDocumentItems(long doc, long& row);
     void WriteFolderItems(long folder, long& row);
 
@@ -129,8 +129,8 @@ public:
     void WriteFolderBlocks(long& row);
     void WriteDocumentBlock(long doc, long& row);
     void WriteFolderBlock(long folder, long& row);
-    void WriteDocumentRow(const DocumentCaption& record, long& row, long barColor, bool borders);
-    void WriteFolderRow(const ObjectCaption& record, long& row, long barColor, bool borders);
+    void WriteDocumentRow(const DocumentCaption& record, long& row, const layout::BarStyle& style);
+    void WriteFolderRow(const ObjectCaption& record, long& row, const layout::BarStyle& style);
     // document: the identifier of the files' document, for the log.
     void WriteFiles(const std::vector<FileRecord>& files, long upperBound, long& row, std::string_view document);
     // list: the entry's child list, consumed entry by entry.

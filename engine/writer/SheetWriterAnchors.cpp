@@ -143,7 +143,7 @@ void SheetWriter::LinkStructurePanel() {
         if (m_setup.objectKind < ObjectKind::Item || m_setup.objectKind > ObjectKind::Folder) return;
         for (long i = 0; i <= m_records.mainUpperBound; ++i) {
             RunLosses().recordBeingWritten = i;
-            LinkCell(6 + i, 2, "", AnchorName(i), "", EntryDescription(m_setup, m_records, i));
+            LinkCell(layout::kFirstMainRow + i, 2, "", AnchorName(i), "", EntryDescription(m_setup, m_records, i));
         }
     });
 }
@@ -157,7 +157,7 @@ void SheetWriter::LinkCollectionPanel() {
         for (long i = 0; i <= m_records.mainUpperBound; ++i) {
             if (EntryLevel(m_setup, m_records, i) != 0) continue;
             RunLosses().recordBeingWritten = i;
-            LinkCell(6 + n, 1, "", AnchorName(i), "", EntryDescription(m_setup, m_records, i));
+            LinkCell(layout::kFirstMainRow + n, 1, "", AnchorName(i), "", EntryDescription(m_setup, m_records, i));
             ++n;
         }
     });

@@ -37,7 +37,7 @@ void SheetWriter::WriteDocumentBlock(long doc, long& row) {
         const long r = row;
         Sheet().Names().Add(DocumentAnchorName(doc), Sheet().Rows(r));
         const DocumentRecord& e = At(m_records.documents, doc);
-        WriteDocumentRow(e.caption, row, 15, true);
+        WriteDocumentRow(e.caption, row, layout::kBlockHeaderBar);
         if (e.itemUpperBound > -1) WriteDocumentItems(doc, row);
         if (e.folderUpperBound > -1) WriteDocumentFolders(doc, row);
         if (!e.children.empty()) WriteDocumentChildren(e.children, row);
@@ -51,7 +51,7 @@ void SheetWriter::WriteFolderBlock(long folder, long& row) {
         const long r = row;
         Sheet().Names().Add(FolderAnchorName(folder), Sheet().Rows(r));
         const FolderRecord& e = At(m_records.folders, folder);
-        WriteFolderRow(e.caption, row, 15, true);
+        WriteFolderRow(e.caption, row, layout::kBlockHeaderBar);
         if (!e.children.empty()) WriteFolderChildren(e.children, row);
         if (e.itemUpperBound > -1) WriteFolderItems(folder, row);
         if (e.documentUpperBound > -1) WriteFolderDocuments(folder, row);
@@ -59,19 +59,19 @@ void SheetWriter::WriteFolderBlock(long folder, long& row) {
     });
 }
 
-void SheetWriter::WriteDocumentRow(const DocumentCaption& record, long& row, long barColor, bool borders) {
+void SheetWriter::WriteDocumentRow(const DocumentCaption& record, long& row, const layout::BarStyle& style) {
     const long r = row;
-    PaintBar(r, 1, 6, barColor, 0, 0, 0, borders, false);
+    PaintBar(r, 1, 6, style);
     WriteHeaderRow(r, m_setup.sheetLabels.documentHeader, record.captionA, record.captionC, record.captionB);
     row = r + 1;
-    // Listed and child documents (no borders) get no "Attributes" row.
-    if (borders) WriteAttributeHeader(row);
+    // Listed and child documents (an unruled row) get no "Attributes" row.
+    if (style.borders) WriteAttributeHeader(row);
     if (record.attributes)
         WriteAttributeGrid(*record.attributes, m_setup.labels.documentAttributes, UBound(record.attributes), row);
     row += 1;
 
     if (record.fileUpperBound > -1) {
-        PaintBar(row, 1, 6, 0, 0, 0, 0, true, true);
+        PaintBar(row, 1, 6, layout::kSubHeaderBar);
         Sheet().Rows(row).Font().SetFontStyle("Bold Italic");
         Sheet().Cells(row, 1).SetValue(m_setup.sheetLabels.filesOfDocument);
         row += 1;
@@ -79,12 +79,12 @@ void SheetWriter::WriteDocumentRow(const DocumentCaption& record, long& row, lon
     }
 }
 
-void SheetWriter::WriteFolderRow(const ObjectCaption& record, long& row, long barColor, bool borders) {
+void SheetWriter::WriteFolderRow(const ObjectCaption& record, long& row, const layout::BarStyle& style) {
     const long r = row;
-    PaintBar(r, 1, 6, barColor, 0, 0, 0, borders, false);
+    PaintBar(r, 1, 6, style);
     WriteHeaderRow(r, m_setup.sheetLabels.folderHeader, record.captionA, record.captionC, record.captionB);
     row = r + 1;
-    if (borders) WriteAttributeHeader(row);
+    if (style.borders) WriteAttributeHeader(row);
     if (record.attributes)
         WriteAttributeGrid(*record.attributes, m_setup.labels.folderAttributes, UBound(record.attributes), row);
     row += 1;
@@ -114,7 +114,7 @@ void SheetWriter::WriteDocumentChildren(std::string_view list, long& row) {
         // The child-list caption has no built-in default.
         WriteSubHeader(row, m_setup.sheetLabels.documentChildren);
         for (std::string_view s = NextListEntry(list); !s.empty(); s = NextListEntry(list))
-            WriteDocumentRow(At(m_records.documents, ToIndex(s)).caption, row, 0, false);
+            WriteDocumentRow(At(m_records.documents, ToIndex(s)).caption, row, layout::kListRowBar);
     });
 }
 
@@ -122,20 +122,20 @@ void SheetWriter::WriteFolderChildren(std::string_view list, long& row) {
     Trap(kModule, "FillFolderChild", [&] {
         WriteSubHeader(row, m_setup.sheetLabels.folderChildren);
         for (std::string_view s = NextListEntry(list); !s.empty(); s = NextListEntry(list))
-            WriteFolderRow(At(m_records.folders, ToIndex(s)).caption, row, 0, false);
+            WriteFolderRow(At(m_records.folders, ToIndex(s)).caption, row, layout::kListRowBar);
     });
 }
 
 void SheetWriter::WriteDocumentList(const std::vector<DocumentCaption>& documents, long upperBound, long& row,
                                     std::string_view caption) {
     WriteSubHeader(row, caption);
-    for (long j = 0; j <= upperBound; ++j) WriteDocumentRow(At(documents, j), row, 0, false);
+    for (long j = 0; j <= upperBound; ++j) WriteDocumentRow(At(documents, j), row, layout::kListRowBar);
 }
 
 void SheetWriter::WriteFolderList(const std::vector<ObjectCaption>& folders, long upperBound, long& row,
                                   std::string_view caption) {
     WriteSubHeader(row, caption);
-    for (long j = 0; j <= upperBound; ++j) WriteFolderRow(At(folders, j), row, 0, false);
+    for (long j = 0; j <= upperBound; ++j) WriteFolderRow(At(folders, j), row, layout::kListRowBar);
 }
 
 void SheetWriter::WriteItemDocuments(long item, long& row) {

@@ -25,7 +25,7 @@ void SheetWriter::WriteItemBlock(long item, long& row) {
         const long r = row;
         Sheet().Names().Add(ItemAnchorName(item), Sheet().Rows(r));
         const ItemRecord& e = At(m_records.items, item);
-        WriteItemRow(e.caption, row, 15, true);
+        WriteItemRow(e.caption, row, layout::kBlockHeaderBar);
         if (!e.children.empty()) WritePartList(item, row);
         if (e.documentUpperBound > -1) WriteItemDocuments(item, row);
         if (e.folderUpperBound > -1) WriteItemFolders(item, row);
@@ -33,9 +33,9 @@ void SheetWriter::WriteItemBlock(long item, long& row) {
     });
 }
 
-void SheetWriter::WriteItemRow(const ObjectCaption& record, long& row, long barColor, bool borders) {
+void SheetWriter::WriteItemRow(const ObjectCaption& record, long& row, const layout::BarStyle& style) {
     const long r = row;
-    PaintBar(r, 1, 6, barColor, 0, 0, 0, borders, false);
+    PaintBar(r, 1, 6, style);
     WriteHeaderRow(r, m_setup.sheetLabels.itemHeader, record.captionA, record.captionC, record.captionB);
     row = r + 1;
     // Items listed inside document and folder blocks get no "Attributes" row.
@@ -47,7 +47,7 @@ void SheetWriter::WriteItemRow(const ObjectCaption& record, long& row, long barC
 
 void SheetWriter::WriteItemList(const std::vector<ObjectCaption>& items, long upperBound, long& row) {
     WriteSubHeader(row, m_setup.sheetLabels.items);
-    for (long j = 0; j <= upperBound; ++j) WriteItemRow(At(items, j), row, 0, false);
+    for (long j = 0; j <= upperBound; ++j) WriteItemRow(At(items, j), row, layout::kListRowBar);
 }
 
 void SheetWriter::WriteDocumentItems(long doc, long& row) {

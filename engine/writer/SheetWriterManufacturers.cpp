@@ -40,12 +40,12 @@ void SheetWriter::WriteManufacturers(const std::vector<ManufacturerRecord>& manu
             row += 1;
             if (!withSuppliers) continue;
 
-            PaintBar(row, 1, 2, 0, 0, 48, 0, false, true);
+            PaintBar(row, 1, 2, layout::kOwnerBar);
             sheet.Rows(row).Font().SetFontStyle("Bold Italic");
             sheet.Cells(row, 1).SetValue(m_setup.sheetLabels.suppliersOfManufacturer);
             xl::Range id = sheet.Cells(row, 3);
             id.SetValue(mnf.captionA);
-            id.Font().SetColorIndex(48);
+            id.Font().SetColorIndex(layout::kGrey);
             row += 1;
             WriteSuppliers(mnf.vendors, mnf.vendorUpperBound, row, false);
         }

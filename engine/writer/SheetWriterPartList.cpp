@@ -56,17 +56,17 @@ void SheetWriter::WritePartList(long item, long& row) {
             WriteLabel(row, 1, labels.description);
             sheet.Cells(row, 2).SetValue(child.caption.captionB);
             WriteLabel(row, 3, labels.referenceDesignators);
-            PaintBar(row, 4, 6, 0, 0, 0, 0, false, true);
+            PaintBar(row, 4, 6, layout::kMergedCells);
             sheet.Cells(row, 4).SetValue(child.designators);
             row += 1;
 
             if (child.alternateUpperBound > -1) {
-                PaintBar(row, 1, 2, 0, 0, 48, 0, false, true);
+                PaintBar(row, 1, 2, layout::kOwnerBar);
                 sheet.Rows(row).Font().SetFontStyle("Bold Italic");
                 sheet.Cells(row, 1).SetValue(labels.localAlternatives);
                 xl::Range id = sheet.Cells(row, 3);
                 id.SetValue(child.caption.captionA);
-                id.Font().SetColorIndex(48);
+                id.Font().SetColorIndex(layout::kGrey);
                 row += 1;
                 WriteAlternates(k, row);
             }
