@@ -68,8 +68,11 @@ private:
 // appended to the log, an array of texts, so a caller can show why a run
 // failed or what it noted), Version, SetProgressObserver: an object (or
 // Empty to remove it) whose Progress(phase, percent) each later ParseMain of
-// this object calls, and SetSaveThreads(n): at most n threads compress every
-// later save of the process (0: as many as the processors allow).
+// this object calls, Check (the report of a run that writes nothing: a Long
+// status, then its lines), SetLogFile and SetOutputFile (the log and the
+// workbook of the later runs on this thread; "" for the defaults), and
+// SetSaveThreads(n): at most n threads compress every later save of the
+// process (0: as many as the processors allow).
 class iclsExportExcelDispatch final : public automation::DispatchObject {
 public:
     Variant Invoke(std::string_view name, automation::Args args) override;
