@@ -264,6 +264,26 @@ bool SheetWriter::SaveAndClose() {
     });
 }
 
+template <class Record>
+void SheetWriter::WriteBlocks(std::string_view tag, const std::vector<Record>& table,
+                              void (SheetWriter::*writeBlock)(long, long&), long& row) {
+    Trap(kModule, tag, [&] {
+        const bool structure = m_setup.spaceType == SpaceType::Structure;
+        const long count = m_records.mainUpperBound + 1;
+        for (long i = 0; i < count; ++i) {
+            if (structure || At(table, i).level == 0) (this->*writeBlock)(i, row);
+            ReportProgress(RunPhase::Building, i + 1, count);
+        }
+    });
+}
+
+template void SheetWriter::WriteBlocks(std::string_view, const std::vector<ItemRecord>&,
+                                       void (SheetWriter::*)(long, long&), long&);
+template void SheetWriter::WriteBlocks(std::string_view, const std::vector<DocumentRecord>&,
+                                       void (SheetWriter::*)(long, long&), long&);
+template void SheetWriter::WriteBlocks(std::string_view, const std::vector<FolderRecord>&,
+                                       void (SheetWriter::*)(long, long&), long&);
+
 void SheetWriter::PaintBar(long row, long firstColumn, long lastColumn, const layout::BarStyle& style) {
     Trap(kModule, "FillCaption", [&] {
         xl::Worksheet& sheet = Sheet();

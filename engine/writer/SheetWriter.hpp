@@ -151,6 +151,13 @@ public:
     void WriteSuppliers(const std::vector<ObjectCaption>& vendors, long upperBound, long& row, bool withAttributes);
 
 private:
+    // The detail blocks of the run's table in table order: every entry of a
+    // structure run, the top objects of a collection run; progress is told
+    // per entry. Trapped under the tag of the kind's block loop.
+    template <class Record>
+    void WriteBlocks(std::string_view tag, const std::vector<Record>& table,
+                     void (SheetWriter::*writeBlock)(long, long&), long& row);
+
     static constexpr std::string_view kModule = "clsBldExcel";
 
     // The sheet every block writes on; "Object required" before WriteSheet.

@@ -10,25 +10,11 @@
 namespace sheetforge {
 
 void SheetWriter::WriteDocumentBlocks(long& row) {
-    Trap(kModule, "FillDocsDetail", [&] {
-        const bool structure = m_setup.spaceType == SpaceType::Structure;
-        const long count = m_records.mainUpperBound + 1;
-        for (long i = 0; i < count; ++i) {
-            if (structure || At(m_records.documents, i).level == 0) WriteDocumentBlock(i, row);
-            ReportProgress(RunPhase::Building, i + 1, count);
-        }
-    });
+    WriteBlocks("FillDocsDetail", m_records.documents, &SheetWriter::WriteDocumentBlock, row);
 }
 
 void SheetWriter::WriteFolderBlocks(long& row) {
-    Trap(kModule, "FillFoldersDetail", [&] {
-        const bool structure = m_setup.spaceType == SpaceType::Structure;
-        const long count = m_records.mainUpperBound + 1;
-        for (long i = 0; i < count; ++i) {
-            if (structure || At(m_records.folders, i).level == 0) WriteFolderBlock(i, row);
-            ReportProgress(RunPhase::Building, i + 1, count);
-        }
-    });
+    WriteBlocks("FillFoldersDetail", m_records.folders, &SheetWriter::WriteFolderBlock, row);
 }
 
 void SheetWriter::WriteDocumentBlock(long doc, long& row) {

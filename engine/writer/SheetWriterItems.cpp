@@ -9,14 +9,7 @@
 namespace sheetforge {
 
 void SheetWriter::WriteItemBlocks(long& row) {
-    Trap(kModule, "FillItemsDetail", [&] {
-        const bool structure = m_setup.spaceType == SpaceType::Structure;
-        const long count = m_records.mainUpperBound + 1;
-        for (long i = 0; i < count; ++i) {
-            if (structure || At(m_records.items, i).level == 0) WriteItemBlock(i, row);
-            ReportProgress(RunPhase::Building, i + 1, count);
-        }
-    });
+    WriteBlocks("FillItemsDetail", m_records.items, &SheetWriter::WriteItemBlock, row);
 }
 
 void SheetWriter::WriteItemBlock(long item, long& row) {
