@@ -25,8 +25,7 @@ bool LoadConfigurationFile(std::string_view configPath, std::unique_ptr<clsXMLIn
         configuration = std::make_unique<clsXMLIniData>();
         std::string errorText;
         const bool loaded = configuration->LoadXDoc(configPath, errorText);
-        if (!errorText.empty())
-            AppendRunLog(Detailed(errorText, UnreadableFileDetail(configPath)));
+        if (!errorText.empty()) AppendRunLog(Detailed(errorText, UnreadableFileDetail(configPath)));
         return loaded;
     });
 }

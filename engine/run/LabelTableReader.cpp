@@ -53,8 +53,9 @@ bool LabelTableReader::ReadTables(RunSetup& setup) {
                 !ReadFieldsAt("PROPERTY_LBL/MNF_LBL/MNF_CAP_LBL", {{1, &f.manufacturerCaptionField1},
                                                                    {2, &f.manufacturerCaptionField2},
                                                                    {3, &f.manufacturerCaptionField3}}) ||
-                !ReadFieldsAt("PROPERTY_LBL/VND_LBL/VND_CAP_LBL",
-                              {{1, &f.vendorCaptionField1}, {2, &f.vendorCaptionField2}, {3, &f.vendorCaptionField3}}) ||
+                !ReadFieldsAt(
+                    "PROPERTY_LBL/VND_LBL/VND_CAP_LBL",
+                    {{1, &f.vendorCaptionField1}, {2, &f.vendorCaptionField2}, {3, &f.vendorCaptionField3}}) ||
                 !ReadLabelTable(labels.manufacturerAttributes, "MNF") ||
                 !ReadLabelTable(labels.vendorAttributes, "VENDORS"))
                 return false;

@@ -44,8 +44,9 @@ std::set<std::string, std::less<>> ConfiguredAttributes(const RunSetup& setup) {
         for (long i = 0; !table.IsEmpty() && i <= table.UBound(); ++i) known.insert(table.At(i, c));
     };
     const LabelTables& labels = setup.labels;
-    for (const StringTable* table : {&labels.itemAttributes, &labels.documentAttributes, &labels.fileAttributes,
-                                     &labels.folderAttributes, &labels.manufacturerAttributes, &labels.vendorAttributes})
+    for (const StringTable* table :
+         {&labels.itemAttributes, &labels.documentAttributes, &labels.fileAttributes, &labels.folderAttributes,
+          &labels.manufacturerAttributes, &labels.vendorAttributes})
         column(*table, 1);
     column(setup.captions.additionalFields, 0);
     return known;

@@ -27,8 +27,7 @@ std::string WorkbookPath(std::string_view exportPath, std::string_view extension
 
 // The workbook path of a run: the host's output file, else the one derived
 // beside the export file from the caption rows.
-std::string TargetWorkbookPath(std::string_view exportPath, std::string_view extension,
-                               const StringTable& captionRows);
+std::string TargetWorkbookPath(std::string_view exportPath, std::string_view extension, const StringTable& captionRows);
 
 // Raises error 70 when pathText is the export or the configuration file
 // (through a link too).
