@@ -3,7 +3,8 @@
 // run's setup it builds from the configuration and the setup string before
 // the export data is read, the record tables the reader returns, and the
 // reader and the writer between the steps that use them. The thread's run
-// state (RunState) holds only the log and the workbook built.
+// state (RunState) holds only the log, the workbook built and what the traps
+// need.
 //
 //     RunController oExport;
 //     bool bBuilt = oExport.Run("/data/export.xml", "/data/config.xml", sSetup, "");
