@@ -8,7 +8,6 @@
 #include "ExportReader.hpp"
 #include "RunState.hpp"
 #include "Records.hpp"
-#include "MessageCatalogue.hpp"
 
 #include <unistd.h>
 

@@ -118,7 +118,6 @@ PhaseTimes ExportRun::Phases(const std::string& workbookPath, bool save, const B
     const bool saved = m_export->Save();
     m_book = nullptr;
     m_export->ClearRecords();
-    ResetRunTables();
     m_export->ReleaseRun();
     times.saving = SecondsSince(start);
     times.peakAfterSaving = PeakResidentKb();

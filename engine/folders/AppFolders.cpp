@@ -1,6 +1,7 @@
 #include "AppFolders.hpp"
 
 #include "RuntimeError.hpp"
+#include "ThreadContext.hpp"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -18,7 +19,7 @@
 
 namespace sheetforge {
 
-thread_local std::string userDataRoot;
+std::string& UserDataRootCache() { return ThisThread().userDataRoot; }
 
 namespace {
 
@@ -305,6 +306,7 @@ std::string GetDir(std::string_view key) {
 }
 
 std::string UserDataRoot() {
+    std::string& userDataRoot = UserDataRootCache();
     if (!userDataRoot.empty()) return userDataRoot;
 
     const std::string userAppData = UserAppDataFolder();

@@ -13,8 +13,9 @@
 namespace sheetforge {
 
 // The user data root once found (ending with "/"); "" until then and after a
-// failed lookup, so the next call tries again. One copy per thread.
-extern thread_local std::string userDataRoot;
+// failed lookup, so the next call tries again. One copy per thread, in the
+// thread's store.
+std::string& UserDataRootCache();
 
 // The folder of key ("KDX_EXPORT_DIR", "RELEASE_DIR", ...), ending with
 // "/"; an unknown key gives "/". Keys are case-sensitive. Raises

@@ -7,7 +7,6 @@
 #include "RuntimeError.hpp"
 #include "RunLog.hpp"
 #include "Progress.hpp"
-#include "MessageCatalogue.hpp"
 #include "Trap.hpp"
 
 #include <charconv>

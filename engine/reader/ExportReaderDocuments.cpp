@@ -4,7 +4,6 @@
 
 #include "DateTimeText.hpp"
 #include "RunLog.hpp"
-#include "MessageCatalogue.hpp"
 #include "Trap.hpp"
 
 namespace sheetforge {

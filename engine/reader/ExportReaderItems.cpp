@@ -3,7 +3,6 @@
 #include "ExportReader.hpp"
 
 #include "DispatchObject.hpp"
-#include "MessageCatalogue.hpp"
 #include "TextCut.hpp"
 #include "Trap.hpp"
 

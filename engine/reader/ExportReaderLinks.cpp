@@ -2,7 +2,6 @@
 // relations share one procedure; each keeps its own name in the log.
 #include "ExportReader.hpp"
 
-#include "MessageCatalogue.hpp"
 #include "Trap.hpp"
 
 namespace sheetforge {

@@ -2,12 +2,14 @@
 
 #include "ExportSurvey.hpp"
 #include "MessageCatalogue.hpp"
+#include "MisnamingWarnings.hpp"
 #include "RunController.hpp"
 #include "RunState.hpp"
 #include "RuntimeError.hpp"
 #include "SheetWriter.hpp"
 #include "Spreadsheet.hpp"
 #include "SheetModel.hpp"
+#include "WorkbookTarget.hpp"
 #include "XmlDocument.hpp"
 #include "sheetforge.hpp"
 
@@ -99,28 +101,30 @@ struct Field {
     std::string element, attribute, where;
 };
 
-std::vector<Field> FieldsOf(const RunState& run) {
+std::vector<Field> FieldsOf(const RunSetup& setup) {
     std::vector<Field> fields;
     const auto add = [&](const std::string& element, const std::string& attribute, std::string where) {
         if (!element.empty() && !attribute.empty()) fields.push_back({element, attribute, std::move(where)});
     };
-    for (const RunController::CaptionField& c : RunController::CaptionFields())
+    for (const CaptionField& c : CaptionFields(setup))
         add(c.element, c.attribute, std::string(c.section) + " ORDER " + std::to_string(c.order));
     const auto table = [&](const StringTable& labels, const std::string& element, std::string_view where) {
         for (long i = 0; !labels.IsEmpty() && i <= labels.UBound(); ++i)
             add(element, labels.At(i, 1), std::string(where));
     };
-    table(run.labels.itemAttributes, run.names.item, "ITEM_ATTR_LBL");
-    table(run.labels.documentAttributes, run.names.document, "DOC_ATTR_LBL");
-    table(run.labels.fileAttributes, run.names.dataset, "FILE_ATTR_LBL");
-    table(run.labels.folderAttributes, run.names.folder, "FOLDER_ATTR_LBL");
-    table(run.labels.manufacturerAttributes, run.names.itemManufacturer, "MNF_ATTR_LBL");
-    table(run.labels.vendorAttributes, run.names.itemVendorManufacturer, "VND_ATTR_LBL");
-    if (run.context.objectKind == ObjectKind::Item) {
-        add(run.names.itemLine, run.fields.itemMainField3, "MAIN_LBL/ITEM ORDER 3");
-        add(run.names.itemLine, run.fields.itemMainField5, "MAIN_LBL/ITEM ORDER 5");
+    const LabelTables& labels = setup.labels;
+    const CustomNames& names = setup.names;
+    table(labels.itemAttributes, names.item, "ITEM_ATTR_LBL");
+    table(labels.documentAttributes, names.document, "DOC_ATTR_LBL");
+    table(labels.fileAttributes, names.dataset, "FILE_ATTR_LBL");
+    table(labels.folderAttributes, names.folder, "FOLDER_ATTR_LBL");
+    table(labels.manufacturerAttributes, names.itemManufacturer, "MNF_ATTR_LBL");
+    table(labels.vendorAttributes, names.itemVendorManufacturer, "VND_ATTR_LBL");
+    if (setup.objectKind == ObjectKind::Item) {
+        add(names.itemLine, setup.fields.itemMainField3, "MAIN_LBL/ITEM ORDER 3");
+        add(names.itemLine, setup.fields.itemMainField5, "MAIN_LBL/ITEM ORDER 5");
     }
-    add(run.names.dataset, run.names.fileNameField, "CUSTOM_FIELDS/FILE_NAME");
+    add(names.dataset, names.fileNameField, "CUSTOM_FIELDS/FILE_NAME");
     return fields;
 }
 
@@ -157,14 +161,15 @@ private:
 };
 
 // What the run's configuration and export hold, once they were read.
-void DescribeConfiguration(Report& report, std::string_view configPath, const ExportSurvey* survey) {
+void DescribeConfiguration(Report& report, std::string_view configPath, RunController& controller,
+                           const ExportSurvey* survey) {
     XmlDocument configuration;
     if (!configuration.Load(configPath)) return;
-    const RunState& run = ThisRun();
+    const RunSetup& setup = controller.Setup();
 
     std::string globalSection = "GLOBAL/";
-    const bool structure = run.context.spaceType == SpaceType::Structure;
-    switch (run.context.objectKind) {
+    const bool structure = setup.spaceType == SpaceType::Structure;
+    switch (setup.objectKind) {
         case ObjectKind::Item:
             globalSection += structure ? "ITEM_STRUCTURE" : "ITEM_COLLECTION";
             break;
@@ -176,7 +181,7 @@ void DescribeConfiguration(Report& report, std::string_view configPath, const Ex
             break;
     }
     std::vector<std::string> orderProblems, present, missing;
-    for (const Section& section : SectionsOf(run.context.objectKind, globalSection)) {
+    for (const Section& section : SectionsOf(setup.objectKind, globalSection)) {
         const XmlNode node = SectionAt(configuration, section.path);
         if (node)
             present.push_back(section.path);
@@ -189,7 +194,7 @@ void DescribeConfiguration(Report& report, std::string_view configPath, const Ex
     report.Detail("Sections: " + std::to_string(present.size()) + " present" +
                   (missing.empty() ? "" : ", " + std::to_string(missing.size()) + " missing:"));
     for (std::string& line : missing) report.Detail(std::move(line));
-    if (const std::vector<std::string> messages = MissingMessages(Configuration());
+    if (const std::vector<std::string> messages = MissingMessages(controller.Configuration());
         !messages.empty() && messages.front() != "MESSAGES") {
         std::string keys;
         for (const std::string& key : messages) keys += (keys.empty() ? "" : ", ") + key;
@@ -199,7 +204,7 @@ void DescribeConfiguration(Report& report, std::string_view configPath, const Ex
 
     if (!survey) return;
     std::vector<std::pair<long, std::string>> onNone, carried;
-    for (const Field& field : FieldsOf(run)) {
+    for (const Field& field : FieldsOf(setup)) {
         const long objects = survey->Elements(field.element);
         if (objects == 0) continue;
         const long with = survey->WithAttribute(field.element, field.attribute);
@@ -213,9 +218,9 @@ void DescribeConfiguration(Report& report, std::string_view configPath, const Ex
 
     // Elements of names the configuration does not give; the objects below
     // a manufacturer or supplier relation are read by position, not by name.
-    std::set<std::string, std::less<>> known = RunController::ConfiguredElementNames();
+    std::set<std::string, std::less<>> known = ConfiguredElementNames(setup.names);
     known.insert("Root_Element");
-    const CustomNames& n = run.names;
+    const CustomNames& n = setup.names;
     std::vector<std::string> unknown;
     for (const auto& [name, count] : survey->ElementCounts()) {
         if (known.contains(name) || survey->OccursUnder(name, n.itemManufacturer) ||
@@ -241,11 +246,11 @@ CheckReport ExportCheck::Run(std::string_view exportPath, std::string_view confi
     RunController controller;
     bool fails = false;
     try {
-        const std::optional<std::string> extension = RunController::WorkbookExtension(requestedExtension);
+        const std::optional<std::string> extension = WorkbookExtension(requestedExtension);
         ExportSurvey survey;
         bool read = false;
         if (!extension) {
-            ThisRun().context.appendedLines.push_back(RunController::UnknownFormatEntry(requestedExtension));
+            ThisRun().context.appendedLines.push_back(UnknownFormatEntry(requestedExtension));
             fails = true;
         } else if (!controller.Configure(exportPath, configPath, setupString)) {
             fails = true;
@@ -253,14 +258,15 @@ CheckReport ExportCheck::Run(std::string_view exportPath, std::string_view confi
             fails = true;
         }
         if (read) {
-            const std::string target = RunController::TargetWorkbookPath(exportPath, *extension);
+            const std::string target =
+                TargetWorkbookPath(exportPath, *extension, controller.Setup().captions.captionRows);
             fs::path folder = fs::path(target).parent_path();
             if (folder.empty()) folder = ".";
             std::error_code ec;
             const bool writable = fs::is_directory(folder, ec) && ::access(folder.c_str(), W_OK | X_OK) == 0;
             std::string clash;
             try {
-                RunController::RefuseInputFile(target, exportPath, configPath);
+                RefuseInputFile(target, exportPath, configPath);
             } catch (const automation::RuntimeError& error) {
                 clash = error.what();
             }
@@ -281,8 +287,8 @@ CheckReport ExportCheck::Run(std::string_view exportPath, std::string_view confi
                               Thousands(xl::kMaxRows) + " rows, " + Thousands(needs.links) + " of " +
                               Thousands(xl::kMaxHyperlinks) + " links, " + Thousands(needs.cutTexts) +
                               " texts cut to " + Thousands(xl::kMaxCellCharacters) + " characters" +
-                              (ThisRun().losses.rowsPastLastRow.entries > 0
-                                   ? "; " + Thousands(ThisRun().losses.rowsPastLastRow.entries) +
+                              (RunLosses().rowsPastLastRow.entries > 0
+                                   ? "; " + Thousands(RunLosses().rowsPastLastRow.entries) +
                                          " blocks did not fit below the last row"
                                    : ""));
                 if (needs.cutTexts > 0)
@@ -295,14 +301,14 @@ CheckReport ExportCheck::Run(std::string_view exportPath, std::string_view confi
             report.Detail("Workbook: " + target + " (folder " + (writable ? "writable" : "NOT writable") + ")" +
                           (format.empty() ? "" : ", format " + format));
         }
-        if (ThisRun().context.configuration) DescribeConfiguration(report, configPath, read ? &survey : nullptr);
+        if (controller.HasConfiguration())
+            DescribeConfiguration(report, configPath, controller, read ? &survey : nullptr);
     } catch (const std::exception& error) {
         ThisRun().context.appendedLines.push_back(std::string("The check stopped: ") + error.what());
         fails = true;
     }
     std::vector<std::string> logged = std::move(ThisRun().context.appendedLines);
     controller.ReleaseRun();
-    ResetRunTables();
     StartRun();
 
     // The entries a run would log lead the problems.

@@ -1,8 +1,10 @@
-// One complete export: the run sequence behind iclsExportExcel::ParseMain,
-// and the tables it builds from the configuration and the setup string
-// before the export data is read. The run's state is the thread's run state
-// (RunState); the object holds only the data reader and the writer between
-// the steps that use them.
+// One complete export: the run sequence behind iclsExportExcel::ParseMain.
+// The controller owns what the run is made of: the configuration reader, the
+// run's setup it builds from the configuration and the setup string before
+// the export data is read, the record tables the reader returns, and the
+// reader and the writer between the steps that use them. The thread's run
+// state (RunState) holds only the log, the workbook built and what the traps
+// need.
 //
 //     RunController oExport;
 //     bool bBuilt = oExport.Run("/data/export.xml", "/data/config.xml", sSetup, "");
@@ -16,21 +18,17 @@
 
 #include "Records.hpp"
 #include "RunSetup.hpp"
-#include "StringTable.hpp"
 
 #include <memory>
-#include <optional>
-#include <set>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace sheetforge {
 
 class SheetWriter;
 class ExportReader;
 class ExportSurvey;
-class XmlDocument;
+class clsXMLIniData;
 
 class RunController {
 public:
@@ -41,9 +39,9 @@ public:
 
     // The run: fresh state and log path, the extension, configuration,
     // message catalogue, export file check, setup string, caption and label
-    // tables, data, workbook, reset. True only when the workbook was built;
-    // every failure is logged with what failed, the value found and what was
-    // expected.
+    // tables, data, workbook, release. True only when the workbook was
+    // built; every failure is logged with what failed, the value found and
+    // what was expected.
     bool Run(std::string_view exportPath, std::string_view configPath, std::string_view setupString,
              std::string_view extension);
 
@@ -52,21 +50,14 @@ public:
     // folder's), the progress.
     void BeginRun();
 
-    // The workbook's extension for the requested one: "" and ".xls" the
-    // legacy workbook, ".xlsx" Office Open XML, in any letter case, the dot
-    // added when missing; nothing for any other.
-    static std::optional<std::string> WorkbookExtension(std::string_view requested);
-    // The entry that refuses any other extension, naming the allowed ones.
-    static std::string UnknownFormatEntry(std::string_view requested);
-
     // The steps of the run, in the order Run takes them. Each logs
     // its own expected failures; a runtime error it does not trap itself
     // reaches the caller (the run traps it).
 
     // The configuration and message catalogue, the export file check, the
-    // setup string and the caption and label tables. True when the run can
-    // read its data; tables begun for a rejected setup string or an
-    // incomplete configuration are reset.
+    // setup string, the caption and label tables and the sheet's labels:
+    // the run's setup. True when the run can read its data; tables begun for
+    // a rejected setup string or an incomplete configuration are reset.
     bool Configure(std::string_view exportPath, std::string_view configPath, std::string_view setupString);
 
     // The export data into the record table of the run's object kind; the
@@ -89,24 +80,32 @@ public:
     // or the save failed.
     bool Save();
 
-    // The run's setup, built from the configuration tables once they are
-    // all read (Configure does it; a host that reads the tables itself calls
-    // BuildSetup after ReadLabelTables).
+    // The parts of Configure, for a host that builds the setup step by step:
+    // the configuration file into the run's configuration reader, the message
+    // catalogue and the configured names, the setup string, the label tables
+    // (the two return False with RejectionDetail set), and last the sheet's
+    // labels, which complete the setup.
+    bool LoadConfiguration(std::string_view configPath);
+    void LoadMessages();
+    bool ReadSetupString(std::string_view setupString);
+    bool ReadLabelTables();
     void BuildSetup();
+
+    // Why the last ReadSetupString or ReadLabelTables returned False, as
+    // the detail sentence of its entry.
+    const std::string& RejectionDetail() const { return m_rejection; }
+
+    // The run's setup: complete once Configure returned True.
     const RunSetup& Setup() const { return m_setup; }
     // The record tables Read returned, until ClearRecords or the next run.
     const RecordTables& Records() const { return m_records; }
+    // The run's configuration reader, from LoadConfiguration to ReleaseRun;
+    // raises "Object required" (424) when there is none.
+    clsXMLIniData& Configuration();
+    bool HasConfiguration() const { return m_configuration != nullptr; }
 
     // The writer between Build and Save; nothing otherwise.
     const SheetWriter* Writer() const { return m_writer.get(); }
-
-    // Releases the data reader, an unsaved workbook, the record tables, the
-    // setup and the configuration reader: the end of every run, however it
-    // ended.
-    void ReleaseRun();
-
-    // Checks the configuration file and loads it into g_oIniData.
-    bool LoadConfiguration(std::string_view configPath);
 
     // Derives the workbook path beside the export file, then builds and
     // saves the workbook there. A path that is the export or the
@@ -114,67 +113,19 @@ public:
     // anything is written.
     bool BuildWorkbook(std::string_view exportPath, std::string_view extension, std::string_view configPath = "");
 
-    // The workbook path of this run: the host's output file, else the one
-    // derived beside the export file.
-    static std::string TargetWorkbookPath(std::string_view exportPath, std::string_view extension);
-    // Raises error 70 when pathText is the export or the configuration file.
-    static void RefuseInputFile(const std::string& pathText, std::string_view exportPath, std::string_view configPath);
-
-    // Why the last ReadSetupString or ReadLabelTables returned False, as
-    // the detail sentence of its entry.
-    const std::string& RejectionDetail() const { return m_rejection; }
-
-    // The caption fields of the three kinds, with the element that should
-    // carry them and where the configuration names them.
-    struct CaptionField {
-        std::string element;
-        std::string_view section;
-        std::string_view role;
-        long order;
-        std::string attribute;
-    };
-    static std::vector<CaptionField> CaptionFields();
-    // Every element name the configuration gives the export (CUSTOM_OBJECTS).
-    static std::set<std::string, std::less<>> ConfiguredElementNames();
-
-    // One warning entry for each sign of a configuration that names the
-    // export otherwise: a caption field no object of its kind carries, a top
-    // object whose children are all of unknown names.
-    static void WarnOfLikelyMisnaming(const XmlDocument& doc, const ExportSurvey& survey, const RecordTables& records);
-
-    // The detail for a configuration file that does not load: the file and
-    // where its XML breaks.
-    static std::string UnreadableFileDetail(std::string_view configPath);
-
     // Empties the record tables; their upper bound becomes -1.
     void ClearRecords();
 
-    // Builds g_arrExlCaption from EXL_CAPTION_LBL and the setup string, and
-    // decides g_iObjectKind and g_iSpaceType. True when both are recognised.
-    bool ReadSetupString(std::string_view setupString);
-
-    // Reads the caption and main-panel field names and the label tables of
-    // the run's object kind. True when every node and label list is there.
-    bool ReadLabelTables();
-
-    // Fills g_arrAddTags from MAIN_ADD_LBL/<kindWord>; without entries the
-    // table keeps its value.
-    void ReadAdditionalFields(std::string_view kindWord);
-
-    // Fills table from the attribute list of the family ("ITEM", "DOC",
-    // "DATASET", "FOLDER", "MNF", "VENDORS"). False, leaving the table as it
-    // was, when the list has no entry.
-    bool ReadLabelTable(StringTable& table, std::string_view family);
-
-    // The workbook path for an export file, an extension and the second
-    // caption value ("" when there is none).
-    static std::string WorkbookPath(std::string_view exportPath, std::string_view extension,
-                                    std::string_view captionName);
+    // Releases the data reader, an unsaved workbook, the record tables, the
+    // setup and the configuration reader: the end of every run, however it
+    // ended.
+    void ReleaseRun();
 
 private:
-    bool Reject(std::string detail);
-    static std::string SectionProblem(std::string_view path);
+    bool GroupingAvailable() const;
+    bool RejectTables(std::string_view message);
 
+    std::unique_ptr<clsXMLIniData> m_configuration;  // from LoadConfiguration to the end of the run
     std::string m_rejection;
     RunSetup m_setup;
     RecordTables m_records;

@@ -2,7 +2,7 @@
 // before the sheet is written: the writer never moves the configuration
 // reader's current node.
 //
-//     setup.sheetLabels = ReadSheetLabels(Configuration(), setup);
+//     setup.sheetLabels = ReadSheetLabels(configuration, setup);
 //
 // Moves the configuration reader's current node. A label the configuration
 // lacks (or gives empty) gets its built-in default.

@@ -4,8 +4,9 @@
 
 namespace sheetforge {
 
-// A fresh run object per call: all state of a run is module state, which
-// the run itself resets.
+// A fresh run object per call: the run's configuration, setup and records
+// are the controller's and end with it; the thread's run state keeps the
+// log and the workbook built for the caller.
 bool iclsExportExcel::ParseMain(std::string_view exportPath, std::string_view configPath, std::string_view setupString,
                                 std::string_view extension) {
     RunController controller;

@@ -1,5 +1,6 @@
 #include "Progress.hpp"
 
+#include "ThreadContext.hpp"
 #include "Trap.hpp"
 
 #include <algorithm>
@@ -9,15 +10,6 @@ namespace sheetforge {
 namespace {
 
 constexpr std::string_view kSource = "modProgress";
-
-// Set by the host, kept across runs; the last report of the current run.
-struct ProgressState {
-    ProgressObserver observer;
-    int phaseNumber = -1;
-    int percent = -1;
-};
-
-thread_local ProgressState t_progress;
 
 }  // namespace
 
@@ -34,16 +26,16 @@ std::string_view PhaseName(RunPhase phase) {
 }
 
 ProgressObserver SetProgressObserver(ProgressObserver observer) {
-    return std::exchange(t_progress.observer, std::move(observer));
+    return std::exchange(ThisThread().progress.observer, std::move(observer));
 }
 
 void ResetProgress() {
-    t_progress.phaseNumber = -1;
-    t_progress.percent = -1;
+    ThisThread().progress.phaseNumber = -1;
+    ThisThread().progress.percent = -1;
 }
 
 void ReportProgress(RunPhase phase, long long done, long long total) {
-    ProgressState& state = t_progress;
+    ProgressState& state = ThisThread().progress;
     if (!state.observer) return;
     const int phaseNumber = static_cast<int>(phase);
     const int percent = total <= 0 ? 100 : static_cast<int>(std::clamp(done, 0LL, total) * 100 / total);

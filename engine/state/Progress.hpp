@@ -20,6 +20,14 @@ std::string_view PhaseName(RunPhase phase);
 // The observer of the runs on this thread: the phase's name and 0..100.
 using ProgressObserver = std::function<void(std::string_view phaseText, int percent)>;
 
+// Set by the host, kept across runs; the last report of the current run.
+// One per thread, in the thread's store (ThreadContext).
+struct ProgressState {
+    ProgressObserver observer;
+    int phaseNumber = -1;
+    int percent = -1;
+};
+
 // Sets this thread's observer (an empty one removes it); returns the one
 // it replaces.
 ProgressObserver SetProgressObserver(ProgressObserver observer);

@@ -1,49 +1,35 @@
 // The state of a run, one per thread: what the entry points and the trap
 // need where the run runs (the log path and the lines logged, the workbook
-// built, the configuration reader, the losses counted for the log), and the
-// tables the run controller reads from the configuration and the setup
-// string before it builds the run's setup (RunSetup) from them. The reader
-// and the writer take the setup and the record tables, never this state.
+// built, the text trapped entries start with, the losses counted for the
+// log). Everything the run decides lives in its RunSetup, built and held by
+// the run controller; the reader and the writer take the setup and the
+// record tables, never this state.
 //
 // A run starts from an empty state (StartRun), so no run depends on an
-// earlier one on the same thread; the per-run tables are also emptied at the
-// end of a run (ResetRunTables). Two threads never share a run state. The
+// earlier one on the same thread. Two threads never share a run state. The
 // host's settings (ThisHost) are no run state: they last until set again.
+// Both live in the thread's one store (ThreadContext).
 //
-//     ThisRun().captions.captionRows.At(0, 1);  // the first caption value
-//     ResetRunState();                          // a fresh state (tests, hosts)
+//     ThisRun().context.logFile;  // where this run's entries go
+//     ResetRunState();            // a fresh state (tests, hosts)
 #pragma once
 
-#include "RunSetup.hpp"
-#include "Records.hpp"
-
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace sheetforge {
 
-class clsXMLIniData;
-
-// What this run is: its log, its configuration reader, and the object kind
-// and space type the setup string decided.
+// Where this run logs and what it built.
 struct RunContext {
     std::string logFile;
-    std::string workbookFile;                      // the workbook the last run built; "" when it built none
-    std::unique_ptr<clsXMLIniData> configuration;  // only during a run
-    std::string spaceTypeName;
-    std::string objectType;
-    SpaceType spaceType = SpaceType::None;
-    ObjectKind objectKind = ObjectKind::None;
+    std::string workbookFile;  // the workbook the last run built; "" when it built none
+    // The configured run-error text a trapped entry starts with ("" until
+    // the message catalogue is loaded).
+    std::string runErrorText;
     // The lines this run appended to logFile, for the caller to show.
     std::vector<std::string> appendedLines;
     // A check: the lines go to appendedLines only, nothing is written.
     bool captureLog = false;
-
-    RunContext();
-    ~RunContext();
-    RunContext(RunContext&&) noexcept;
-    RunContext& operator=(RunContext&&) noexcept;
 };
 
 // A loss the sheet's limits cause again and again: after the first entries
@@ -63,11 +49,6 @@ struct LossCounts {
 struct RunState {
     RunContext context;
     LossCounts losses;
-    CaptionTables captions;
-    LabelTables labels;
-    FieldNames fields;
-    Messages messages;
-    CustomNames names;
 };
 
 // This thread's run state.
@@ -91,12 +72,5 @@ void StartRun();
 // Replaces this thread's run state and host settings with fresh ones, as a
 // thread that never ran an export has them.
 void ResetRunState();
-
-// The run's configuration reader; raises "Object required" (424) outside a run.
-clsXMLIniData& Configuration();
-
-// Empties the tables a run fills, as the last thing a run does (the folder
-// labels stay).
-void ResetRunTables();
 
 }  // namespace sheetforge

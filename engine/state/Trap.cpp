@@ -3,7 +3,6 @@
 #include "RunState.hpp"
 #include "RuntimeError.hpp"
 #include "RunLog.hpp"
-#include "MessageCatalogue.hpp"
 
 #include <string>
 
@@ -22,6 +21,10 @@ LossCount* RepeatedLoss(const automation::ErrInfo& err) {
 
 }  // namespace
 
+void SetRunErrorText(std::string_view text) { ThisRun().context.runErrorText = text; }
+
+const std::string& RunErrorText() { return ThisRun().context.runErrorText; }
+
 void LogTrappedError(std::string_view moduleName, std::string_view proc, const std::string_view* message) {
     automation::Err() = automation::CurrentExceptionInfo();
     if (LossCount* loss = RepeatedLoss(automation::Err())) {
@@ -30,7 +33,7 @@ void LogTrappedError(std::string_view moduleName, std::string_view proc, const s
     }
     std::string source = "Sheetforge:";
     source.append(moduleName).append("[").append(proc).append("]");
-    LogError(message ? *message : std::string_view(ThisRun().messages.runError), source, true);
+    LogError(message ? *message : std::string_view(RunErrorText()), source, true);
 }
 
 }  // namespace sheetforge

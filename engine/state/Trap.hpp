@@ -10,14 +10,21 @@
 // "Sheetforge:<module>[<procedure>]") and returns the fallback.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 
 namespace sheetforge {
 
+// The configured run-error text every trapped entry of this thread's run
+// starts with: the run controller sets it once the message catalogue is
+// read (a fresh run state holds "").
+void SetRunErrorText(std::string_view text);
+const std::string& RunErrorText();
+
 // Logs the exception being handled (call only inside a catch block) with the
-// message message, or g_sMsgRunError when message is null.
+// message message, or the run-error text when message is null.
 void LogTrappedError(std::string_view moduleName, std::string_view proc, const std::string_view* message = nullptr);
 
 template <class R, class F>

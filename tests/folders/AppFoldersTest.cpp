@@ -33,9 +33,9 @@ protected:
         for (const char* name : {"APPDATA", "XDG_DATA_HOME", "ALLUSERSPROFILE"}) unsetenv(name);
         Set("HOME", m_tmp / "home");
         Set("XDG_DATA_DIRS", m_tmp / "no-system-data");
-        userDataRoot.clear();
+        UserDataRootCache().clear();
     }
-    void TearDown() override { userDataRoot.clear(); }
+    void TearDown() override { UserDataRootCache().clear(); }
     static void Set(const char* name, const fs::path& value) { setenv(name, value.c_str(), 1); }
     static void ExpectApplicationDataError(const char* key, const std::string& folder) {
         try {
@@ -122,7 +122,7 @@ TEST_F(Folders, AllUsersFolderIsCopiedOnceIntoTheUserFolder) {
 
         // Once the user has a folder of their own, it is never copied again.
         WriteFile(shared / "config" / "settings.xml", "shared v2");
-        userDataRoot.clear();
+        UserDataRootCache().clear();
         EXPECT_EQ(UserDataRoot(), user.string() + "/");
         EXPECT_EQ(ReadFile(user / "config" / "settings.xml"), "shared v1");
     }
@@ -217,7 +217,7 @@ TEST_F(Folders, FailedCopyIsReportedAndRetriedOnTheNextLookup) {
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(said.starts_with("Unable to create user profile copy: ")) << said;
     EXPECT_NE(said.find((m_tmp / "blocked").string() + "/Roaming: Not a directory"), std::string::npos) << said;
-    EXPECT_EQ(userDataRoot, "");
+    EXPECT_EQ(UserDataRootCache(), "");
     // Never the library folder in its place: the folder error instead.
     testing::internal::CaptureStderr();
     ExpectApplicationDataError("KDX_EXPORT_DIR", (m_tmp / "blocked" / "Roaming" / "Corvane").string());

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "FuzzSupport.hpp"
-#include "clsXMLIniData.hpp"
+#include "RunController.hpp"
 #include "RunState.hpp"
-#include "MessageCatalogue.hpp"
+#include "Trap.hpp"
 
 #include <cstdio>
 #include <filesystem>
@@ -36,15 +36,28 @@ inline const std::filesystem::path& ScratchFolder() {
     return folder.path;
 }
 
-// Loads the configuration into configuration and reads the message catalogue;
-// every log entry goes to a log of this process.
+// The run that holds the example configuration and its message catalogue
+// for every input.
+inline RunController& ConfiguredRun() {
+    static RunController run;
+    return run;
+}
+
+// Loads the configuration and reads the message catalogue, as a run does
+// first; every log entry goes to a log of this process.
 inline void StartRun() {
     ThisRun().context.logFile = (ScratchFolder() / "ExportExcel.log").string();
-    ThisRun().context.configuration = std::make_unique<clsXMLIniData>();
-    std::string errorText;
-    Require(ThisRun().context.configuration->LoadXDoc(SHEETFORGE_FUZZ_CONFIG, errorText),
-            "the example configuration loads");
-    LoadMessageCatalogue();
+    Require(ConfiguredRun().LoadConfiguration(SHEETFORGE_FUZZ_CONFIG), "the example configuration loads");
+    ConfiguredRun().LoadMessages();
+}
+
+// A setup for one input: the catalogue and the names of the configuration,
+// nothing decided yet.
+inline RunSetup FreshSetup() {
+    RunSetup setup;
+    setup.messages = ConfiguredRun().Setup().messages;
+    setup.names = ConfiguredRun().Setup().names;
+    return setup;
 }
 
 // What the run logged since the last call; the log starts empty again.
@@ -62,7 +75,7 @@ inline std::string TakeLog() {
 // starts every such entry.
 inline void RequireNoTrappedError(std::string_view what) {
     const std::string log = TakeLog();
-    if (log.find(ThisRun().messages.runError) == std::string::npos) return;
+    if (log.find(RunErrorText()) == std::string::npos) return;
     std::cerr << log;
     Require(false, what);
 }

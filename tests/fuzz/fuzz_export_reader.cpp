@@ -8,11 +8,12 @@
 // The record tables must hold together: no upper bound claims more entries
 // than its array has, every child index names an entry of the table.
 #include "FuzzRun.hpp"
-#include "RunState.hpp"
-#include "SheetWriter.hpp"
-#include "RunController.hpp"
 #include "ExportReader.hpp"
+#include "LabelTableReader.hpp"
 #include "Records.hpp"
+#include "SetupStringReader.hpp"
+#include "SheetLabelReader.hpp"
+#include "SheetWriter.hpp"
 
 #include <charconv>
 #include <cstdint>
@@ -81,15 +82,15 @@ std::string SetupString(std::string_view objectType, std::string_view spaceType)
 
 // The configured element name of the first object below the root, so the
 // run reads the kind of objects the data holds.
-std::string_view ObjectTypeOf(const XmlDocument& docNode) {
+std::string_view ObjectTypeOf(const XmlDocument& docNode, const CustomNames& names) {
     XmlNode root = docNode.DocumentElement();
     for (XmlNode childNode = root ? root.FirstChild() : XmlNode(); childNode; childNode = childNode.NextSibling()) {
         if (!childNode.IsElement()) continue;
-        if (childNode.NodeName() == ThisRun().names.document) return ThisRun().names.document;
-        if (childNode.NodeName() == ThisRun().names.folder) return ThisRun().names.folder;
+        if (childNode.NodeName() == names.document) return names.document;
+        if (childNode.NodeName() == names.folder) return names.folder;
         break;
     }
-    return ThisRun().names.item;
+    return names.item;
 }
 
 }  // namespace
@@ -106,29 +107,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         .write(dataText.data(), static_cast<long>(dataText.size()));
 
     // Loading needs only the message catalogue; the kind is known after it.
-    RunSetup loading;
-    loading.messages = ThisRun().messages;
-    ExportReader loader(loading);
+    RunSetup setup = fuzz::FreshSetup();
+    ExportReader loader(setup);
     std::unique_ptr<XmlDocument> docNode;
     if (!loader.LoadDocument(docNode, exportPath)) {
         fuzz::TakeLog();
         return 0;
     }
 
-    RunController controller;
+    clsXMLIniData& configuration = fuzz::ConfiguredRun().Configuration();
     const bool collection = dataText.find("COLLECTION") != std::string_view::npos;
-    Require(controller.ReadSetupString(SetupString(ObjectTypeOf(*docNode), collection ? "COLLECTION" : "STRUCTURE")),
+    const std::string objectType(ObjectTypeOf(*docNode, setup.names));
+    Require(SetupStringReader(configuration).Read(SetupString(objectType, collection ? "COLLECTION" : "STRUCTURE"),
+                                                  setup),
             "the fixed setup string is accepted");
-    Require(controller.ReadLabelTables(), "the example configuration has every label list");
+    Require(LabelTableReader(configuration).Read(setup), "the example configuration has every label list");
+    setup.sheetLabels = ReadSheetLabels(configuration, setup);
 
-    controller.BuildSetup();
-
-    const RecordTables records = ExportReader(controller.Setup()).ReadRecords(*docNode);
+    const RecordTables records = ExportReader(setup).ReadRecords(*docNode);
     docNode.reset();
     CheckTables(records);
 
     if (records.mainUpperBound >= 0) {
-        SheetWriter writer(controller.Setup(), records);
+        SheetWriter writer(setup, records);
         Require(writer.Open((fuzz::ScratchFolder() / "book.xlsx").string()), "the empty workbook is stored");
         writer.WriteSheet();
     }

@@ -63,7 +63,7 @@ TEST(GroupingUnavailableRun, APartRunFailsAtItsStartNamingTheLibrary) {
         SCOPED_TRACE(c.exportFile);
         testsupport::TempFolder tmp;
         setenv("APPDATA", (tmp.Path() / "appdata").c_str(), 1);
-        userDataRoot.clear();
+        UserDataRootCache().clear();
         ResetRunState();
         const fs::path data = tmp.Path() / c.exportFile;
         fs::copy_file(fs::path(EXAMPLES_DIR) / c.exportFile, data);

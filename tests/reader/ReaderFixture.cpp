@@ -1,7 +1,7 @@
 #include "ReaderFixture.hpp"
 
 #include "RunState.hpp"
-#include "MessageCatalogue.hpp"
+#include "Trap.hpp"
 
 #include <fstream>
 #include <regex>
@@ -95,8 +95,8 @@ void ReaderTest::SetUp() {
     m_dir = m_tmp.Path();
     ResetRunState();
     ThisRun().context.logFile = (m_dir / "ExportExcel.log").string();
-    // The traps compose their entries from the thread's message catalogue.
-    ThisRun().messages.runError = "Run error: ";
+    // The traps start their entries with the run-error text.
+    SetRunErrorText("Run error: ");
     SetVocabulary(m_setup);
     SetMessages(m_setup);
     ResetRun();

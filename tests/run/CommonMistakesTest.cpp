@@ -183,7 +183,7 @@ TEST_P(CommonMistakes, LogTheExactEntry) {
     const fs::path exportDir = tmp.Path() / "appdata" / "Corvane" / "Addin Modules" / "Bundlery" / "Export";
     fs::create_directories(exportDir);
     setenv("APPDATA", (tmp.Path() / "appdata").c_str(), 1);
-    userDataRoot.clear();
+    UserDataRootCache().clear();
     ResetRunState();
     WriteFile(tmp.Path() / "config.xml", m.config(kShippedConfig));
     WriteFile(tmp.Path() / "export.xml", m.data(kExport));

@@ -55,7 +55,7 @@ protected:
         m_log = m_appData / "Corvane" / "Addin Modules" / "Bundlery" / "Export" / "ExportExcel.log";
         WriteFile(m_log, "an entry of an earlier run\r\n");
         setenv("APPDATA", m_appData.c_str(), 1);
-        userDataRoot.clear();
+        UserDataRootCache().clear();
         m_exports = m_tmp.Path() / "exports";
         fs::create_directories(m_exports);
         for (const char* name : {"item-structure.xml", "doc-collection.xml", "folder-structure.xml", "config.xml"})

@@ -6,10 +6,11 @@
 #include "RunController.hpp"
 #include "AppFolders.hpp"
 #include "RunState.hpp"
-#include "MessageCatalogue.hpp"
 #include "RuntimeError.hpp"
+#include "SetupStringReader.hpp"
 #include "SheetWriter.hpp"
 #include "Trap.hpp"
+#include "WorkbookTarget.hpp"
 #include "sheetforge.hpp"
 
 #include <sys/stat.h>
@@ -41,7 +42,7 @@ protected:
         m_exportDir = m_tmp.Path() / "appdata" / "Corvane" / "Addin Modules" / "Bundlery" / "Export";
         fs::create_directories(m_exportDir);
         setenv("APPDATA", (m_tmp.Path() / "appdata").c_str(), 1);
-        userDataRoot.clear();
+        UserDataRootCache().clear();
         m_log = m_exportDir / "ExportExcel.log";
         m_config = m_tmp.Path() / "config.xml";
         WriteFile(m_config, kBaseConfig);
@@ -178,12 +179,13 @@ TEST_P(Rejection, LogsItsEntryAndReturnsFalse) {
         text = ReplacedAll(text, "{data}", m_data.string());
         return ReplacedAll(text, "{tmp}", m_tmp.Str());
     };
-    EXPECT_FALSE(RunExport(path(c.dataPath), path(c.configPath), c.setup));
+    RunController controller;
+    EXPECT_FALSE(controller.Run(path(c.dataPath), path(c.configPath), c.setup, ""));
     // The run leaves no configuration reader and no tables behind.
-    EXPECT_EQ(ThisRun().context.configuration, nullptr);
-    EXPECT_TRUE(ThisRun().captions.captionRows.IsEmpty());
-    EXPECT_TRUE(ThisRun().labels.itemAttributes.IsEmpty());
-    EXPECT_TRUE(ThisRun().captions.additionalFields.IsEmpty());
+    EXPECT_FALSE(controller.HasConfiguration());
+    EXPECT_TRUE(controller.Setup().captions.captionRows.IsEmpty());
+    EXPECT_TRUE(controller.Setup().labels.itemAttributes.IsEmpty());
+    EXPECT_TRUE(controller.Setup().captions.additionalFields.IsEmpty());
     EXPECT_EQ(Log(), c.expected);
 }
 
@@ -231,11 +233,10 @@ TEST_F(RunFixture, AdditionalTagWithoutFieldIsLoggedButTheLabelsStand) {
     ThisRun().context.logFile = m_log.string();
     RunController controller;
     ASSERT_TRUE(controller.LoadConfiguration(m_config.string()));
-    LoadMessageCatalogue();
+    controller.LoadMessages();
     ASSERT_TRUE(controller.ReadSetupString(kOk));
     EXPECT_TRUE(controller.ReadLabelTables());
-    EXPECT_TRUE(ThisRun().captions.additionalFields.IsEmpty());
-    ThisRun().context.configuration.reset();
+    EXPECT_TRUE(controller.Setup().captions.additionalFields.IsEmpty());
     EXPECT_EQ(Log(), (std::vector<std::string>{
         "Run error: Object required: entry PHASE has no FIELD attribute 424 <DT> in "
         "Sheetforge:clsExportExcel[GetAdditionalTags]"}));
@@ -249,10 +250,9 @@ protected:
         WriteFile(m_config, configText);
         ThisRun().context.logFile = m_log.string();
         EXPECT_TRUE(m_export.LoadConfiguration(m_config.string()));
-        LoadMessageCatalogue();
+        m_export.LoadMessages();
         return m_export;
     }
-    void TearDown() override { ThisRun().context.configuration.reset(); }
 
     RunController m_export;
 };
@@ -284,15 +284,18 @@ TEST_F(Tables, SetupStringDecidesKindAndSpaceType) {
         {"STRUCTURE", "", "", "", false, kUnchangedKind, kUnchangedSpace},  // empty names never match
     };
     RunController& controller = Prepared(kBaseConfig);
+    SetupStringReader reader(controller.Configuration());
     for (const DecisionCase& c : cases) {
         SCOPED_TRACE(std::string(c.space) + " / " + c.type);
-        ThisRun().names.item = c.custItem;
-        ThisRun().names.document = c.custDoc;
-        ThisRun().context.objectKind = kUnchangedKind;
-        ThisRun().context.spaceType = kUnchangedSpace;
-        EXPECT_EQ(controller.ReadSetupString(SetupString(c.space, c.type)), c.result);
-        EXPECT_EQ(ThisRun().context.objectKind, c.kind);
-        EXPECT_EQ(ThisRun().context.spaceType, c.space_);
+        RunSetup setup;
+        setup.names = controller.Setup().names;
+        setup.names.item = c.custItem;
+        setup.names.document = c.custDoc;
+        setup.objectKind = kUnchangedKind;
+        setup.spaceType = kUnchangedSpace;
+        EXPECT_EQ(reader.Read(SetupString(c.space, c.type), setup), c.result);
+        EXPECT_EQ(setup.objectKind, c.kind);
+        EXPECT_EQ(setup.spaceType, c.space_);
     }
 }
 
@@ -333,7 +336,7 @@ TEST_F(Tables, CaptionsFollowOrderAndTheFourthShowsTheExportTime) {
         SCOPED_TRACE(c.entries);
         RunController& controller = Prepared(CaptionConfig(c.entries));
         ASSERT_TRUE(controller.ReadSetupString(SetupString("STRUCTURE", "Part")));
-        std::vector<std::vector<std::string>> rows = Rows(ThisRun().captions.captionRows, 2);
+        std::vector<std::vector<std::string>> rows = Rows(controller.Setup().captions.captionRows, 2);
         for (auto& row : rows)
             if (std::regex_match(row[1], captionDate)) row[1] = "{date}";
         EXPECT_EQ(rows, c.rows);
@@ -344,24 +347,24 @@ TEST_F(Tables, LabelTablesAndFieldNamesOfAnItemRun) {
     RunController& controller = Prepared(kBaseConfig);
     ASSERT_TRUE(controller.ReadSetupString(SetupString("STRUCTURE", "Part")));
     ASSERT_TRUE(controller.ReadLabelTables());
-    EXPECT_EQ(Rows(ThisRun().labels.itemAttributes, 2), (std::vector<std::vector<std::string>>{{"Unit", "UOM"}}));
-    EXPECT_EQ(Rows(ThisRun().labels.vendorAttributes, 2), (std::vector<std::vector<std::string>>{{"Code", "Code"}}));
-    EXPECT_EQ(Rows(ThisRun().captions.additionalFields, 3), (std::vector<std::vector<std::string>>{{"Lifecycle", "Phase", "ITEM"}}));
+    const RunSetup& setup = controller.Setup();
+    EXPECT_EQ(Rows(setup.labels.itemAttributes, 2), (std::vector<std::vector<std::string>>{{"Unit", "UOM"}}));
+    EXPECT_EQ(Rows(setup.labels.vendorAttributes, 2), (std::vector<std::vector<std::string>>{{"Code", "Code"}}));
+    EXPECT_EQ(Rows(setup.captions.additionalFields, 3), (std::vector<std::vector<std::string>>{{"Lifecycle", "Phase", "ITEM"}}));
     // Fewer than three ordered caption entries leave the rest "".
-    EXPECT_EQ(ThisRun().fields.itemCaptionField1, "Number");
-    EXPECT_EQ(ThisRun().fields.itemCaptionField2, "Revision");
-    EXPECT_EQ(ThisRun().fields.itemCaptionField3, "");
-    EXPECT_EQ(ThisRun().fields.itemMainField5, "Quantity");
-    EXPECT_EQ(ThisRun().fields.itemMainField3, "FindNumber");
-    EXPECT_EQ(ThisRun().fields.alternateListField1, "Number");
+    EXPECT_EQ(setup.fields.itemCaptionField1, "Number");
+    EXPECT_EQ(setup.fields.itemCaptionField2, "Revision");
+    EXPECT_EQ(setup.fields.itemCaptionField3, "");
+    EXPECT_EQ(setup.fields.itemMainField5, "Quantity");
+    EXPECT_EQ(setup.fields.itemMainField3, "FindNumber");
+    EXPECT_EQ(setup.fields.alternateListField1, "Number");
 }
 
 TEST_F(Tables, MissingAdditionalTagsLeaveTheTableEmpty) {
     RunController& controller = Prepared(Without(kBaseConfig, "<MAIN_ADD_LBL>", "</MAIN_ADD_LBL>"));
-    ThisRun().captions.additionalFields.Clear();
     ASSERT_TRUE(controller.ReadSetupString(SetupString("COLLECTION", "Part")));
     EXPECT_TRUE(controller.ReadLabelTables());
-    EXPECT_TRUE(ThisRun().captions.additionalFields.IsEmpty());
+    EXPECT_TRUE(controller.Setup().captions.additionalFields.IsEmpty());
     EXPECT_FALSE(fs::exists(m_log));
 }
 
@@ -392,9 +395,9 @@ TEST(WorkbookPath, StaysInTheExportFilesFolder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.data) + " | " + c.caption);
-        EXPECT_EQ(RunController::WorkbookPath(c.data, c.ext, c.caption), c.path);
+        EXPECT_EQ(WorkbookPath(c.data, c.ext, c.caption), c.path);
     }
-    EXPECT_EQ(RunController::WorkbookPath("/e/d.xml", ".xls", std::string_view("a\0b", 3)), "/e/a_b.xls");
+    EXPECT_EQ(WorkbookPath("/e/d.xml", ".xls", std::string_view("a\0b", 3)), "/e/a_b.xls");
 }
 
 TEST_F(RunFixture, TwoRunsInARowUseTheirOwnLogMessagesAndTables) {
@@ -412,12 +415,17 @@ TEST_F(RunFixture, TwoRunsInARowUseTheirOwnLogMessagesAndTables) {
 
     // The second run fixes its log path anew.
     setenv("APPDATA", otherAppData.c_str(), 1);
-    userDataRoot.clear();
-    EXPECT_FALSE(RunExport(m_data.string(), german.string(), SetupString("COLLECTION", "Document")));
+    UserDataRootCache().clear();
+    // Its steps, as Run takes them: the kind is decided, the tables begun
+    // for the incomplete configuration are reset.
+    RunController secondRun;
+    secondRun.BeginRun();
+    EXPECT_FALSE(secondRun.Configure(m_data.string(), german.string(), SetupString("COLLECTION", "Document")));
     EXPECT_EQ(ThisRun().context.logFile, (otherExport / "ExportExcel.log").string());
-    EXPECT_EQ(ThisRun().context.objectKind, ObjectKind::Document);
-    EXPECT_EQ(ThisRun().context.spaceType, SpaceType::Collection);
-    EXPECT_TRUE(ThisRun().captions.captionRows.IsEmpty());
+    EXPECT_EQ(secondRun.Setup().objectKind, ObjectKind::Document);
+    EXPECT_EQ(secondRun.Setup().spaceType, SpaceType::Collection);
+    EXPECT_TRUE(secondRun.Setup().captions.captionRows.IsEmpty());
+    secondRun.ReleaseRun();
 
     // A configuration without MESSAGES gets the built-in texts, never the
     // earlier run's.
@@ -460,13 +468,23 @@ TEST_F(RunFixture, RunsOnTwoThreadsNeverSeeEachOthersState) {
         threads.emplace_back([&, side] {
             for (int i = 0; i < kRuns; ++i) {
                 // A missing export file, then a run that decides its kind and
-                // stops at the labels of a configuration cut short.
-                EXPECT_FALSE(RunExport(side.data, side.config, side.setup));
-                EXPECT_EQ(ThisRun().messages.file, side.name + ": ");
+                // stops at the labels of a configuration cut short; each
+                // taken step by step as Run takes it.
+                RunController first;
+                first.BeginRun();
+                EXPECT_FALSE(first.Configure(side.data, side.config, side.setup));
+                EXPECT_EQ(first.Setup().messages.file, side.name + ": ");
+                first.ReleaseRun();
                 WriteFile(side.config + ".cut", Without(ReadFile(side.config), "<ITEM_CAP_LBL>", "</ITEM_CAP_LBL>"));
-                EXPECT_FALSE(RunExport(m_data.string(), side.config + ".cut", side.setup));
-                EXPECT_EQ(ThisRun().context.objectKind, side.kind);
-                EXPECT_EQ(ThisRun().messages.incorrectConfiguration, side.name + " lacks a section.");
+                RunController second;
+                second.BeginRun();
+                EXPECT_FALSE(second.Configure(m_data.string(), side.config + ".cut", side.setup));
+                EXPECT_EQ(second.Setup().objectKind, side.kind);
+                EXPECT_EQ(second.Setup().messages.incorrectConfiguration, side.name + " lacks a section.");
+                second.ReleaseRun();
+                // The thread's run state holds this run's entry only.
+                ASSERT_EQ(ThisRun().context.appendedLines.size(), 1u);
+                EXPECT_EQ(ThisRun().context.appendedLines[0].rfind(side.name + " lacks a section.", 0), 0u);
             }
         });
     for (auto& thread : threads) thread.join();
@@ -620,7 +638,7 @@ TEST(WorkbookExtension, NamesTheFormatInAnyCase) {
     };
     for (auto [requested, expected] : cases) {
         SCOPED_TRACE(requested);
-        const std::optional<std::string> extension = RunController::WorkbookExtension(requested);
+        const std::optional<std::string> extension = WorkbookExtension(requested);
         if (expected)
             EXPECT_EQ(extension, std::optional<std::string>(expected));
         else

@@ -2,7 +2,7 @@
 
 #include "CellAddress.hpp"
 #include "RunState.hpp"
-#include "MessageCatalogue.hpp"
+#include "Trap.hpp"
 #include "SheetLabelReader.hpp"
 #include "sheetforge.hpp"
 
@@ -73,8 +73,8 @@ void WriterTest::SetUp() {
     m_setup = RunSetup{};
     m_records = RecordTables{};
     ThisRun().context.logFile = (m_dir / "ExportExcel.log").string();
-    // The traps compose their entries from the thread's message catalogue.
-    ThisRun().messages.runError = "Run error: ";
+    // The traps start their entries with the run-error text.
+    SetRunErrorText("Run error: ");
     m_setup.names.item = "Part";
     m_setup.names.document = "Document";
     m_setup.names.folder = "Folder";

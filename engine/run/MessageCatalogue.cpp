@@ -1,6 +1,5 @@
 #include "MessageCatalogue.hpp"
 
-#include "RunState.hpp"
 #include "RunLog.hpp"
 #include "Trap.hpp"
 #include "sheetforge.hpp"
@@ -50,33 +49,32 @@ constexpr Message kMessages[] = {
 
 using Resource = std::pair<const char*, std::string*>;
 
-// The custom objects and fields, in the order they are read. Built per call
-// because the targets are per-thread.
-std::array<Resource, 23> Names() {
+// The custom objects and fields, in the order they are read.
+std::array<Resource, 23> NameTargets(CustomNames& names) {
     return {{
-        {"//CUSTOM_OBJECTS/ITEM", &ThisRun().names.item},
-        {"//CUSTOM_OBJECTS/ITEM_PS_DEF", &ThisRun().names.itemLine},
-        {"//CUSTOM_OBJECTS/ITEM_MNF", &ThisRun().names.itemManufacturer},
-        {"//CUSTOM_OBJECTS/ITM_VND_MNF", &ThisRun().names.itemVendorManufacturer},
-        {"//CUSTOM_OBJECTS/ITEM_DOC", &ThisRun().names.itemDocument},
-        {"//CUSTOM_OBJECTS/ITEM_FOLDER", &ThisRun().names.itemFolder},
-        {"//CUSTOM_OBJECTS/LOCAL_ALTERNATE_ITEM", &ThisRun().names.localAlternate},
-        {"//CUSTOM_OBJECTS/REF_DES_DEF", &ThisRun().names.referenceDesignator},
-        {"//CUSTOM_OBJECTS/DOC", &ThisRun().names.document},
-        {"//CUSTOM_OBJECTS/DOC_PS", &ThisRun().names.documentLine},
-        {"//CUSTOM_OBJECTS/DOC_DATASET", &ThisRun().names.documentDataset},
-        {"//CUSTOM_OBJECTS/DOC_ITEM", &ThisRun().names.documentItem},
-        {"//CUSTOM_OBJECTS/DOC_FOLDER", &ThisRun().names.documentFolder},
-        {"//CUSTOM_OBJECTS/DATASET", &ThisRun().names.dataset},
-        {"//CUSTOM_OBJECTS/DOC_DOC", &ThisRun().names.documentDocument},
-        {"//CUSTOM_OBJECTS/FOLDER", &ThisRun().names.folder},
-        {"//CUSTOM_OBJECTS/FOLDER_PS", &ThisRun().names.folderLine},
-        {"//CUSTOM_OBJECTS/FOLDER_ITEM", &ThisRun().names.folderItem},
-        {"//CUSTOM_OBJECTS/FOLDER_DOC", &ThisRun().names.folderDocument},
-        {"//CUSTOM_OBJECTS/FOLDER_FOLDER", &ThisRun().names.folderFolder},
-        {"//CUSTOM_FIELDS/FILE_NAME", &ThisRun().names.fileNameField},
-        {"//CUSTOM_FIELDS/DESIGNATION_KEY", &ThisRun().names.designationKeyField},
-        {"//CUSTOM_FIELDS/MNF_VND_KEY", &ThisRun().names.manufacturerVendorKeyField},
+        {"//CUSTOM_OBJECTS/ITEM", &names.item},
+        {"//CUSTOM_OBJECTS/ITEM_PS_DEF", &names.itemLine},
+        {"//CUSTOM_OBJECTS/ITEM_MNF", &names.itemManufacturer},
+        {"//CUSTOM_OBJECTS/ITM_VND_MNF", &names.itemVendorManufacturer},
+        {"//CUSTOM_OBJECTS/ITEM_DOC", &names.itemDocument},
+        {"//CUSTOM_OBJECTS/ITEM_FOLDER", &names.itemFolder},
+        {"//CUSTOM_OBJECTS/LOCAL_ALTERNATE_ITEM", &names.localAlternate},
+        {"//CUSTOM_OBJECTS/REF_DES_DEF", &names.referenceDesignator},
+        {"//CUSTOM_OBJECTS/DOC", &names.document},
+        {"//CUSTOM_OBJECTS/DOC_PS", &names.documentLine},
+        {"//CUSTOM_OBJECTS/DOC_DATASET", &names.documentDataset},
+        {"//CUSTOM_OBJECTS/DOC_ITEM", &names.documentItem},
+        {"//CUSTOM_OBJECTS/DOC_FOLDER", &names.documentFolder},
+        {"//CUSTOM_OBJECTS/DATASET", &names.dataset},
+        {"//CUSTOM_OBJECTS/DOC_DOC", &names.documentDocument},
+        {"//CUSTOM_OBJECTS/FOLDER", &names.folder},
+        {"//CUSTOM_OBJECTS/FOLDER_PS", &names.folderLine},
+        {"//CUSTOM_OBJECTS/FOLDER_ITEM", &names.folderItem},
+        {"//CUSTOM_OBJECTS/FOLDER_DOC", &names.folderDocument},
+        {"//CUSTOM_OBJECTS/FOLDER_FOLDER", &names.folderFolder},
+        {"//CUSTOM_FIELDS/FILE_NAME", &names.fileNameField},
+        {"//CUSTOM_FIELDS/DESIGNATION_KEY", &names.designationKeyField},
+        {"//CUSTOM_FIELDS/MNF_VND_KEY", &names.manufacturerVendorKeyField},
     }};
 }
 
@@ -98,14 +96,13 @@ std::vector<std::string> MissingMessages(clsXMLIniData& configuration) {
     return missing;
 }
 
-void LoadMessageCatalogue() {
-    Trap("modResources", "InitResources", [] {
-        clsXMLIniData& ini = Configuration();
-        Messages& messages = ThisRun().messages;
+void LoadMessageCatalogue(clsXMLIniData& configuration, Messages& messages, CustomNames& names) {
+    Trap("modResources", "InitResources", [&] {
         // The built-in texts first: whatever the configuration lacks, or a
         // failure on the way, leaves no message blank.
         for (const Message& message : kMessages) messages.*message.target = BuiltInText(message);
-        if (!ini.SetCurNode("MESSAGES")) {
+        SetRunErrorText(messages.runError);
+        if (!configuration.SetCurNode("MESSAGES")) {
             LogError(
                 "Resources was not initialized The configuration has no MESSAGES section: the built-in English "
                 "texts stand in for the log messages, and without it the names of CUSTOM_OBJECTS and "
@@ -114,10 +111,11 @@ void LoadMessageCatalogue() {
             return;
         }
         for (const Message& message : kMessages) {
-            std::string text = ini.GetLabelUseCurNode(std::string("//") + message.key);
+            std::string text = configuration.GetLabelUseCurNode(std::string("//") + message.key);
             if (!text.empty()) messages.*message.target = std::move(text);
         }
-        for (auto [key, target] : Names()) *target = ini.GetLabelUseCurNode(key);
+        SetRunErrorText(messages.runError);
+        for (auto [key, target] : NameTargets(names)) *target = configuration.GetLabelUseCurNode(key);
     });
 }
 

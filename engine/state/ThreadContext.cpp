@@ -1,0 +1,10 @@
+#include "ThreadContext.hpp"
+
+namespace sheetforge {
+
+ThreadContext& ThisThread() {
+    thread_local ThreadContext context;
+    return context;
+}
+
+}  // namespace sheetforge
