@@ -99,6 +99,11 @@ private:
             case CellValue::Kind::Empty:
                 Check(worksheet_write_blank(m_sheet, Row0(row), Col0(col), look), "blank");
                 break;
+            case CellValue::Kind::Formula:
+                Check(worksheet_write_formula_str(m_sheet, Row0(row), Col0(col), ("=" + std::string(value.formula)).c_str(),
+                                                  look, std::string(value.text).c_str()),
+                      "formula");
+                break;
             }
         });
     }
