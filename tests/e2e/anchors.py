@@ -19,7 +19,6 @@ from lxml import etree
 MAIN = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
 RELS = "{http://schemas.openxmlformats.org/package/2006/relationships}"
 OFFICE_RELS = "{http://schemas.openxmlformats.org/officeDocument/2006/relationships}"
-CELL = re.compile(r"^([A-Z]+)(\d+)$")
 NAME_TARGET = re.compile(r"^(?:'((?:[^']|'')+)'|([^!]+))!\$(\d+):\$(\d+)$")
 FORMULA = re.compile(r'^HYPERLINK\("#\'((?:[^\']|\'\')+)\'!A(\d+)","((?:[^"]|"")*)"\)$')
 
@@ -67,73 +66,65 @@ def cell_text(c):
     return v.text or "" if v is not None else ""
 
 
-def stream(zf, part, tags):
-    """The part's elements of the given tags, each dropped once seen, so
+def column_of(ref):
+    return ref.rstrip("0123456789")
+
+
+def column_texts(zf, part, column):
+    """Row -> (shown text, formula or None) of the part's cells in column, and
+    cell -> location of its hyperlinks. Each row is dropped once read, so
     that a sheet of a million rows never stands in memory."""
+    texts, locations = {}, {}
+    width = len(column)
     with zf.open(part) as source:
-        for _, element in etree.iterparse(source, tag=tuple(MAIN + t for t in tags + ("row",))):
-            if element.tag != MAIN + "row":
-                yield element
+        for _, element in etree.iterparse(source, tag=(MAIN + "row", MAIN + "hyperlink")):
+            if element.tag == MAIN + "hyperlink":
+                locations[element.get("ref")] = element.get("location") or ""
                 continue
+            for c in element:  # by column
+                ref = c.get("r")
+                if column_of(ref) == column:
+                    f = c.find(MAIN + "f")
+                    texts[int(ref[width:])] = (cell_text(c), f.text or "" if f is not None else None)
+                    break
             element.clear()
             while element.getprevious() is not None:
                 del element.getparent()[0]
+    return texts, locations
 
 
-def main_panel_links(zf, package, column, first_row):
-    """The links of the first sheet's main panel (cells of `column` from
-    first_row on, down to the first empty row), by row."""
-    part = package.parts[package.sheets[0]]
-    texts, formulas, locations = {}, {}, {}
-    for element in stream(zf, part, ("c", "hyperlink")):
-        ref = element.get("ref") if element.tag == MAIN + "hyperlink" else element.get("r")
-        col, row = CELL.match(ref).groups()
-        if col != column or int(row) < first_row:
-            continue
-        if element.tag == MAIN + "hyperlink":
-            locations[int(row)] = element.get("location") or ""
-            continue
-        texts[int(row)] = cell_text(element)
-        f = element.find(MAIN + "f")
-        if f is not None:
-            formulas[int(row)] = f.text or ""
+def main_panel_links(package, texts, locations, column, first_row):
+    """The links of the main panel: cells of `column` from first_row on,
+    down to the first empty one."""
     links = []
     row = first_row
-    while texts.get(row, "") != "":
-        link = Link(row, texts[row])
-        if row in formulas:
-            match = FORMULA.match(formulas[row])
+    while texts.get(row, ("", None))[0] != "":
+        text, formula = texts[row]
+        link = Link(row, text)
+        if formula is not None:
+            match = FORMULA.match(formula)
             link.formula = True
-            if match and match.group(3).replace('""', '"') == link.text:
+            if match and match.group(3).replace('""', '"') == text:
                 link.sheet, link.target_row = match.group(1).replace("''", "'"), int(match.group(2))
-        elif row in locations:
-            key = locations[row].upper()
+        elif column + str(row) in locations:
+            key = locations[column + str(row)].upper()
             link.sheet, link.target_row = package.names.get((0, key)) or package.names.get((None, key)) or ("", 0)
         links.append(link)
         row += 1
     return links
 
 
-def block_identifiers(zf, package, wanted):
-    """Column B of the wanted (sheet, row) pairs."""
-    found = {}
-    for sheet in sorted({s for s, _ in wanted}):
-        if sheet not in package.parts:
-            continue
-        rows = {r for s, r in wanted if s == sheet}
-        for c in stream(zf, package.parts[sheet], ("c",)):
-            col, row = CELL.match(c.get("r")).groups()
-            if col == "B" and int(row) in rows:
-                found[(sheet, int(row))] = cell_text(c)
-    return found
-
-
 def followed_links(path, column="B", first_row=6):
-    """(links, followed): the main panel's links, and those that reach a
-    block showing their text."""
+    """(package, links, followed): the main panel's links, and those that
+    reach a block showing their text in column B."""
     with zipfile.ZipFile(path) as zf:
         package = read_package(zf)
-        links = main_panel_links(zf, package, column, first_row)
-        found = block_identifiers(zf, package, {(l.sheet, l.target_row) for l in links if l.sheet})
-    followed = [l for l in links if l.sheet and found.get((l.sheet, l.target_row)) == l.text]
+        first = package.sheets[0]
+        texts, locations = column_texts(zf, package.parts[first], column)
+        links = main_panel_links(package, texts, locations, column, first_row)
+        identifiers = {first: texts if column == "B" else column_texts(zf, package.parts[first], "B")[0]}
+        for sheet in {l.sheet for l in links if l.sheet and l.sheet != first and l.sheet in package.parts}:
+            identifiers[sheet] = column_texts(zf, package.parts[sheet], "B")[0]
+    followed = [l for l in links
+                if l.sheet in identifiers and identifiers[l.sheet].get(l.target_row, ("", None))[0] == l.text]
     return package, links, followed

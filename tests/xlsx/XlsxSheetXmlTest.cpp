@@ -40,6 +40,9 @@ TEST(XlsxSheetXml, TheLargestRowsFitTheRoomMadeForThem) {
          {{nullptr, std::numeric_limits<std::int64_t>::min(), kLargestStyle, kMaxColumns, CellValue::Kind::Number, {}}}},
         {"a cell with a look only", largest, {{nullptr, 0, kLargestStyle, kMaxColumns, CellValue::Kind::Empty, {}}}},
         {"control characters", largest, {TextCell(controls)}},
+        {"a formula link with its cached text", largest,
+         {{controls.data(), static_cast<std::int64_t>(controls.size()), kLargestStyle, kMaxColumns,
+           CellValue::Kind::Formula, controls}}},
         {"texts of every kind", largest,
          {TextCell(spaced), TextCell(broken), TextCell(noncharacters), TextCell(""), TextCell(controls)}},
     };

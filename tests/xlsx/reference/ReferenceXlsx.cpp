@@ -119,7 +119,8 @@ private:
         const std::string prefix = SheetPrefix(m_model.Name());
         for (const DefinedName& name : m_model.Names()) {
             const std::string local = m_model.Name() + "!" + name.name;
-            const std::string formula = "=" + prefix + AbsoluteAddress(name.refersTo);
+            const std::string formula = "=" + (name.refersToSheet.empty() ? prefix : SheetPrefix(name.refersToSheet)) +
+                                        AbsoluteAddress(name.refersTo);
             const lxw_error error = workbook_define_name(m_book, local.c_str(), formula.c_str());
             if (error != LXW_NO_ERROR) m_notes.refusedNames.push_back(name.name + ": " + lxw_strerror(error));
         }
