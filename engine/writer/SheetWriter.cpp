@@ -106,9 +106,14 @@ bool SheetWriter::WriteSheet() {
 
         // One empty row between the main panel and the property panel.
         long row = layout::kFirstMainRow + n + 1;
-        WritePropertyPanelBar(row);
         const long lastPrintCol = std::max(6L, k + 7);
         m_lastPrintCol = lastPrintCol;
+        // A main panel that fills the sheet leaves the property panel to
+        // the next one.
+        if (row + 1 > xl::kMaxRows)
+            ContinueOnNewSheet(row);
+        else
+            WritePropertyPanelBar(row);
 
         switch (m_setup.objectKind) {
             case ObjectKind::Item:
@@ -182,8 +187,12 @@ void SheetWriter::FinishSheet(xl::Worksheet& sheet, long titleRows, long endRow,
 void SheetWriter::MakeRoomForBlock(long height, long& row) {
     if (row + height - 1 <= xl::kMaxRows) return;
     // A block taller than a whole sheet runs past the last row wherever it
-    // starts: a fresh sheet is not left for another.
-    if (m_sheet != m_panelSheet && row == kFirstContinuedRow) return;
+    // starts (logged there): it stays where it is.
+    if (height > xl::kMaxRows - kFirstContinuedRow + 1) return;
+    ContinueOnNewSheet(row);
+}
+
+void SheetWriter::ContinueOnNewSheet(long& row) {
     if (m_sheet == m_panelSheet)
         m_panelSheetEnd = row;
     else
@@ -316,7 +325,7 @@ void SheetWriter::WriteBlocks(std::string_view tag, const std::vector<Record>& t
         const long count = m_records.mainUpperBound + 1;
         for (long i = 0; i < count; ++i) {
             if (structure || At(table, i).level == 0) {
-                MakeRoomForBlock(BlockHeight(kind, i), row);
+                MakeRoomForBlock(BlockHeight(kind.measure, i), row);
                 (this->*kind.write)(i, row);
             }
             ReportProgress(RunPhase::Building, i + 1, count);

@@ -77,6 +77,10 @@ public:
     // writes no text.
     void PaintBar(long row, long firstColumn, long lastColumn, const layout::BarStyle& style);
 
+    // The rows the detail block of entry index of the run's table takes,
+    // counted from the records before it is written (SheetWriterBlockHeight.cpp).
+    long DetailBlockHeight(long index) const;
+
     // --- Main panel (SheetWriterMainPanel.cpp) ---
 
     void WriteMainPanelCaption(long row);
@@ -181,8 +185,12 @@ private:
     void FinishSheet(xl::Worksheet& sheet, long titleRows, long endRow, long lastPrintCol);
     // When height rows from row on pass the sheet's last row, the property
     // panel continues on a new worksheet ("Sheet2", ...) below its caption
-    // bar, and row is the first row there.
+    // bar, and row is the first row there; unless no sheet has room for
+    // the block.
     void MakeRoomForBlock(long height, long& row);
+    // Ends the sheet being written on row and continues on a new one, below
+    // the property panel's caption bar.
+    void ContinueOnNewSheet(long& row);
     // The anchor name on the panel's sheet, referring to row of the sheet
     // being written.
     void AddAnchor(const std::string& name, long row);
@@ -198,7 +206,7 @@ private:
 
     // The rows the block of entry index will take; a fault the block's own
     // trap will log ends the count where the writing will stop.
-    long BlockHeight(const BlockKind& kind, long index) const;
+    long BlockHeight(void (SheetWriter::*measure)(long, long&) const, long index) const;
     void MeasureItemBlock(long item, long& height) const;
     void MeasureDocumentBlock(long doc, long& height) const;
     void MeasureFolderBlock(long folder, long& height) const;

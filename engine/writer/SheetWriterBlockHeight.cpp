@@ -9,10 +9,23 @@
 
 namespace sheetforge {
 
-long SheetWriter::BlockHeight(const BlockKind& kind, long index) const {
+long SheetWriter::DetailBlockHeight(long index) const {
+    switch (m_setup.objectKind) {
+        case ObjectKind::Item:
+            return BlockHeight(&SheetWriter::MeasureItemBlock, index);
+        case ObjectKind::Document:
+            return BlockHeight(&SheetWriter::MeasureDocumentBlock, index);
+        case ObjectKind::Folder:
+            return BlockHeight(&SheetWriter::MeasureFolderBlock, index);
+        default:
+            return 0;
+    }
+}
+
+long SheetWriter::BlockHeight(void (SheetWriter::*measure)(long, long&) const, long index) const {
     long height = 0;
     try {
-        (this->*kind.measure)(index, height);
+        (this->*measure)(index, height);
     } catch (const automation::RuntimeError&) {
         // The block's own trap logs the fault when the block is written.
     }

@@ -56,7 +56,8 @@ class ScaleTest(unittest.TestCase):
         self.assertEqual(package.sheets, ["Sheet%d" % n for n in range(1, len(package.sheets) + 1)])
         self.assertEqual(len(links), ITEMS)
         self.assertEqual(len([n for n in package.names if n[1].startswith("ID_")]), ITEMS)
-        lost = [l for l in links if l not in followed][:5]
+        reached = {l.row for l in followed}
+        lost = [l for l in links if l.row not in reached][:5]
         self.assertEqual(len(followed), ITEMS, "links that do not reach their block, the first: %s" % lost)
         # The first sheet's hyperlinks are used up: the rest are formulas.
         self.assertGreater(sum(l.formula for l in links), ITEMS - SHEET_HYPERLINKS)

@@ -69,10 +69,11 @@ def decoded(value):
 
 
 def openpyxl_grid(book):
-    """Every stored cell's value, by (row, column), escapes decoded."""
+    """Every stored cell's value (a formula's cached value, as a reader of
+    values shows it), by (row, column), escapes decoded."""
     with warnings.catch_warnings():
         warnings.simplefilter("error")
-        ws = workbook_reader.open_xlsx(book).worksheets[0]
+        ws = openpyxl.load_workbook(book, data_only=True).worksheets[0]
     grid = {}
     for (row, col), cell in ws._cells.items():
         value = decoded(cell.value)
