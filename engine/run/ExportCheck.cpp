@@ -282,7 +282,7 @@ CheckReport ExportCheck::Run(std::string_view exportPath, std::string_view confi
                                            Thousands(needs.sheets - 1) + " more), the last with "
                                      : "";
                 const std::string formulas =
-                    needs.formulaLinks > 0 ? " (" + Thousands(needs.formulaLinks) + " of them HYPERLINK formulas)" : "";
+                    needs.formulaLinks > 0 ? " and " + Thousands(needs.formulaLinks) + " as HYPERLINK formulas" : "";
                 report.Detail("Sheet (built in memory, not saved): " + sheets + Thousands(needs.rows) + " of " +
                               Thousands(xl::kMaxRows) + " rows, " + Thousands(needs.links) + " of " +
                               Thousands(xl::kMaxHyperlinks) + " links" + formulas + ", " + Thousands(needs.cutTexts) +

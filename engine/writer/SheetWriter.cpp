@@ -275,7 +275,7 @@ SheetWriter::SheetNeeds SheetWriter::Needs() const {
     const xl::SheetModel& model = m_sheet->Model();
     needs.sheets = m_workbook->WorksheetCount();
     needs.formulaLinks = m_formulaLinks;
-    needs.links = static_cast<long>(model.Hyperlinks().size()) + m_formulaLinks + RunLosses().linksPastLastLink.entries;
+    needs.links = static_cast<long>(model.Hyperlinks().size()) + RunLosses().linksPastLastLink.entries;
     needs.whyNotLegacy = xl::XlsDoesNotFit(m_workbook->Model());
     // The cells the file would cut, by the areas given a long text (as a save
     // finds them), on every sheet.

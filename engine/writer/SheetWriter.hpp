@@ -59,8 +59,8 @@ public:
     struct SheetNeeds {
         long rows = 0;    // on the last sheet
         long sheets = 1;  // the first and those the property panel continued on
-        long links = 0;   // the first sheet's hyperlinks and lost links, and every formula link
-        long formulaLinks = 0;  // links made as HYPERLINK formulas
+        long links = 0;   // the first sheet's hyperlinks and the links lost
+        long formulaLinks = 0;  // the further links, made as HYPERLINK formulas
         long cutTexts = 0;
         std::string whyNotLegacy;  // "" when the sheet fits the legacy format
     };
