@@ -298,6 +298,7 @@ SheetWriter::SheetNeeds SheetWriter::Needs() const {
 bool SheetWriter::SaveAndClose() {
     return Trap(kModule, "ExitExl", false, [&] {
         m_sheet = nullptr;
+        m_panelSheet = nullptr;
         bool savedFlag = false;
         if (m_workbook) {
             // A half-written sheet never replaces the old workbook: only a
