@@ -72,9 +72,10 @@ void FloorExport::CopyRows(const xl::SheetModel& sheet) {
         sheet.ForEachCell(r, [&](long col, const xl::CellValue& value, const xl::CellFormat& look) {
             Cell cell;
             cell.col = col;
-            cell.kind = value.kind;
+            // A formula link counts as the text it shows.
+            cell.kind = value.kind == xl::CellValue::Kind::Formula ? xl::CellValue::Kind::Text : value.kind;
             cell.number = value.number;
-            if (value.kind == xl::CellValue::Kind::Text) {
+            if (cell.kind == xl::CellValue::Kind::Text) {
                 cell.textOffset = m_texts.size();
                 cell.textLength = value.text.size();
                 m_texts.append(value.text).push_back('\0');
@@ -154,6 +155,8 @@ void FloorExport::CopyLinksAndNames(const xl::SheetModel& sheet) {
                 break;
             case xl::CellValue::Kind::Empty:
                 worksheet_write_blank(sheet, Row0(row.row), Col0(cell.col), look);
+                break;
+            case xl::CellValue::Kind::Formula:  // collected as its text
                 break;
             }
         }

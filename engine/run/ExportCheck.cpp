@@ -283,9 +283,15 @@ CheckReport ExportCheck::Run(std::string_view exportPath, std::string_view confi
                     format = "legacy (.xls)";
                 else
                     format = "Office Open XML under the .xls name, because " + needs.whyNotLegacy;
-                report.Detail("Sheet (built in memory, not saved): " + Thousands(needs.rows) + " of " +
+                const std::string sheets =
+                    needs.sheets > 1 ? Thousands(needs.sheets) + " worksheets (the property panel continues on " +
+                                           Thousands(needs.sheets - 1) + " more), the last with "
+                                     : "";
+                const std::string formulas =
+                    needs.formulaLinks > 0 ? " and " + Thousands(needs.formulaLinks) + " as HYPERLINK formulas" : "";
+                report.Detail("Sheet (built in memory, not saved): " + sheets + Thousands(needs.rows) + " of " +
                               Thousands(xl::kMaxRows) + " rows, " + Thousands(needs.links) + " of " +
-                              Thousands(xl::kMaxHyperlinks) + " links, " + Thousands(needs.cutTexts) +
+                              Thousands(xl::kMaxHyperlinks) + " links" + formulas + ", " + Thousands(needs.cutTexts) +
                               " texts cut to " + Thousands(xl::kMaxCellCharacters) + " characters" +
                               (RunLosses().rowsPastLastRow.entries > 0
                                    ? "; " + Thousands(RunLosses().rowsPastLastRow.entries) +

@@ -6,6 +6,7 @@
 #include "HostSaveSettings.hpp"
 #include "RuntimeError.hpp"
 #include "SheetLimits.hpp"
+#include "BookModel.hpp"
 #include "SheetModel.hpp"
 #include "RunState.hpp"
 #include "RunLog.hpp"
@@ -62,13 +63,12 @@ bool SheetWriter::WriteSheet() {
         ReportProgress(RunPhase::Building, 0, 1);
         if (!m_workbook) automation::Raise(automation::kObjectRequired);
         m_sheet = &m_workbook->Worksheets(1);
+        m_panelSheet = m_sheet;
+        m_panelSheetEnd = 0;
+        m_formulaLinks = 0;
         xl::Worksheet& sheet = *m_sheet;
 
-        sheet.Columns().SetColumnWidth(21);
-        xl::Range all = sheet.Cells();
-        all.SetHorizontalAlignment(xl::xlLeft);
-        all.SetWrapText(true);
-        all.SetNumberFormat("@");
+        FormatWholeSheet(sheet);
         sheet.Rows(1).Font().SetFontStyle("Bold");
 
         for (long i = 0, last = m_setup.captions.captionRows.UBound(); i <= last; ++i) {
@@ -106,10 +106,14 @@ bool SheetWriter::WriteSheet() {
 
         // One empty row between the main panel and the property panel.
         long row = layout::kFirstMainRow + n + 1;
-        PaintBar(row, 1, 6, layout::kPanelBar);
-        sheet.Cells(row, 1).SetValue(m_setup.sheetLabels.propertyPanel);
-        sheet.Cells(row, 1).Font().SetFontStyle("Bold");
-        row += 1;
+        const long lastPrintCol = std::max(6L, k + 7);
+        m_lastPrintCol = lastPrintCol;
+        // A main panel that fills the sheet leaves the property panel to
+        // the next one.
+        if (row + 1 > xl::kMaxRows)
+            ContinueOnNewSheet(row);
+        else
+            WritePropertyPanelBar(row);
 
         switch (m_setup.objectKind) {
             case ObjectKind::Item:
@@ -125,33 +129,78 @@ bool SheetWriter::WriteSheet() {
                 break;
         }
 
+        m_rowsUsed = row;
+        if (m_sheet != m_panelSheet) {
+            FinishSheet(*m_sheet, 1, row, lastPrintCol);
+            m_sheet = m_panelSheet;
+        } else {
+            m_panelSheetEnd = row;
+        }
+
         // After the blocks: they create the defined names the links point to.
         if (m_setup.spaceType == SpaceType::Structure)
             LinkStructurePanel();
         else
             LinkCollectionPanel();
 
-        // Replaces the bottom alignment the caption bars received.
-        all.SetVerticalAlignment(xl::xlTop);
-
-        // The print covers the main panel's extra columns too, and is scaled
-        // to one page wide so that the bars and the blocks are never split
-        // across pages side by side.
-        xl::PageSetup setup = sheet.PageSetup();
-        setup.SetOrientation(xl::xlLandscape);
-        setup.SetPrintTitleRows(sheet.RangeOf(sheet.Cells(1, 1), sheet.Cells(3, 4)).Address());
-        setup.SetCenterFooter("&P");
-        const long lastPrintCol = std::max(6L, k + 7);
-        // A sheet whose blocks ran past the last row (that block logged its
-        // own error) still prints everything it holds.
-        const long lastPrintRow = std::min(row, xl::kMaxRows);
-        m_rowsUsed = row;
-        setup.SetPrintArea(sheet.RangeOf(sheet.Cells(1, 1), sheet.Cells(lastPrintRow, lastPrintCol)).Address());
-        setup.SetFitToPages(1, 0);
+        // The caption rows head every printed page.
+        FinishSheet(sheet, 3, m_panelSheetEnd, lastPrintCol);
         ReportProgress(RunPhase::Building, 1, 1);
         return true;
     });
     return m_filled;
+}
+
+void SheetWriter::FormatWholeSheet(xl::Worksheet& sheet) {
+    sheet.Columns().SetColumnWidth(21);
+    xl::Range all = sheet.Cells();
+    all.SetHorizontalAlignment(xl::xlLeft);
+    all.SetWrapText(true);
+    all.SetNumberFormat("@");
+}
+
+void SheetWriter::WritePropertyPanelBar(long& row) {
+    PaintBar(row, 1, 6, layout::kPanelBar);
+    Sheet().Cells(row, 1).SetValue(m_setup.sheetLabels.propertyPanel);
+    Sheet().Cells(row, 1).Font().SetFontStyle("Bold");
+    row += 1;
+}
+
+void SheetWriter::FinishSheet(xl::Worksheet& sheet, long titleRows, long endRow, long lastPrintCol) {
+    // Replaces the bottom alignment the caption bars received.
+    sheet.Cells().SetVerticalAlignment(xl::xlTop);
+
+    // The print covers the main panel's extra columns too, and is scaled
+    // to one page wide so that the bars and the blocks are never split
+    // across pages side by side.
+    xl::PageSetup setup = sheet.PageSetup();
+    setup.SetOrientation(xl::xlLandscape);
+    setup.SetPrintTitleRows(sheet.RangeOf(sheet.Cells(1, 1), sheet.Cells(titleRows, 4)).Address());
+    setup.SetCenterFooter("&P");
+    // A sheet whose blocks ran past the last row (that block logged its
+    // own error) still prints everything it holds.
+    const long lastPrintRow = std::min(endRow, xl::kMaxRows);
+    setup.SetPrintArea(sheet.RangeOf(sheet.Cells(1, 1), sheet.Cells(lastPrintRow, lastPrintCol)).Address());
+    setup.SetFitToPages(1, 0);
+}
+
+void SheetWriter::MakeRoomForBlock(long height, long& row) {
+    if (row + height - 1 <= xl::kMaxRows) return;
+    // A block taller than a whole sheet runs past the last row wherever it
+    // starts (logged there): it stays where it is.
+    if (height > xl::kMaxRows - kFirstContinuedRow + 1) return;
+    ContinueOnNewSheet(row);
+}
+
+void SheetWriter::ContinueOnNewSheet(long& row) {
+    if (m_sheet == m_panelSheet)
+        m_panelSheetEnd = row;
+    else
+        FinishSheet(*m_sheet, 1, row, m_lastPrintCol);
+    m_sheet = &m_workbook->AddWorksheet();
+    FormatWholeSheet(*m_sheet);
+    row = 1;
+    WritePropertyPanelBar(row);
 }
 
 namespace {
@@ -224,20 +273,24 @@ SheetWriter::SheetNeeds SheetWriter::Needs() const {
     needs.rows = m_rowsUsed;
     if (!m_sheet || !m_workbook) return needs;
     const xl::SheetModel& model = m_sheet->Model();
+    needs.sheets = m_workbook->WorksheetCount();
+    needs.formulaLinks = m_formulaLinks;
     needs.links = static_cast<long>(model.Hyperlinks().size()) + RunLosses().linksPastLastLink.entries;
     needs.whyNotLegacy = xl::XlsDoesNotFit(m_workbook->Model());
     // The cells the file would cut, by the areas given a long text (as a save
-    // finds them).
-    std::set<std::pair<long, long>> seen;
-    for (const xl::Area& area : model.LongTextAreas()) {
-        if (area.kind != xl::Area::Kind::Cells) continue;
-        for (long r = area.row1; r <= area.row2; ++r)
-            for (long c = area.col1; c <= area.col2; ++c) {
-                const xl::CellValue value = model.Value(r, c);
-                if (value.kind == xl::CellValue::Kind::Text &&
-                    xl::FileCellText(value.text).size() != value.text.size() && seen.emplace(r, c).second)
-                    ++needs.cutTexts;
-            }
+    // finds them), on every sheet.
+    for (const auto& sheetModel : m_workbook->Model().sheets) {
+        std::set<std::pair<long, long>> seen;
+        for (const xl::Area& area : sheetModel->LongTextAreas()) {
+            if (area.kind != xl::Area::Kind::Cells) continue;
+            for (long r = area.row1; r <= area.row2; ++r)
+                for (long c = area.col1; c <= area.col2; ++c) {
+                    const xl::CellValue value = sheetModel->Value(r, c);
+                    if (value.kind == xl::CellValue::Kind::Text &&
+                        xl::FileCellText(value.text).size() != value.text.size() && seen.emplace(r, c).second)
+                        ++needs.cutTexts;
+                }
+        }
     }
     return needs;
 }
@@ -245,6 +298,7 @@ SheetWriter::SheetNeeds SheetWriter::Needs() const {
 bool SheetWriter::SaveAndClose() {
     return Trap(kModule, "ExitExl", false, [&] {
         m_sheet = nullptr;
+        m_panelSheet = nullptr;
         bool savedFlag = false;
         if (m_workbook) {
             // A half-written sheet never replaces the old workbook: only a
@@ -265,24 +319,25 @@ bool SheetWriter::SaveAndClose() {
 }
 
 template <class Record>
-void SheetWriter::WriteBlocks(std::string_view tag, const std::vector<Record>& table,
-                              void (SheetWriter::*writeBlock)(long, long&), long& row) {
+void SheetWriter::WriteBlocks(std::string_view tag, const std::vector<Record>& table, const BlockKind& kind,
+                              long& row) {
     Trap(kModule, tag, [&] {
         const bool structure = m_setup.spaceType == SpaceType::Structure;
         const long count = m_records.mainUpperBound + 1;
         for (long i = 0; i < count; ++i) {
-            if (structure || At(table, i).level == 0) (this->*writeBlock)(i, row);
+            if (structure || At(table, i).level == 0) {
+                MakeRoomForBlock(BlockHeight(kind.measure, i), row);
+                (this->*kind.write)(i, row);
+            }
             ReportProgress(RunPhase::Building, i + 1, count);
         }
     });
 }
 
-template void SheetWriter::WriteBlocks(std::string_view, const std::vector<ItemRecord>&,
-                                       void (SheetWriter::*)(long, long&), long&);
-template void SheetWriter::WriteBlocks(std::string_view, const std::vector<DocumentRecord>&,
-                                       void (SheetWriter::*)(long, long&), long&);
-template void SheetWriter::WriteBlocks(std::string_view, const std::vector<FolderRecord>&,
-                                       void (SheetWriter::*)(long, long&), long&);
+template void SheetWriter::WriteBlocks(std::string_view, const std::vector<ItemRecord>&, const BlockKind&, long&);
+template void SheetWriter::WriteBlocks(std::string_view, const std::vector<DocumentRecord>&, const BlockKind&,
+                                       long&);
+template void SheetWriter::WriteBlocks(std::string_view, const std::vector<FolderRecord>&, const BlockKind&, long&);
 
 void SheetWriter::PaintBar(long row, long firstColumn, long lastColumn, const layout::BarStyle& style) {
     Trap(kModule, "FillCaption", [&] {

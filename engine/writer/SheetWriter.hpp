@@ -48,15 +48,19 @@ public:
     // a failed save ends it there. False when no workbook was stored, so the
     // run does not report a workbook it never wrote.
     bool SaveAndClose();
-    // The sheet being written: set by WriteSheet, nothing after SaveAndClose.
+    // The sheet being written, after WriteSheet the first (the main panel's):
+    // set by WriteSheet, nothing after SaveAndClose.
     const xl::Worksheet* ActiveSheet() const { return m_sheet; }
-    // The rows the last WriteSheet used, counted to the last row it reached.
+    // The rows the last WriteSheet used on its last sheet, counted to the
+    // last row it reached.
     long RowsUsed() const { return m_rowsUsed; }
 
     // What the sheet being written needs of the file's limits.
     struct SheetNeeds {
-        long rows = 0;
-        long links = 0;
+        long rows = 0;    // on the last sheet
+        long sheets = 1;  // the first and those the property panel continued on
+        long links = 0;   // the first sheet's hyperlinks and the links lost
+        long formulaLinks = 0;  // the further links, made as HYPERLINK formulas
         long cutTexts = 0;
         std::string whyNotLegacy;  // "" when the sheet fits the legacy format
     };
@@ -72,6 +76,10 @@ public:
     // A bar from firstColumn to lastColumn on one row, as style says; it
     // writes no text.
     void PaintBar(long row, long firstColumn, long lastColumn, const layout::BarStyle& style);
+
+    // The rows the detail block of entry index of the run's table takes,
+    // counted from the records before it is written (SheetWriterBlockHeight.cpp).
+    long DetailBlockHeight(long index) const;
 
     // --- Main panel (SheetWriterMainPanel.cpp) ---
 
@@ -151,12 +159,63 @@ public:
     void WriteSuppliers(const std::vector<ObjectCaption>& vendors, long upperBound, long& row, bool withAttributes);
 
 private:
+    // How a kind's detail block is written, and how its rows are counted
+    // beforehand (adding to height, as write would advance row).
+    struct BlockKind {
+        void (SheetWriter::*write)(long, long&);
+        void (SheetWriter::*measure)(long, long&) const;
+    };
     // The detail blocks of the run's table in table order: every entry of a
     // structure run, the top objects of a collection run; progress is told
-    // per entry. Trapped under the tag of the kind's block loop.
+    // per entry. Each block goes whole onto a sheet (MakeRoomForBlock).
+    // Trapped under the tag of the kind's block loop.
     template <class Record>
-    void WriteBlocks(std::string_view tag, const std::vector<Record>& table,
-                     void (SheetWriter::*writeBlock)(long, long&), long& row);
+    void WriteBlocks(std::string_view tag, const std::vector<Record>& table, const BlockKind& kind, long& row);
+
+    // --- Continued sheets (SheetWriter.cpp) ---
+
+    // The row after a continued sheet's caption bar.
+    static constexpr long kFirstContinuedRow = 2;
+    // Column widths and the formats of all cells, as every sheet has them.
+    void FormatWholeSheet(xl::Worksheet& sheet);
+    // The property panel's caption bar on row; row + 1.
+    void WritePropertyPanelBar(long& row);
+    // The alignment that replaces the bars' and the page setup: rows 1 to
+    // titleRows head every page, the print area ends on endRow.
+    void FinishSheet(xl::Worksheet& sheet, long titleRows, long endRow, long lastPrintCol);
+    // When height rows from row on pass the sheet's last row, the property
+    // panel continues on a new worksheet ("Sheet2", ...) below its caption
+    // bar, and row is the first row there; unless no sheet has room for
+    // the block.
+    void MakeRoomForBlock(long height, long& row);
+    // Ends the sheet being written on row and continues on a new one, below
+    // the property panel's caption bar.
+    void ContinueOnNewSheet(long& row);
+    // The anchor name on the panel's sheet, referring to row of the sheet
+    // being written.
+    void AddAnchor(const std::string& name, long row);
+    // The link of cell (row, col) as a HYPERLINK formula, for a sheet that
+    // holds no more hyperlinks; false when it cannot be one.
+    bool LinkThroughFormula(long row, long col, std::string_view address, std::string_view subAddress,
+                            std::string_view text);
+    // "'Sheet2'!A5": the first cell of the row the anchor name refers to;
+    // the name itself when it is not defined.
+    std::string PlaceOfAnchor(std::string_view name) const;
+
+    // --- Block heights (SheetWriterBlockHeight.cpp) ---
+
+    // The rows the block of entry index will take; a fault the block's own
+    // trap will log ends the count where the writing will stop.
+    long BlockHeight(void (SheetWriter::*measure)(long, long&) const, long index) const;
+    void MeasureItemBlock(long item, long& height) const;
+    void MeasureDocumentBlock(long doc, long& height) const;
+    void MeasureFolderBlock(long folder, long& height) const;
+    void MeasurePartList(const ItemRecord& item, long& height) const;
+    void MeasureManufacturersAndSuppliers(const ItemRecord& item, long& height) const;
+    long ItemRowHeight(const ObjectCaption& record) const;
+    static long DocumentRowHeight(const DocumentCaption& record, bool withAttributeHeader);
+    static long FolderRowHeight(const ObjectCaption& record, bool withAttributeHeader);
+    static long GridHeight(const StringArray& attributes);
 
     static constexpr std::string_view kModule = "clsBldExcel";
 
@@ -194,6 +253,11 @@ private:
     std::unique_ptr<xl::Application> m_application;
     xl::Workbook* m_workbook = nullptr;  // owned by m_application
     xl::Worksheet* m_sheet = nullptr;    // owned by m_workbook
+    // The first sheet: the main panel, its links and every anchor name.
+    xl::Worksheet* m_panelSheet = nullptr;
+    long m_panelSheetEnd = 0;  // the row the property panel left the first sheet on
+    long m_lastPrintCol = 6;
+    long m_formulaLinks = 0;   // links made as HYPERLINK formulas
     bool m_filled = false;  // the last WriteSheet ran to the end
     long m_rowsUsed = 0;
 };

@@ -163,9 +163,47 @@ void SheetWriter::LinkCollectionPanel() {
     });
 }
 
+void SheetWriter::AddAnchor(const std::string& name, long row) {
+    if (!m_panelSheet) automation::Raise(automation::kObjectRequired);
+    m_panelSheet->Names().Add(name, Sheet().Rows(row));
+}
+
+std::string SheetWriter::PlaceOfAnchor(std::string_view name) const {
+    const xl::DefinedName* anchor = m_panelSheet ? m_panelSheet->Model().FindName(name) : nullptr;
+    if (!anchor) return std::string(name);
+    const std::string& sheet = anchor->refersToSheet.empty() ? m_panelSheet->Name() : anchor->refersToSheet;
+    return "'" + sheet + "'!A" + std::to_string(anchor->refersTo.row1);
+}
+
+bool SheetWriter::LinkThroughFormula(long row, long col, std::string_view address, std::string_view subAddress,
+                                     std::string_view text) {
+    xl::Worksheet& sheet = Sheet();
+    const std::string location = address.empty() ? "#" + PlaceOfAnchor(subAddress) : std::string(address);
+    // A copy: the cell's text moves when the cell is given the formula.
+    std::string shown(text);
+    if (shown.empty()) {
+        const xl::CellValue value = sheet.Model().Value(row, col);
+        if (value.kind == xl::CellValue::Kind::Text) shown = value.text;
+        if (value.kind == xl::CellValue::Kind::Number) shown = std::to_string(value.number);
+        if (value.kind == xl::CellValue::Kind::Empty) shown = address.empty() ? subAddress : address;
+    }
+    try {
+        sheet.Hyperlinks().AddFormula(sheet.Cells(row, col), location, shown);
+    } catch (const automation::RuntimeError&) {
+        return false;
+    }
+    ++m_formulaLinks;
+    return true;
+}
+
 void SheetWriter::LinkCell(long row, long col, std::string_view address, std::string_view subAddress,
                            std::string_view text, std::string_view object) {
     xl::Worksheet& sheet = Sheet();
+    // Past the sheet's last hyperlink a formula links the cell; one that
+    // cannot be a formula is refused as the sheet refuses every further link.
+    if (sheet.Model().Hyperlinks().size() >= static_cast<std::size_t>(xl::kMaxHyperlinks) &&
+        LinkThroughFormula(row, col, address, subAddress, text))
+        return;
     try {
         sheet.Hyperlinks().Add(sheet.Cells(row, col), address, subAddress, text);
     } catch (const automation::RuntimeError& refused) {

@@ -10,18 +10,19 @@
 namespace sheetforge {
 
 void SheetWriter::WriteDocumentBlocks(long& row) {
-    WriteBlocks("FillDocsDetail", m_records.documents, &SheetWriter::WriteDocumentBlock, row);
+    WriteBlocks("FillDocsDetail", m_records.documents,
+                {&SheetWriter::WriteDocumentBlock, &SheetWriter::MeasureDocumentBlock}, row);
 }
 
 void SheetWriter::WriteFolderBlocks(long& row) {
-    WriteBlocks("FillFoldersDetail", m_records.folders, &SheetWriter::WriteFolderBlock, row);
+    WriteBlocks("FillFoldersDetail", m_records.folders,
+                {&SheetWriter::WriteFolderBlock, &SheetWriter::MeasureFolderBlock}, row);
 }
 
 void SheetWriter::WriteDocumentBlock(long doc, long& row) {
     Trap(kModule, "FillDocDetail", [&] {
         RunLosses().recordBeingWritten = doc;
-        const long r = row;
-        Sheet().Names().Add(DocumentAnchorName(doc), Sheet().Rows(r));
+        AddAnchor(DocumentAnchorName(doc), row);
         const DocumentRecord& e = At(m_records.documents, doc);
         WriteDocumentRow(e.caption, row, layout::kBlockHeaderBar);
         if (e.itemUpperBound > -1) WriteDocumentItems(doc, row);
@@ -34,8 +35,7 @@ void SheetWriter::WriteDocumentBlock(long doc, long& row) {
 void SheetWriter::WriteFolderBlock(long folder, long& row) {
     Trap(kModule, "FillFolderDetail", [&] {
         RunLosses().recordBeingWritten = folder;
-        const long r = row;
-        Sheet().Names().Add(FolderAnchorName(folder), Sheet().Rows(r));
+        AddAnchor(FolderAnchorName(folder), row);
         const FolderRecord& e = At(m_records.folders, folder);
         WriteFolderRow(e.caption, row, layout::kBlockHeaderBar);
         if (!e.children.empty()) WriteFolderChildren(e.children, row);

@@ -9,14 +9,14 @@
 namespace sheetforge {
 
 void SheetWriter::WriteItemBlocks(long& row) {
-    WriteBlocks("FillItemsDetail", m_records.items, &SheetWriter::WriteItemBlock, row);
+    WriteBlocks("FillItemsDetail", m_records.items, {&SheetWriter::WriteItemBlock, &SheetWriter::MeasureItemBlock},
+                row);
 }
 
 void SheetWriter::WriteItemBlock(long item, long& row) {
     Trap(kModule, "FillItemDetail", [&] {
         RunLosses().recordBeingWritten = item;
-        const long r = row;
-        Sheet().Names().Add(ItemAnchorName(item), Sheet().Rows(r));
+        AddAnchor(ItemAnchorName(item), row);
         const ItemRecord& e = At(m_records.items, item);
         WriteItemRow(e.caption, row, layout::kBlockHeaderBar);
         if (!e.children.empty()) WritePartList(item, row);

@@ -58,7 +58,7 @@ class Run:
 
 
 def run_export(test, export, config, space, object_type, user="jdoe", package="PKG-1001",
-               project="PRJ-7", setup="Standard", expect_status=0):
+               project="PRJ-7", setup="Standard", expect_status=0, timeout=120):
     """Copies the export into a fresh folder, runs gridmint on it with the log
     going to a private APPDATA, and returns what happened. The folder is
     removed when the test ends."""
@@ -76,7 +76,7 @@ def run_export(test, export, config, space, object_type, user="jdoe", package="P
     fields = [str(export_copy), str(config), user, package, project, space, object_type, setup]
     env = dict(os.environ, APPDATA=str(appdata))
     proc = subprocess.run([str(GRIDMINT), ";".join(fields)], env=env, capture_output=True,
-                          text=True, timeout=120)
+                          text=True, timeout=timeout)
     log_path = appdata / EXPORT_FOLDER / "ExportExcel.log"
     # Bytes, so that the CR LF line ends stay visible to the checks.
     log = log_path.read_bytes().decode("utf-8", errors="replace") if log_path.exists() else ""

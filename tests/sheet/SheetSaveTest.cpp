@@ -246,6 +246,65 @@ TEST(SheetSave, TheExtensionChoosesTheFormat) {
     }
 }
 
+// A sheet continued on a second one, and a link made as a formula: names
+// refer to the other sheet, the formula keeps the text it shows as its
+// value, and a legacy name gets Office Open XML saying why.
+TEST(SheetSave, ASecondSheetOrAFormulaLinkIsSavedAsOfficeOpenXmlUnderAnXlsName) {
+    struct Case {
+        const char* name;
+        bool secondSheet;
+        bool formula;
+        const char* whyNotLegacy;
+    } cases[] = {
+        {"two sheets", true, false, "the workbook has 2 worksheets; a legacy workbook is written with one"},
+        {"a formula link", false, true,
+         "the sheet \"Sheet1\" has a formula in cell B6; a legacy workbook is written without formulas"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoredBook stored("PK1.xls");
+        Worksheet& first = stored.Sheet();
+        first.Cells(6, 2).SetValue("PRT-1");
+        if (c.secondSheet) {
+            Worksheet& second = stored.book.AddWorksheet();
+            EXPECT_EQ(second.Name(), "Sheet2");
+            second.Cells(5, 2).SetValue("PRT-1");
+            first.Names().Add("ID_PRT_1_0", second.Rows(5));
+            first.Hyperlinks().Add(first.Cells(6, 2), "", "ID_PRT_1_0");
+        }
+        if (c.formula) first.Hyperlinks().AddFormula(first.Cells(6, 2), "#'Sheet1'!A9", "PRT-\"1\"");
+        const SaveReport report = stored.book.Save();
+        EXPECT_EQ(report.format, SaveReport::Format::Xlsx);
+        EXPECT_EQ(report.whyNotLegacy, c.whyNotLegacy);
+        const std::string facts = testsupport::ReadWorkbook("content", stored.file, {});
+        if (c.secondSheet) {
+            ExpectLines(facts, std::vector<std::string>{"SHEET\tSheet1\t2", "NAME\tID_PRT_1_0\tSheet2!$5:$5",
+                                                        "LINK\tB6\tID_PRT_1_0\t"});
+        }
+        if (c.formula) {
+            ExpectLines(facts, std::vector<std::string>{"CELL\tB6\t'=HYPERLINK(\"#\\'Sheet1\\'!A9\",\"PRT-\"\"1\"\"\")'"});
+        }
+    }
+}
+
+// Past a formula's text limit a link cannot be a formula: 1004, the cell
+// as it was.
+TEST(SheetSave, AFormulaLinkRefusesTextsPastTheFormulaTextLimit) {
+    Worksheet ws("Sheet1");
+    ws.Cells(2, 2).SetValue("kept");
+    const std::string longest(kMaxFormulaTextCharacters, 'x');
+    const std::string tooLong(kMaxFormulaTextCharacters + 1, 'x');
+    EXPECT_EQ(ErrorNumberOf([&] { ws.Hyperlinks().AddFormula(ws.Cells(2, 2), tooLong, "text"); }), 1004);
+    EXPECT_EQ(ErrorNumberOf([&] { ws.Hyperlinks().AddFormula(ws.Cells(2, 2), "#A1", tooLong); }), 1004);
+    EXPECT_EQ(ws.Model().Value(2, 2).text, "kept");
+    ws.Hyperlinks().AddFormula(ws.Cells(2, 2), longest, longest);
+    const CellValue value = ws.Model().Value(2, 2);
+    EXPECT_EQ(value.kind, CellValue::Kind::Formula);
+    EXPECT_EQ(value.text, longest);
+    EXPECT_EQ(value.formula, "HYPERLINK(\"" + longest + "\",\"" + longest + "\")");
+    EXPECT_TRUE(ws.Model().Hyperlinks().empty());
+}
+
 TEST(SheetSave, SaveAsRefusesAPathWhereNoWorkbookCanBeStored) {
     TempFolder folder;
     fs::create_directory(folder.Path() / "folder.xls");

@@ -32,6 +32,7 @@ TEST_F(DocFolderBlock, DocumentRunPartsInOrder) {
     m_records.documents = {top, Doc(1, DocCap("D-101", "A", "Sub"))};
     SetRun(ObjectKind::Document, SpaceType::Structure);
     Build();
+    ExpectBlockHeightsAsWritten();
 
     const long r = FirstBlockRow(2);
     ExpectRows(r, {
@@ -96,6 +97,7 @@ TEST_F(DocFolderBlock, FolderRunShowsChildFoldersBeforeItems) {
     m_records.folders = {top, Folder(1, Cap("F-101", "B", "Child"))};
     SetRun(ObjectKind::Folder, SpaceType::Structure);
     Build();
+    ExpectBlockHeightsAsWritten();
 
     const long r = FirstBlockRow(2);
     ExpectRows(r, {
@@ -130,6 +132,7 @@ TEST_F(DocFolderBlock, ChildListsWithoutConfiguredCaptionAndInListOrder) {
     m_records.documents = {Doc(0, DocCap("D-0"), "2!1!"), Doc(1, DocCap("D-1")), Doc(1, DocCap("D-2"))};
     SetRun(ObjectKind::Document, SpaceType::Collection);
     Build();
+    ExpectBlockHeightsAsWritten();
     const long r = FirstBlockRow(1);
     ExpectRows(r, {{"Doc. ID|D-0|Revision||Description|", "B.B.B."},
                    {"Attributes|||||"},
@@ -243,6 +246,7 @@ TEST_F(DocFolderBlock, HeaderAloneWithoutLinks) {
     m_records.folders = {Folder(0, Cap("F-0"))};
     SetRun(ObjectKind::Folder, SpaceType::Collection);
     Build();
+    ExpectBlockHeightsAsWritten();
     ExpectRows(FirstBlockRow(1), {{"Folder ID|F-0|Folder Rev||Folder Title|"},
                                   {"Attribute Values|||||"},
                                   {"|||||"},

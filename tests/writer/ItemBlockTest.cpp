@@ -79,6 +79,7 @@ TEST_F(ItemBlock, FullBlockInOrder) {
     SetLabelTables(m_setup.labels);
     AddAssembly(m_records);
     Build();
+    ExpectBlockHeightsAsWritten();
 
     const long r = FirstBlockRow(3);
     ASSERT_EQ(r, 11);
@@ -206,6 +207,7 @@ TEST_F(ItemBlock, CollectionRunWritesBlocksForTopItemsOnly) {
     m_records.items = {Item(0, Cap("T-1")), Item(0, Cap("T-2")), Item(1, Cap("S-1"))};
     SetRun(ObjectKind::Item, SpaceType::Collection);
     Build();
+    ExpectBlockHeightsAsWritten();
     const long r = FirstBlockRow(2);
     ExpectRows(r, {{"Item ID|T-1|Item Rev||Item Title|"},
                    {"Attribute Values|||||"},
@@ -290,6 +292,7 @@ TEST_F(ItemBlock, ManufacturerAndSupplierStates) {
         item.vendorUpperBound = static_cast<long>(c.vendors.size()) - 1;
         m_records.items = {item};
         Build();
+        ExpectBlockHeightsAsWritten();
         // Header, "Attributes" row, blank row; then the manufacturers part.
         ExpectRows(FirstBlockRow(1) + 3, c.rows);
         EXPECT_EQ(Sheet().Page().printArea->row2, FirstBlockRow(1) + 3 + static_cast<long>(c.rows.size()) - 1);
@@ -304,6 +307,7 @@ TEST_F(ItemBlock, EmptyLinkedRecordsKeepTheirPlace) {
     item.folderUpperBound = 0;
     m_records.items = {item};
     Build();
+    ExpectBlockHeightsAsWritten();
     ExpectRows(FirstBlockRow(1) + 3, {{"Linked Documents|||||"},
                                       {"Doc ID||Doc Rev||Doc Title|", "B.B.B."},
                                       {"|||||"},
@@ -335,6 +339,7 @@ TEST_F(ItemBlock, PartListEntries) {
     alt.alternateUpperBound = 1;
     m_records.items = {Item(0, Cap("P")), Item(1, Cap("C-1")), alt};
     Build();
+    ExpectBlockHeightsAsWritten();
     long row = 200;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.children);

@@ -180,6 +180,20 @@ std::string WriterTest::RowStyle(long row) const {
     return style;
 }
 
+void WriterTest::ExpectBlockHeightsAsWritten() const {
+    ASSERT_TRUE(m_writer && m_sheet);
+    const std::vector<xl::DefinedName>& names = m_sheet->Names();
+    ASSERT_FALSE(names.empty());
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        // The anchor name ends in "_" and the entry's index.
+        const std::string& name = names[k].name;
+        const long index = std::stol(name.substr(name.rfind('_') + 1));
+        const long start = names[k].refersTo.row1;
+        const long end = k + 1 < names.size() ? names[k + 1].refersTo.row1 : m_sheet->Page().printArea->row2;
+        EXPECT_EQ(m_writer->DetailBlockHeight(index), end - start) << name;
+    }
+}
+
 void WriterTest::ExpectRows(long firstRow, const std::vector<ExpectedRow>& rows) const {
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const long row = firstRow + static_cast<long>(k);

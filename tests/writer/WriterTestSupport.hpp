@@ -65,6 +65,11 @@ public:
     // Every log entry of the run.
     std::vector<std::string> LogLines() const;
 
+    // Expects every detail block's height, as the writer counts it before
+    // writing the block, to be the rows the block took: from its anchor row
+    // to the next block's (the last block's to the end of the print area).
+    void ExpectBlockHeightsAsWritten() const;
+
     // Expects the rows from firstRow on to read as given.
     void ExpectRows(long firstRow, const std::vector<ExpectedRow>& rows) const;
 

@@ -107,9 +107,42 @@ void BuildScopes(Workbook& book) {
     sheet.PageSetup().SetFitToPages(1, 2);
 }
 
+void BuildContinuedSheets(Workbook& book) {
+    Worksheet& first = book.Worksheets(1);
+    Worksheet& second = book.AddWorksheet();
+    struct Anchor {
+        const char* text;
+        Worksheet* sheet;
+        long row;
+        bool formula;
+    };
+    const Anchor anchors[] = {
+        {"PRT-1", &first, 20, false},   {"PRT-2", &second, 2, false},    {"PRT-3", &second, 9, false},
+        {"PRT-\"4\"", &second, 30, true}, {"PRT-'5' & <6>", &second, 31, true}, {"PRT-7", &first, 21, true},
+    };
+    long row = 6;
+    for (const Anchor& anchor : anchors) {
+        const std::string name = "ID_PRT_" + std::to_string(row);
+        first.Names().Add(name, anchor.sheet->Rows(anchor.row));
+        anchor.sheet->Cells(anchor.row, 1).SetValue("Part Number");
+        anchor.sheet->Cells(anchor.row, 2).SetValue(anchor.text);
+        first.Cells(row, 2).SetValue(anchor.text);
+        if (anchor.formula)
+            first.Hyperlinks().AddFormula(first.Cells(row, 2),
+                                          "#'" + anchor.sheet->Name() + "'!A" + std::to_string(anchor.row), anchor.text);
+        else
+            first.Hyperlinks().Add(first.Cells(row, 2), "", name);
+        ++row;
+    }
+    first.Hyperlinks().AddFormula(first.Cells(row, 2), "drawings/A-100.pdf", "A-100.pdf");
+    second.Cells(1, 1).SetValue("Part Details");
+}
+
 const std::vector<Fixture>& Fixtures() {
-    static const std::vector<Fixture> fixtures = {
-        {"texts", BuildTexts}, {"names-links", BuildNamesAndLinks}, {"scopes", BuildScopes}};
+    static const std::vector<Fixture> fixtures = {{"texts", BuildTexts},
+                                                  {"names-links", BuildNamesAndLinks},
+                                                  {"scopes", BuildScopes},
+                                                  {"continued-sheets", BuildContinuedSheets}};
     return fixtures;
 }
 

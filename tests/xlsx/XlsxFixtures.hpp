@@ -27,6 +27,13 @@ void BuildNamesAndLinks(sheetforge::xl::Workbook& book);
 // the cells.
 void BuildScopes(sheetforge::xl::Workbook& book);
 
+// A panel continued on a second sheet, as the writer continues its property
+// panel: the first sheet's names refer to rows of both sheets, column B from
+// row 6 on links to them by name, and from row 9 on (as past a sheet's last
+// hyperlink) through HYPERLINK formulas; each anchor row shows the linking
+// cell's text in column B.
+void BuildContinuedSheets(sheetforge::xl::Workbook& book);
+
 struct Fixture {
     std::string name;
     void (*build)(sheetforge::xl::Workbook&);

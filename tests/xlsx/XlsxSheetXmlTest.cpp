@@ -15,7 +15,7 @@ namespace {
 constexpr StyleId kLargestStyle = std::numeric_limits<StyleId>::max();
 
 PlannedCell TextCell(const std::string& text) {
-    return {text.data(), static_cast<std::int64_t>(text.size()), kLargestStyle, kMaxColumns, CellValue::Kind::Text};
+    return {text.data(), static_cast<std::int64_t>(text.size()), kLargestStyle, kMaxColumns, CellValue::Kind::Text, {}};
 }
 
 TEST(XlsxSheetXml, TheLargestRowsFitTheRoomMadeForThem) {
@@ -37,9 +37,12 @@ TEST(XlsxSheetXml, TheLargestRowsFitTheRoomMadeForThem) {
         {"a row without cells", largest, {}},
         {"a hidden row", hidden, {}},
         {"the smallest number", largest,
-         {{nullptr, std::numeric_limits<std::int64_t>::min(), kLargestStyle, kMaxColumns, CellValue::Kind::Number}}},
-        {"a cell with a look only", largest, {{nullptr, 0, kLargestStyle, kMaxColumns, CellValue::Kind::Empty}}},
+         {{nullptr, std::numeric_limits<std::int64_t>::min(), kLargestStyle, kMaxColumns, CellValue::Kind::Number, {}}}},
+        {"a cell with a look only", largest, {{nullptr, 0, kLargestStyle, kMaxColumns, CellValue::Kind::Empty, {}}}},
         {"control characters", largest, {TextCell(controls)}},
+        {"a formula link with its cached text", largest,
+         {{controls.data(), static_cast<std::int64_t>(controls.size()), kLargestStyle, kMaxColumns,
+           CellValue::Kind::Formula, controls}}},
         {"texts of every kind", largest,
          {TextCell(spaced), TextCell(broken), TextCell(noncharacters), TextCell(""), TextCell(controls)}},
     };

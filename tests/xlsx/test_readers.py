@@ -69,10 +69,11 @@ def decoded(value):
 
 
 def openpyxl_grid(book):
-    """Every stored cell's value, by (row, column), escapes decoded."""
+    """Every stored cell's value (a formula's cached value, as a reader of
+    values shows it), by (row, column), escapes decoded."""
     with warnings.catch_warnings():
         warnings.simplefilter("error")
-        ws = workbook_reader.open_xlsx(book).worksheets[0]
+        ws = openpyxl.load_workbook(book, data_only=True).worksheets[0]
     grid = {}
     for (row, col), cell in ws._cells.items():
         value = decoded(cell.value)
@@ -158,6 +159,77 @@ class ReadersAcceptEveryWorkbook(unittest.TestCase):
                 bad = sorted(k for k in set(want) | set(got) if not same_value(want.get(k), got.get(k)))
                 self.assertFalse(bad, ["%s: openpyxl %r, LibreOffice %r" % (k, want.get(k), got.get(k))
                                        for k in bad[:5]])
+
+
+# The links of the continued-sheets fixture (XlsxFixtures.cpp): column B from
+# row 6 on, and the sheet and row each leads to; the anchor row shows the
+# link's text in column B.
+CONTINUED_LINKS = [
+    (6, "PRT-1", "Sheet1", 20), (7, "PRT-2", "Sheet2", 2), (8, "PRT-3", "Sheet2", 9),
+    (9, 'PRT-"4"', "Sheet2", 30), (10, "PRT-'5' & <6>", "Sheet2", 31), (11, "PRT-7", "Sheet1", 21),
+]
+NAME_TARGET = re.compile(r"^'?([^'!]+)'?!\$(\d+):\$(\d+)$")
+FORMULA_LINK = re.compile(r'^=HYPERLINK\("#\'([^\']+)\'!A(\d+)",')
+
+
+def followed(book):
+    """(row, text, sheet, row) of every link in column B from row 6 on, as
+    openpyxl follows it: a hyperlink's location through the first sheet's
+    defined names, a HYPERLINK formula by its place; text is what the cell
+    shows (a formula's cached value), sheet "" where the link leads nowhere
+    or to a row that does not show its text."""
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")  # Gnumeric's resave has no default style
+        formulas = openpyxl.load_workbook(book)
+        values = openpyxl.load_workbook(book, data_only=True)
+    names = {d.name.upper(): d.attr_text for d in formulas.defined_names.definedName if d.localSheetId in (0, None)}
+    first = formulas.worksheets[0]
+    links = []
+    for row in range(6, 6 + len(CONTINUED_LINKS)):
+        cell = first.cell(row, 2)
+        shown = values.worksheets[0].cell(row, 2).value
+        place = None
+        if cell.hyperlink is not None:
+            match = NAME_TARGET.match(names.get((cell.hyperlink.location or "").upper(), ""))
+            if match and match.group(2) == match.group(3):
+                place = (match.group(1), int(match.group(2)))
+        elif isinstance(cell.value, str) and (match := FORMULA_LINK.match(cell.value)):
+            place = (match.group(1), int(match.group(2)))
+        reached = place and place[0] in values.sheetnames and values[place[0]].cell(place[1], 2).value == shown
+        links.append((row, shown) + (place if reached else ("", 0)))
+    return links
+
+
+class ContinuedSheetLinksReachTheirAnchors(unittest.TestCase):
+    """A panel continued on a second sheet: every link, by name or through
+    a HYPERLINK formula, leads to its anchor row, in our workbook and in the
+    workbook LibreOffice and Gnumeric save again after reading it."""
+
+    BOOK = "continued-sheets"
+
+    def test_openpyxl_follows_every_link(self):
+        self.assertEqual(followed(FOLDER / (self.BOOK + ".xlsx")), CONTINUED_LINKS)
+
+    def test_a_file_link_formula_keeps_its_target_and_text(self):
+        ws = workbook_reader.open_xlsx(FOLDER / (self.BOOK + ".xlsx")).worksheets[0]
+        self.assertEqual(ws.cell(12, 2).value, '=HYPERLINK("drawings/A-100.pdf","A-100.pdf")')
+        self.assertEqual((ws.cell(12, 2).font.u, workbook_reader.rgb(ws.cell(12, 2).font.color)), ("single", "0000FF"))
+
+    def test_libreoffice_follows_every_link(self):
+        if not shutil.which("libreoffice"):
+            self.skipTest("LibreOffice is not installed (apt-get install libreoffice-calc)")
+        resaved = workbook_reader.libreoffice_convert(FOLDER / (self.BOOK + ".xlsx"), "xlsx", FOLDER / "lo-resaved",
+                                                      beside=False)
+        self.assertEqual(followed(resaved), CONTINUED_LINKS)
+
+    def test_gnumeric_follows_every_link(self):
+        if not shutil.which("ssconvert"):
+            self.skipTest("Gnumeric's ssconvert is not installed (apt-get install gnumeric)")
+        resaved = FOLDER / "gnumeric-resaved.xlsx"
+        run = subprocess.run(["ssconvert", str(FOLDER / (self.BOOK + ".xlsx")), str(resaved)], capture_output=True,
+                             text=True, timeout=300, env={**os.environ, "GSETTINGS_BACKEND": "memory"})
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(followed(resaved), CONTINUED_LINKS)
 
 
 class TextsReadBackAsWritten(unittest.TestCase):

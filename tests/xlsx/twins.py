@@ -14,7 +14,7 @@ GENERATOR = ROOT / "bench" / "generator" / "generate_export.py"
 EXAMPLES = ROOT / "examples"
 
 # Fixture workbooks the reference can store as they are.
-FIXTURES = ["sheet", "strings", "fullheight", "names-links", "scopes"]
+FIXTURES = ["sheet", "strings", "fullheight", "names-links", "scopes", "continued-sheets"]
 # libxlsxwriter writes U+FFFE raw (not well-formed) and "_x0041_" unescaped:
 # this one is checked against the texts it holds instead.
 TEXTS = "texts"

@@ -17,6 +17,12 @@ public:
     // anchor takes the hyperlink look and keeps its value and other formats.
     void Add(const Range& anchor, std::string_view address, std::string_view subAddress,
              std::string_view textToDisplay = {});
+    // A link that counts for none of the sheet's hyperlinks: the anchor gets
+    // =HYPERLINK("location","textToDisplay"), with textToDisplay as its
+    // cached value, and the hyperlink look. location: a file path, or "#"
+    // and a place ("#'Sheet2'!A5"). Raises 1004 when either text is longer
+    // than the kMaxFormulaTextCharacters a formula's text may have.
+    void AddFormula(const Range& anchor, std::string_view location, std::string_view textToDisplay);
 
 private:
     Worksheet* m_sheet;

@@ -1,4 +1,4 @@
-// Workbook and Application: the workbook owns its one worksheet and stores
+// Workbook and Application: the workbook owns its worksheets and stores
 // itself through the serialiser, always atomically.
 #include "Workbook.hpp"
 
@@ -30,6 +30,12 @@ Worksheet& Workbook::Worksheets(long index) {
         automation::Raise(automation::kSubscriptOutOfRange, "no worksheet " + std::to_string(index));
     }
     return *m_sheets[static_cast<std::size_t>(index - 1)];
+}
+
+Worksheet& Workbook::AddWorksheet() {
+    m_model->sheets.push_back(std::make_unique<SheetModel>("Sheet" + std::to_string(m_sheets.size() + 1)));
+    m_sheets.push_back(std::make_unique<Worksheet>(*m_model->sheets.back()));
+    return *m_sheets.back();
 }
 
 SaveReport Workbook::SaveAs(std::string_view fileName, long /*accessMode*/) {

@@ -1,5 +1,5 @@
 // The sheet facade: the workbook and the application the writer drives. The
-// workbook owns its one worksheet (the model) and stores itself through the
+// workbook owns its worksheets (the models) and stores itself through the
 // serialiser that fits its file name and content, always atomically.
 #pragma once
 
@@ -49,6 +49,9 @@ public:
     Workbook& operator=(const Workbook&) = delete;
 
     Worksheet& Worksheets(long index);  // 1-based; 9 outside
+    long WorksheetCount() const { return static_cast<long>(m_sheets.size()); }
+    // Worksheets.Add after the last sheet: "Sheet2", "Sheet3", ...
+    Worksheet& AddWorksheet();
     // Stores the workbook at once under fileName (the early check that the
     // path is writable); later saves go to the same path.
     SaveReport SaveAs(std::string_view fileName, long accessMode);

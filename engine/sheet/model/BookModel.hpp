@@ -12,7 +12,7 @@
 namespace sheetforge::xl {
 
 struct BookModel {
-    std::vector<std::unique_ptr<SheetModel>> sheets;  // one, "Sheet1"
+    std::vector<std::unique_ptr<SheetModel>> sheets;  // "Sheet1", then any added
     std::string path;                                 // "" until SaveAs
     bool closed = false;
     // Told by a serialiser, per batch of rows, how many rows of the sheet it

@@ -52,19 +52,27 @@ const CellStore::StoredCell* CellStore::FindCell(long row, long col) const {
     return at != cells.end() && at->col == col ? &*at : nullptr;
 }
 
+std::string_view CellStore::TextAt(std::size_t& at) const {
+    std::size_t length = 0;
+    for (unsigned shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(m_texts[at++]);
+        length |= static_cast<std::size_t>(byte & 0x7F) << shift;
+        if (byte < 0x80) break;
+    }
+    const std::string_view text = std::string_view(m_texts).substr(at, length);
+    at += length;
+    return text;
+}
+
 CellValue CellStore::ValueOf(const StoredCell& cell) const {
     CellValue value;
     value.kind = cell.kind;
     if (cell.kind == CellValue::Kind::Number) value.number = static_cast<long>(cell.payload);
-    if (cell.kind == CellValue::Kind::Text) {
-        auto at = static_cast<std::size_t>(cell.payload);
-        std::size_t length = 0;
-        for (unsigned shift = 0;; shift += 7) {
-            const auto byte = static_cast<unsigned char>(m_texts[at++]);
-            length |= static_cast<std::size_t>(byte & 0x7F) << shift;
-            if (byte < 0x80) break;
-        }
-        value.text = std::string_view(m_texts).substr(at, length);
+    auto at = static_cast<std::size_t>(cell.payload);
+    if (cell.kind == CellValue::Kind::Text) value.text = TextAt(at);
+    if (cell.kind == CellValue::Kind::Formula) {
+        value.formula = TextAt(at);
+        value.text = TextAt(at);
     }
     return value;
 }
@@ -82,6 +90,12 @@ std::int64_t CellStore::AddText(std::string_view text) {
     }
     m_texts.append(text);
     return static_cast<std::int64_t>(offset);
+}
+
+std::int64_t CellStore::AddFormula(std::string_view formula, std::string_view cachedText) {
+    const std::int64_t offset = AddText(formula);
+    AddText(cachedText);
+    return offset;
 }
 
 void CellStore::Fill(const Area& area, CellValue::Kind kind, std::int64_t payload) {
@@ -117,6 +131,10 @@ std::uint64_t CellStore::TextBytes() const {
     for (const Row& row : m_rows) {
         for (const StoredCell& cell : row.Cells()) {
             if (cell.kind == CellValue::Kind::Text) bytes += ValueOf(cell).text.size();
+            if (cell.kind == CellValue::Kind::Formula) {
+                const CellValue value = ValueOf(cell);
+                bytes += value.formula.size() + value.text.size();
+            }
         }
     }
     return bytes;

@@ -17,10 +17,11 @@ namespace sheetforge::xl {
 
 // What a cell holds.
 struct CellValue {
-    enum class Kind : std::uint8_t { Empty, Text, Number };
+    enum class Kind : std::uint8_t { Empty, Text, Number, Formula };
     Kind kind = Kind::Empty;
-    std::string_view text;  // Kind::Text; valid until the model changes
-    long number = 0;        // Kind::Number
+    std::string_view text;     // Kind::Text, and a formula's cached value; valid until the model changes
+    long number = 0;           // Kind::Number
+    std::string_view formula;  // Kind::Formula: without its leading "="
 };
 
 class CellStore {
@@ -68,6 +69,9 @@ public:
 
     // Adds a text to the arena; the payload of a cell holding it.
     std::int64_t AddText(std::string_view text);
+    // Adds a formula and its cached value, back to back; the payload of a
+    // cell holding them.
+    std::int64_t AddFormula(std::string_view formula, std::string_view cachedText);
     // Every cell of a canonical block of cells gets the value.
     void Fill(const Area& area, CellValue::Kind kind, std::int64_t payload);
     // Empties the values of a block's cells but its top-left one.
@@ -77,6 +81,9 @@ public:
     std::uint64_t TextBytes() const;
 
 private:
+    // The text stored at offset at; at moves past it.
+    std::string_view TextAt(std::size_t& at) const;
+
     CellPool m_pool;
     std::vector<Row> m_rows;  // index row - 1
     std::string m_texts;      // every text the cells were given, back to back

@@ -18,9 +18,9 @@ const DefinedName* NameTable::Find(std::string_view name) const {
     return found == m_index.end() ? nullptr : &m_names[found->second];
 }
 
-bool NameTable::Add(std::string_view name, const Area& refersTo) {
+bool NameTable::Add(std::string_view name, const Area& refersTo, std::string_view refersToSheet) {
     if (!m_index.try_emplace(FoldName(name), m_names.size()).second) return false;
-    m_names.push_back({std::string(name), refersTo});
+    m_names.push_back({std::string(name), refersTo, std::string(refersToSheet)});
     return true;
 }
 

@@ -14,6 +14,7 @@ namespace sheetforge::xl {
 struct DefinedName {
     std::string name;
     Area refersTo;  // canonical; a whole row as the writer uses it
+    std::string refersToSheet;  // the sheet of refersTo; "" for the name's own sheet
 };
 
 class NameTable {
@@ -21,7 +22,7 @@ public:
     const std::vector<DefinedName>& All() const { return m_names; }
     const DefinedName* Find(std::string_view name) const;  // case-insensitive
     // False, adding nothing, when the name exists already.
-    bool Add(std::string_view name, const Area& refersTo);
+    bool Add(std::string_view name, const Area& refersTo, std::string_view refersToSheet = {});
 
 private:
     std::vector<DefinedName> m_names;

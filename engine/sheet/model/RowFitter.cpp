@@ -65,7 +65,8 @@ double CellHeight(const SheetModel& model, long row, long col, const CellValue& 
         for (long c = merge->col1; c <= merge->col2; ++c) width += WidthOf(model, c);
     }
     long lines = 1;
-    if (format.wrapText && value.kind == CellValue::Kind::Text) {
+    // A formula link shows its cached text.
+    if (format.wrapText && (value.kind == CellValue::Kind::Text || value.kind == CellValue::Kind::Formula)) {
         const long charsPerLine =
             std::max(1L, static_cast<long>(width * kCharactersPerWidthUnit * kDefaultFontSize / format.fontSize));
         lines = CountWrappedLines(value.text, charsPerLine);

@@ -13,6 +13,9 @@ constexpr double kMaxRowHeight = 409.0;     // points
 constexpr double kMaxColumnWidth = 255.0;   // characters
 constexpr long kMaxHyperlinks = 65530;      // per worksheet, as in the application
 constexpr std::size_t kMaxAddressLength = 2079;
+// The most characters of a text in a formula (a HYPERLINK formula's location
+// and shown text each).
+constexpr std::size_t kMaxFormulaTextCharacters = 255;
 // The most characters a cell of a saved file holds (both file formats).
 constexpr std::size_t kMaxCellCharacters = 32767;
 

@@ -232,9 +232,9 @@ void SheetModel::SetMerge(const Area& raw, bool merge) {
     m_cells.ClearAllButTopLeft(area);
 }
 
-void SheetModel::AddName(std::string_view name, const Area& refersTo) {
+void SheetModel::AddName(std::string_view name, const Area& refersTo, std::string_view refersToSheet) {
     if (!IsValidDefinedName(name)) Refuse("\"" + std::string(name) + "\" is not a valid name");
-    if (!m_names.Add(name, Canonical(refersTo))) Refuse("the name \"" + std::string(name) + "\" already exists");
+    if (!m_names.Add(name, Canonical(refersTo), refersToSheet)) Refuse("the name \"" + std::string(name) + "\" already exists");
 }
 
 void SheetModel::AddHyperlink(const Area& anchor, std::string_view address, std::string_view subAddress,
@@ -252,6 +252,13 @@ void SheetModel::AddHyperlink(const Area& anchor, std::string_view address, std:
     } else if (Value(cell.row1, cell.col1).kind == CellValue::Kind::Empty) {
         SetText(cell, address.empty() ? subAddress : address);
     }
+    Apply(cell, FormatLayers::kUnderline, 1);
+    Apply(cell, FormatLayers::kFontColor, kHyperlinkColorIndex);
+}
+
+void SheetModel::AddFormulaLink(const Area& cell, std::string_view formula, std::string_view cachedText) {
+    if (cachedText.size() > UINT32_MAX || formula.size() > UINT32_MAX) Refuse("formula too long");
+    StoreValue(cell, CellValue::Kind::Formula, m_cells.AddFormula(formula, cachedText));
     Apply(cell, FormatLayers::kUnderline, 1);
     Apply(cell, FormatLayers::kFontColor, kHyperlinkColorIndex);
 }

@@ -136,9 +136,14 @@ public:
     void SetColumnWidth(const Area& area, double characters);  // the columns the area covers
     void SetRowHeight(const Area& area, double points);        // the rows the area covers
     void SetMerge(const Area& area, bool merge);
-    void AddName(std::string_view name, const Area& refersTo);
+    // refersToSheet: the sheet the area lies on when it is another one.
+    void AddName(std::string_view name, const Area& refersTo, std::string_view refersToSheet = {});
     void AddHyperlink(const Area& anchor, std::string_view address, std::string_view subAddress,
                       std::string_view textToDisplay);
+    // A cell that links through a formula (formula without its "="), its
+    // cached value cachedText; it takes the hyperlink look, as AddHyperlink's
+    // anchor does, but counts for no hyperlink of the sheet.
+    void AddFormulaLink(const Area& cell, std::string_view formula, std::string_view cachedText);
     void SetOrientation(long orientation);
     void SetPrintTitleRows(std::optional<Area> rows);  // nullopt: none
     void SetPrintArea(std::optional<Area> area);       // nullopt: the whole used sheet

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 #include "RuntimeError.hpp"
 #include "BookModel.hpp"
+#include "CellAddress.hpp"
 #include "XlsCompoundFile.hpp"
 #include "XlsRecords.hpp"
 #include "XlsSharedStrings.hpp"
@@ -187,6 +189,7 @@ private:
         case CellValue::Kind::Text: WriteLabelSst(m_cellRecords, row, cell.col, cell.xf, cell.sst); break;
         case CellValue::Kind::Number: WriteNumber(m_cellRecords, row, cell.col, cell.xf, cell.number); break;
         case CellValue::Kind::Empty: WriteBlank(m_cellRecords, row, cell.col, cell.xf); break;
+        case CellValue::Kind::Formula: break;  // collected as its cached text
         }
     }
 
@@ -200,6 +203,9 @@ private:
             CellEntry cell{Col0(col), m_styles.XfOf(format), value.kind, 0, 0};
             // An empty text leaves the cell empty, as in the application.
             if (value.kind == CellValue::Kind::Text && value.text.empty()) cell.kind = CellValue::Kind::Empty;
+            // Formulas take Office Open XML (XlsDoesNotFit); a legacy save
+            // made all the same keeps their cached texts.
+            if (value.kind == CellValue::Kind::Formula) cell.kind = CellValue::Kind::Text;
             if (cell.kind == CellValue::Kind::Text) cell.sst = m_strings.Add(FileCellText(value.text));
             if (value.kind == CellValue::Kind::Number) cell.number = static_cast<double>(value.number);
             m_cells.push_back(cell);
@@ -337,16 +343,24 @@ std::string GeometryReason(const SheetModel& sheet) {
 std::string ContentReason(const SheetModel& sheet) {
     XlsStyles styles;
     long wideColumn = 0;
+    std::optional<Area> formulaCell;
     for (long row = 1; row <= sheet.LastRow(); ++row) {
         if (sheet.HasRowFormat(row)) styles.XfOf(sheet.RowFormat(row));
-        sheet.ForEachCell(row, [&](long col, const CellValue&, const CellFormat& format) {
+        sheet.ForEachCell(row, [&](long col, const CellValue& value, const CellFormat& format) {
             if (col > kXlsMaxColumns) wideColumn = std::max(wideColumn, col);
+            if (value.kind == CellValue::Kind::Formula && !formulaCell)
+                formulaCell = Area{Area::Kind::Cells, row, col, row, col};
             styles.XfOf(format);
         });
     }
     if (wideColumn) {
         return SheetReason(sheet, "has a cell in column " + std::to_string(wideColumn) +
                                       ", past the 256 columns of a legacy workbook");
+    }
+    if (formulaCell) {
+        std::string cell = AbsoluteAddress(*formulaCell);
+        std::erase(cell, '$');
+        return SheetReason(sheet, "has a formula in cell " + cell + "; a legacy workbook is written without formulas");
     }
     for (long col = 1; col <= sheet.LastColumn(); ++col) styles.XfOf(sheet.ColumnFormat(col));
     if (std::string overflow = styles.Overflow(); !overflow.empty()) return SheetReason(sheet, "uses " + overflow);
@@ -364,6 +378,10 @@ std::string XlsDoesNotFit(const BookModel& book) {
     for (const auto& sheet : book.sheets) {
         if (std::string reason = XlsDoesNotFit(*sheet); !reason.empty()) return reason;
     }
+    // A sheet continued on the next refers to it by names and links.
+    if (book.sheets.size() > 1)
+        return "the workbook has " + std::to_string(book.sheets.size()) +
+               " worksheets; a legacy workbook is written with one";
     return {};
 }
 

@@ -152,7 +152,8 @@ void AppendWorkbookHead(std::string& out, const BookModel& book, bool hasNames) 
 
 void AppendDefinedNames(std::string& out, std::span<const DefinedName> names, std::size_t sheet,
                         std::string_view sheetName) {
-    for (const DefinedName& name : names) AppendName(out, name.name, sheet, sheetName, name.refersTo);
+    for (const DefinedName& name : names)
+        AppendName(out, name.name, sheet, name.refersToSheet.empty() ? sheetName : name.refersToSheet, name.refersTo);
 }
 
 void AppendPrintNames(std::string& out, const PageSettings& page, std::size_t sheet, std::string_view sheetName) {

@@ -37,7 +37,9 @@ void XlsxRowPlanner::PlanBatch(RowBatch& batch) {
         const std::size_t firstCell = batch.cells.size();
         PlanRow(m_nextRow++, batch);
         for (std::size_t i = firstCell; i < batch.cells.size(); ++i) {
-            if (batch.cells[i].kind == CellValue::Kind::Text) textBytes += static_cast<std::size_t>(batch.cells[i].value);
+            const PlannedCell& cell = batch.cells[i];
+            if (cell.kind == CellValue::Kind::Text || cell.kind == CellValue::Kind::Formula)
+                textBytes += static_cast<std::size_t>(cell.value) + cell.formula.size();
         }
     }
     batch.lastRow = m_nextRow - 1;
@@ -146,6 +148,12 @@ void XlsxRowPlanner::PlanCells(long row, const PlannedRow& planned, RowBatch& ba
                 cell.text = text.data();
                 cell.value = static_cast<std::int64_t>(text.size());
             }
+        } else if (value.kind == CellValue::Kind::Formula) {
+            const std::string_view text = FileCellText(value.text);
+            cell.kind = CellValue::Kind::Formula;
+            cell.formula = value.formula;
+            cell.text = text.data();
+            cell.value = static_cast<std::int64_t>(text.size());
         }
     });
     blanksBefore(kMaxColumns);

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "SheetModel.hpp"
@@ -24,11 +25,12 @@
 namespace sheetforge::xl {
 
 struct PlannedCell {
-    const char* text = nullptr;  // Text: its bytes (in the model)
-    std::int64_t value = 0;      // Number: the number; Text: the text's length in bytes
+    const char* text = nullptr;  // Text and Formula: the (cached) text's bytes (in the model)
+    std::int64_t value = 0;      // Number: the number; Text and Formula: the text's length in bytes
     StyleId style = 0;
     std::uint16_t col = 0;
     CellValue::Kind kind = CellValue::Kind::Empty;  // Empty: a cell with a look only
+    std::string_view formula;  // Formula: its text without "=" (in the model)
 };
 
 // One row and its share [cellBegin, cellEnd) of the batch's cells.

@@ -89,6 +89,15 @@ void AppendColumns(std::string& out, const std::vector<PlannedColumns>& columns)
 constexpr std::size_t kRowMarkupBytes = 160;   // <row ...> with every attribute, </row>
 constexpr std::size_t kCellMarkupBytes = 112;  // <c ...><is><t xml:space="preserve"></t></is></c>
 
+// A formula with its cached text, which readers that read values show.
+char* PutFormula(char* out, const PlannedCell& cell) {
+    out = Put(out, " t=\"str\"><f>");
+    out = WriteXmlText(out, cell.formula);
+    out = Put(out, "</f><v>");
+    out = WriteXmlText(out, std::string_view(cell.text, static_cast<std::size_t>(cell.value)));
+    return Put(out, "</v></c>");
+}
+
 char* PutCell(char* out, const PlannedCell& cell, std::string_view rowDigits) {
     out = Put(out, "<c r=\"");
     out = PutColumnLetters(out, cell.col);
@@ -106,6 +115,8 @@ char* PutCell(char* out, const PlannedCell& cell, std::string_view rowDigits) {
         out = Put(out, "><v>");
         out = WriteInteger(out, cell.value);
         return Put(out, "</v></c>");
+    case CellValue::Kind::Formula:
+        return PutFormula(out, cell);
     case CellValue::Kind::Text:
         break;
     }
@@ -212,7 +223,8 @@ std::size_t RowRoom(const PlannedRow& row, const RowBatch& batch) {
     for (std::uint32_t i = row.cellBegin; i < row.cellEnd; ++i) {
         const PlannedCell& cell = batch.cells[i];
         room += kCellMarkupBytes;
-        if (cell.kind == CellValue::Kind::Text) room += kMaxEscapedBytesPerByte * static_cast<std::size_t>(cell.value);
+        if (cell.kind == CellValue::Kind::Text || cell.kind == CellValue::Kind::Formula)
+            room += kMaxEscapedBytesPerByte * (static_cast<std::size_t>(cell.value) + cell.formula.size());
     }
     return room;
 }

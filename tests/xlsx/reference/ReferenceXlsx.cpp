@@ -99,6 +99,11 @@ private:
             case CellValue::Kind::Empty:
                 Check(worksheet_write_blank(m_sheet, Row0(row), Col0(col), look), "blank");
                 break;
+            case CellValue::Kind::Formula:
+                Check(worksheet_write_formula_str(m_sheet, Row0(row), Col0(col), ("=" + std::string(value.formula)).c_str(),
+                                                  look, std::string(value.text).c_str()),
+                      "formula");
+                break;
             }
         });
     }
@@ -114,7 +119,8 @@ private:
         const std::string prefix = SheetPrefix(m_model.Name());
         for (const DefinedName& name : m_model.Names()) {
             const std::string local = m_model.Name() + "!" + name.name;
-            const std::string formula = "=" + prefix + AbsoluteAddress(name.refersTo);
+            const std::string formula = "=" + (name.refersToSheet.empty() ? prefix : SheetPrefix(name.refersToSheet)) +
+                                        AbsoluteAddress(name.refersTo);
             const lxw_error error = workbook_define_name(m_book, local.c_str(), formula.c_str());
             if (error != LXW_NO_ERROR) m_notes.refusedNames.push_back(name.name + ": " + lxw_strerror(error));
         }
