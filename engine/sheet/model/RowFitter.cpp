@@ -55,8 +55,10 @@ double WidthOf(const SheetModel& model, long col) { return model.ColumnWidth(col
 
 double LineHeightFor(double fontSize) { return kDefaultRowHeight * fontSize / kDefaultFontSize; }
 
-// The height one cell needs.
-double CellHeight(const SheetModel& model, long row, long col, const CellValue& value, const CellFormat& format) {
+}  // namespace
+
+double FittedCellHeight(const SheetModel& model, long row, long col, const CellValue& value,
+                        const CellFormat& format) {
     if (value.kind == CellValue::Kind::Empty) return 0;
     double width = WidthOf(model, col);
     if (const Area* merge = model.MergeAt(row, col)) {
@@ -73,12 +75,10 @@ double CellHeight(const SheetModel& model, long row, long col, const CellValue& 
     return static_cast<double>(lines) * LineHeightFor(format.fontSize);
 }
 
-}  // namespace
-
 double FittedRowHeight(const SheetModel& model, long row) {
     double height = kDefaultRowHeight;
     model.ForEachCell(row, [&](long col, const CellValue& value, const CellFormat& format) {
-        height = std::max(height, CellHeight(model, row, col, value, format));
+        height = std::max(height, FittedCellHeight(model, row, col, value, format));
     });
     return height;
 }

@@ -61,6 +61,11 @@ CellFormat SheetModel::Format(long row, long col) const {
                              cell ? cell->layer : 0);
 }
 
+long SheetModel::LastCellColumn(long row) const {
+    const std::span<const CellStore::StoredCell> cells = m_cells.CellsOf(row);
+    return cells.empty() ? 0 : static_cast<long>(cells.back().col);
+}
+
 bool SheetModel::HasRowFormat(long row) const { return m_cells.RowLayer(row) != 0; }
 CellFormat SheetModel::RowFormat(long row) const {
     return m_formats.Resolve(FormatLayers::kSheetLayer, 0, m_cells.RowLayer(row), 0);

@@ -72,6 +72,8 @@ public:
     // the row (one given a value or a format of its own), by ascending column.
     template <class F>
     void ForEachCell(long row, F&& f) const;
+    // The highest column of the row's stored cells; 0 if none.
+    long LastCellColumn(long row) const;
 
     // Row scope: whether the row was formatted as a whole, and the format an
     // empty cell of it shows in a column without a format of its own.

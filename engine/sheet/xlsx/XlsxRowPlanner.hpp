@@ -87,7 +87,7 @@ private:
     void PlanUsedRange();
     long LastWrittenColumn(long row) const;
     void PlanRow(long row, RowBatch& batch);
-    void PlanCells(long row, const PlannedRow& planned, RowBatch& batch);
+    double PlanCells(long row, const PlannedRow& planned, RowBatch& batch);
 
     const SheetModel& m_model;
     StyleTable& m_styles;
