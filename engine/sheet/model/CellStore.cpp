@@ -13,20 +13,13 @@ CellStore::StoredCell& CellStore::Row::Insert(CellPool& pool, std::size_t at, St
         cells = larger;
         capacity = static_cast<std::uint16_t>(grown);
     }
-    std::copy_backward(cells + at, cells + count, cells + count + 1);
+    if (at < count) std::copy_backward(cells + at, cells + count, cells + count + 1);  // else the row grows at its end
     cells[at] = cell;
     ++count;
     return cells[at];
 }
 
-CellStore::Row& CellStore::RowAt(long row) {
-    if (row > LastRow()) m_rows.resize(static_cast<std::size_t>(row));
-    return m_rows[static_cast<std::size_t>(row - 1)];
-}
-
-std::uint32_t CellStore::RowLayer(long row) const {
-    return row >= 1 && row <= LastRow() ? m_rows[static_cast<std::size_t>(row - 1)].layer : 0;
-}
+void CellStore::AddRowsUpTo(long row) { m_rows.resize(static_cast<std::size_t>(row)); }
 
 std::span<const CellStore::StoredCell> CellStore::CellsOf(long row) const {
     if (row < 1 || row > LastRow()) return {};
@@ -56,41 +49,45 @@ CellValue CellStore::ValueOf(const StoredCell& cell) const {
     CellValue value;
     value.kind = cell.kind;
     if (cell.kind == CellValue::Kind::Number) value.number = static_cast<long>(cell.payload);
-    if (cell.kind == CellValue::Kind::Text) {
-        auto at = static_cast<std::size_t>(cell.payload);
-        std::size_t length = 0;
-        for (unsigned shift = 0;; shift += 7) {
-            const auto byte = static_cast<unsigned char>(m_texts[at++]);
-            length |= static_cast<std::size_t>(byte & 0x7F) << shift;
-            if (byte < 0x80) break;
-        }
-        value.text = std::string_view(m_texts).substr(at, length);
-    }
+    if (cell.kind == CellValue::Kind::Text) value.text = TextAt(cell.payload);
     return value;
+}
+
+std::string_view CellStore::TextAt(std::int64_t offset) const {
+    auto at = static_cast<std::size_t>(offset);
+    std::size_t length = 0;
+    for (unsigned shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(m_texts[at++]);
+        length |= static_cast<std::size_t>(byte & 0x7F) << shift;
+        if (byte < 0x80) break;
+    }
+    return std::string_view(m_texts).substr(at, length);
 }
 
 std::int64_t CellStore::AddText(std::string_view text) {
     const std::size_t offset = m_texts.size();
     // The length goes in front of the text, seven bits a byte, lowest first.
-    for (std::size_t length = text.size();; length >>= 7) {
-        const auto low = static_cast<unsigned char>(length & 0x7F);
-        if (length < 0x80) {
-            m_texts.push_back(static_cast<char>(low));
+    char length[10];
+    std::size_t bytes = 0;
+    for (std::size_t rest = text.size();; rest >>= 7) {
+        const auto low = static_cast<unsigned char>(rest & 0x7F);
+        if (rest < 0x80) {
+            length[bytes++] = static_cast<char>(low);
             break;
         }
-        m_texts.push_back(static_cast<char>(low | 0x80));
+        length[bytes++] = static_cast<char>(low | 0x80);
     }
+    m_texts.append(length, bytes);
     m_texts.append(text);
     return static_cast<std::int64_t>(offset);
 }
 
 void CellStore::Fill(const Area& area, CellValue::Kind kind, std::int64_t payload) {
     for (long row = area.row1; row <= area.row2; ++row) {
-        for (long col = area.col1; col <= area.col2; ++col) {
-            StoredCell& cell = CellAt(row, col);
+        ForEachCellIn(row, area.col1, area.col2, [&](StoredCell& cell) {
             cell.kind = kind;
             cell.payload = payload;
-        }
+        });
     }
 }
 

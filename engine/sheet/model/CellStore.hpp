@@ -3,6 +3,7 @@
 // after its length. Rows and columns are 1-based.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -56,13 +57,22 @@ public:
     // The highest row holding a cell or used otherwise (RowAt); 0 if none.
     long LastRow() const { return static_cast<long>(m_rows.size()); }
     // The row, made (with every row before it) when missing.
-    Row& RowAt(long row);
-    std::uint32_t RowLayer(long row) const;
+    Row& RowAt(long row) {
+        if (row > LastRow()) AddRowsUpTo(row);
+        return m_rows[static_cast<std::size_t>(row - 1)];
+    }
+    std::uint32_t RowLayer(long row) const {
+        return row >= 1 && row <= LastRow() ? m_rows[static_cast<std::size_t>(row - 1)].layer : 0;
+    }
     // The stored cells of the row by ascending column; none beyond LastRow.
     std::span<const StoredCell> CellsOf(long row) const;
 
     // The cell, stored (empty, without a format) when missing.
     StoredCell& CellAt(long row, long col);
+    // Calls f(StoredCell&) for the cells col1..col2 of the row, by column,
+    // storing the missing ones: one walk along the row, not a search per cell.
+    template <class F>
+    void ForEachCellIn(long row, long col1, long col2, F&& f);
     const StoredCell* FindCell(long row, long col) const;
     CellValue ValueOf(const StoredCell& cell) const;
 
@@ -77,9 +87,31 @@ public:
     std::uint64_t TextBytes() const;
 
 private:
+    void AddRowsUpTo(long row);
+    std::string_view TextAt(std::int64_t offset) const;
+
     CellPool m_pool;
     std::vector<Row> m_rows;  // index row - 1
     std::string m_texts;      // every text the cells were given, back to back
 };
+
+template <class F>
+void CellStore::ForEachCellIn(long row, long col1, long col2, F&& f) {
+    Row& stored = RowAt(row);
+    std::size_t at = stored.count;
+    if (stored.count > 0 && stored.cells[stored.count - 1].col >= col1) {  // else the writer fills left to right
+        const std::span<StoredCell> cells = stored.Cells();
+        at = static_cast<std::size_t>(std::lower_bound(cells.begin(), cells.end(), col1,
+                                                       [](const StoredCell& cell, long c) { return cell.col < c; }) -
+                                      cells.begin());
+    }
+    for (long col = col1; col <= col2; ++col, ++at) {
+        if (at < stored.count && stored.cells[at].col == col) {
+            f(stored.cells[at]);
+        } else {
+            f(stored.Insert(m_pool, at, StoredCell::In(col)));
+        }
+    }
+}
 
 }  // namespace sheetforge::xl

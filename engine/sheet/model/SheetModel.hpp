@@ -163,7 +163,9 @@ private:
     void Apply(const Area& area, Property property, std::int32_t value);
     void ApplyToCells(const Area& area, Property property, std::int32_t value);
     Column& ColumnAt(long col);
-    std::uint32_t ColumnLayer(long col) const;
+    std::uint32_t ColumnLayer(long col) const {
+        return col >= 1 && col <= LastColumn() ? m_columns[static_cast<std::size_t>(col - 1)].layer : 0;
+    }
     void StoreValue(const Area& area, CellValue::Kind kind, std::int64_t payload);
 
     std::string m_sName;
