@@ -65,6 +65,11 @@ std::string_view CellStore::TextAt(std::int64_t offset) const {
 }
 
 std::int64_t CellStore::AddText(std::string_view text) {
+    KeptText& kept =
+        m_keptTexts[(reinterpret_cast<std::uintptr_t>(text.data()) >> 3 ^ text.size()) % m_keptTexts.size()];
+    // The caller's memory may hold another text by now: the bytes decide.
+    if (kept.from != nullptr && kept.from == text.data() && kept.size == text.size() && TextAt(kept.offset) == text)
+        return kept.offset;
     const std::size_t offset = m_texts.size();
     // The length goes in front of the text, seven bits a byte, lowest first.
     char length[10];
@@ -79,7 +84,8 @@ std::int64_t CellStore::AddText(std::string_view text) {
     }
     m_texts.append(length, bytes);
     m_texts.append(text);
-    return static_cast<std::int64_t>(offset);
+    kept = {text.data(), text.size(), static_cast<std::int64_t>(offset)};
+    return kept.offset;
 }
 
 void CellStore::Fill(const Area& area, CellValue::Kind kind, std::int64_t payload) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -76,7 +77,9 @@ public:
     const StoredCell* FindCell(long row, long col) const;
     CellValue ValueOf(const StoredCell& cell) const;
 
-    // Adds a text to the arena; the payload of a cell holding it.
+    // Adds a text to the arena; the payload of a cell holding it. A text
+    // given again from the same place (a label, a record's caption) is
+    // stored once.
     std::int64_t AddText(std::string_view text);
     // Every cell of a canonical block of cells gets the value.
     void Fill(const Area& area, CellValue::Kind kind, std::int64_t payload);
@@ -87,12 +90,20 @@ public:
     std::uint64_t TextBytes() const;
 
 private:
+    // A text added lately: where the caller held it, and where it is stored.
+    struct KeptText {
+        const char* from = nullptr;
+        std::size_t size = 0;
+        std::int64_t offset = 0;
+    };
+
     void AddRowsUpTo(long row);
     std::string_view TextAt(std::int64_t offset) const;
 
     CellPool m_pool;
     std::vector<Row> m_rows;  // index row - 1
     std::string m_texts;      // every text the cells were given, back to back
+    std::array<KeptText, 256> m_keptTexts{};  // by the caller's address
 };
 
 template <class F>
