@@ -12,10 +12,10 @@ struct CellFormat;
 // top-left cell and only when it lies on one row, with the width of all its
 // columns.
 double FittedRowHeight(const SheetModel& model, long row);
-// The height one stored cell of the row asks for (0 for none): the row's
-// fitted height is the highest of its cells', at least kDefaultRowHeight. A
-// reader walking the cells anyway takes it from here rather than walk twice.
-double FittedCellHeight(const SheetModel& model, long row, long col, const CellValue& value,
+// The row's fitted height so far (start with kDefaultRowHeight) raised to
+// what one more of its stored cells asks for: a reader walking the cells
+// anyway fits the row from here rather than walk it twice.
+double FittedHeightWith(double height, const SheetModel& model, long row, long col, const CellValue& value,
                         const CellFormat& format);
 
 }  // namespace sheetforge::xl

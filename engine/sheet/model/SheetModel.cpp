@@ -65,6 +65,10 @@ long SheetModel::LastCellColumn(long row) const {
     return cells.empty() ? 0 : static_cast<long>(cells.back().col);
 }
 
+CellFormat SheetModel::FormatOf(const FormatKey& key) const {
+    return m_formats.Resolve(FormatLayers::kSheetLayer, key.colLayer, key.rowLayer, key.cellLayer);
+}
+
 bool SheetModel::HasRowFormat(long row) const { return m_cells.RowLayer(row) != 0; }
 CellFormat SheetModel::RowFormat(long row) const {
     return m_formats.Resolve(FormatLayers::kSheetLayer, 0, m_cells.RowLayer(row), 0);
@@ -336,7 +340,6 @@ SheetModel::Column& SheetModel::ColumnAt(long col) {
     if (col > LastColumn()) m_columns.resize(static_cast<std::size_t>(col));
     return m_columns[static_cast<std::size_t>(col - 1)];
 }
-
 
 void SheetModel::StoreValue(const Area& raw, CellValue::Kind kind, std::int64_t payload) {
     const Area area = Canonical(raw);

@@ -74,6 +74,17 @@ public:
     void ForEachCell(long row, F&& f) const;
     // The highest column of the row's stored cells; 0 if none.
     long LastCellColumn(long row) const;
+    // What a stored cell's format is resolved from. Equal keys give equal
+    // formats while the model stays unchanged: a reader of every cell keeps
+    // what it made of a format by its key.
+    struct FormatKey {
+        std::uint32_t colLayer = 0, rowLayer = 0, cellLayer = 0;
+        bool operator==(const FormatKey&) const = default;
+    };
+    // As ForEachCell, calling f(col, const CellValue&, FormatKey).
+    template <class F>
+    void ForEachCellKeyed(long row, F&& f) const;
+    CellFormat FormatOf(const FormatKey& key) const;
 
     // Row scope: whether the row was formatted as a whole, and the format an
     // empty cell of it shows in a column without a format of its own.
@@ -186,6 +197,14 @@ private:
     LinkTable m_links;
     PageSettings m_page;
 };
+
+template <class F>
+void SheetModel::ForEachCellKeyed(long row, F&& f) const {
+    const std::uint32_t rowLayer = m_cells.RowLayer(row);
+    for (const CellStore::StoredCell& cell : m_cells.CellsOf(row)) {
+        f(static_cast<long>(cell.col), m_cells.ValueOf(cell), FormatKey{ColumnLayer(cell.col), rowLayer, cell.layer});
+    }
+}
 
 template <class F>
 void SheetModel::ForEachCell(long row, F&& f) const {

@@ -134,12 +134,13 @@ double XlsxRowPlanner::PlanCells(long row, const PlannedRow& planned, RowBatch& 
             blank.style = m_styles.Id(format);
         }
     };
-    m_model.ForEachCell(row, [&](long col, const CellValue& value, const CellFormat& format) {
+    m_model.ForEachCellKeyed(row, [&](long col, const CellValue& value, const SheetModel::FormatKey& key) {
         blanksBefore(col);
-        fittedHeight = std::max(fittedHeight, FittedCellHeight(m_model, row, col, value, format));
+        const KeptLook& look = LookOf(key);
+        fittedHeight = FittedHeightWith(fittedHeight, m_model, row, col, value, look.format);
         PlannedCell& cell = batch.cells.emplace_back();
         cell.col = static_cast<std::uint16_t>(col);
-        cell.style = m_styles.Id(format);
+        cell.style = look.style;
         if (value.kind == CellValue::Kind::Number) {
             cell.kind = CellValue::Kind::Number;
             cell.value = value.number;
@@ -154,6 +155,16 @@ double XlsxRowPlanner::PlanCells(long row, const PlannedRow& planned, RowBatch& 
     });
     blanksBefore(kMaxColumns);
     return fittedHeight;
+}
+
+const XlsxRowPlanner::KeptLook& XlsxRowPlanner::LookOf(const SheetModel::FormatKey& key) {
+    const std::size_t slot = (key.cellLayer * 0x9e3779b1U ^ key.rowLayer * 0x85ebca6bU ^ key.colLayer * 0xc2b2ae35U) >> 26;
+    KeptLook& kept = m_looks[slot % m_looks.size()];
+    if (!kept.used || !(kept.key == key)) {
+        const CellFormat format = m_model.FormatOf(key);
+        kept = {key, true, m_styles.Id(format), format};
+    }
+    return kept;
 }
 
 }  // namespace sheetforge::xl
