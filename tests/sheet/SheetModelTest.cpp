@@ -209,6 +209,93 @@ TEST(SheetModel, RowsWithoutASetHeightFitTheirWrappedText) {
     EXPECT_DOUBLE_EQ(ws.Model().FittedRowHeight(8), 2 * kDefaultRowHeight);
 }
 
+struct FitCase {
+    const char* what;
+    std::function<void(Worksheet&)> steps;
+    double height;
+};
+
+// Cells settled quickly (one line no taller than the row) and those that
+// are not: merged blocks, larger fonts, cells that do not count.
+TEST(SheetModel, FittedHeightsOfMergedBlocksAndLargerFonts) {
+    const double lineAt14 = kDefaultRowHeight * 14 / kDefaultFontSize;
+    const FitCase cases[] = {
+        {"text too wide for its column fits the merged block on one line",
+         [](Worksheet& ws) {
+             ws.RangeOf(ws.Cells(2, 1), ws.Cells(2, 3)).SetMergeCells(true);
+             ws.Cells(2, 1).SetValue(std::string(50, 'x'));
+         },
+         kDefaultRowHeight},
+        {"one line at 14 points is taller than the default",
+         [](Worksheet& ws) {
+             ws.Cells(2, 2).SetValue("short");
+             ws.Cells(2, 2).Font().SetSize(14);
+         },
+         lineAt14},
+        {"14 points wraps sooner: 18 characters a line",
+         [](Worksheet& ws) {
+             ws.Cells(2, 2).SetValue(std::string(30, 'x'));
+             ws.Cells(2, 2).Font().SetSize(14);
+         },
+         2 * lineAt14},
+        {"a block over two rows asks for nothing",
+         [](Worksheet& ws) {
+             ws.RangeOf(ws.Cells(2, 1), ws.Cells(3, 1)).SetMergeCells(true);
+             ws.Cells(2, 1).SetValue(std::string(60, 'x'));
+         },
+         kDefaultRowHeight},
+        {"an unwrapped long text keeps one line",
+         [](Worksheet& ws) {
+             ws.Cells(2, 1).SetWrapText(false);
+             ws.Cells(2, 1).SetValue(std::string(60, 'x'));
+         },
+         kDefaultRowHeight},
+    };
+    for (const FitCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Worksheet ws("Sheet1");
+        ws.Columns().SetColumnWidth(21);
+        ws.Cells().SetWrapText(true);
+        c.steps(ws);
+        EXPECT_DOUBLE_EQ(ws.Model().FittedRowHeight(2), c.height);
+    }
+}
+
+// A text given again from the same memory is stored once; memory that holds
+// another text by then gets that text.
+TEST(SheetModel, ATextGivenAgainFromTheSameMemoryKeepsItsBytes) {
+    Worksheet ws("Sheet1");
+    std::string label = "first";
+    ws.Cells(1, 1).SetValue(label);
+    ws.Cells(1, 2).SetValue(label);
+    label = "other";  // same size, same buffer
+    ws.Cells(1, 3).SetValue(label);
+    EXPECT_EQ(ws.Model().Value(1, 1).text, "first");
+    EXPECT_EQ(ws.Model().Value(1, 2).text, "first");
+    EXPECT_EQ(ws.Model().Value(1, 3).text, "other");
+    EXPECT_EQ(ws.Model().StoredCellTextBytes(), 15u);  // counted for each cell
+}
+
+// A reader that keeps formats by their key sees what Format says.
+TEST(SheetModel, EveryStoredCellsKeyedFormatIsItsFormat) {
+    Worksheet ws("Sheet1");
+    ws.Cells().SetHorizontalAlignment(xlLeft);
+    ws.Rows(2).Font().SetFontStyle("Bold");
+    ws.Cells(2, 1).SetValue("a");
+    ws.Cells(2, 3).Interior().SetColorIndex(15);
+    ws.Cells(2, 4).SetValue(7L);
+    ws.Cells(2, 4).Font().SetFontStyle("Italic");
+    long cells = 0;
+    ws.Model().ForEachCellKeyed(2, [&](long col, const CellValue&, const SheetModel::FormatKey& key) {
+        SCOPED_TRACE(col);
+        EXPECT_EQ(ws.Model().FormatOf(key), ws.Model().Format(2, col));
+        ++cells;
+    });
+    EXPECT_EQ(cells, 3);
+    EXPECT_EQ(ws.Model().LastCellColumn(2), 4);
+    EXPECT_EQ(ws.Model().LastCellColumn(3), 0);
+}
+
 TEST(SheetModel, MergesKeepTheTopLeftValueAndNeverOverlap) {
     Worksheet ws("Sheet1");
     ws.Cells(4, 1).SetValue("left");

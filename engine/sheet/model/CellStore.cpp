@@ -13,20 +13,13 @@ CellStore::StoredCell& CellStore::Row::Insert(CellPool& pool, std::size_t at, St
         cells = larger;
         capacity = static_cast<std::uint16_t>(grown);
     }
-    std::copy_backward(cells + at, cells + count, cells + count + 1);
+    if (at < count) std::copy_backward(cells + at, cells + count, cells + count + 1);  // else the row grows at its end
     cells[at] = cell;
     ++count;
     return cells[at];
 }
 
-CellStore::Row& CellStore::RowAt(long row) {
-    if (row > LastRow()) m_rows.resize(static_cast<std::size_t>(row));
-    return m_rows[static_cast<std::size_t>(row - 1)];
-}
-
-std::uint32_t CellStore::RowLayer(long row) const {
-    return row >= 1 && row <= LastRow() ? m_rows[static_cast<std::size_t>(row - 1)].layer : 0;
-}
+void CellStore::AddRowsUpTo(long row) { m_rows.resize(static_cast<std::size_t>(row)); }
 
 std::span<const CellStore::StoredCell> CellStore::CellsOf(long row) const {
     if (row < 1 || row > LastRow()) return {};
@@ -52,7 +45,7 @@ const CellStore::StoredCell* CellStore::FindCell(long row, long col) const {
     return at != cells.end() && at->col == col ? &*at : nullptr;
 }
 
-std::string_view CellStore::TextAt(std::size_t& at) const {
+std::string_view CellStore::NextText(std::size_t& at) const {
     std::size_t length = 0;
     for (unsigned shift = 0;; shift += 7) {
         const auto byte = static_cast<unsigned char>(m_texts[at++]);
@@ -68,43 +61,61 @@ CellValue CellStore::ValueOf(const StoredCell& cell) const {
     CellValue value;
     value.kind = cell.kind;
     if (cell.kind == CellValue::Kind::Number) value.number = static_cast<long>(cell.payload);
-    auto at = static_cast<std::size_t>(cell.payload);
-    if (cell.kind == CellValue::Kind::Text) value.text = TextAt(at);
+    if (cell.kind == CellValue::Kind::Text) value.text = TextAt(cell.payload);
     if (cell.kind == CellValue::Kind::Formula) {
-        value.formula = TextAt(at);
-        value.text = TextAt(at);
+        auto at = static_cast<std::size_t>(cell.payload);
+        value.formula = NextText(at);
+        value.text = NextText(at);
     }
     return value;
 }
 
+std::string_view CellStore::TextAt(std::int64_t offset) const {
+    auto at = static_cast<std::size_t>(offset);
+    return NextText(at);
+}
+
 std::int64_t CellStore::AddText(std::string_view text) {
+    KeptText& kept =
+        m_keptTexts[(reinterpret_cast<std::uintptr_t>(text.data()) >> 3 ^ text.size()) % m_keptTexts.size()];
+    // The caller's memory may hold another text by now: the bytes decide.
+    if (kept.from != nullptr && kept.from == text.data() && kept.size == text.size() && TextAt(kept.offset) == text)
+        return kept.offset;
+    kept = {text.data(), text.size(), AppendText(text)};
+    return kept.offset;
+}
+
+std::int64_t CellStore::AppendText(std::string_view text) {
     const std::size_t offset = m_texts.size();
     // The length goes in front of the text, seven bits a byte, lowest first.
-    for (std::size_t length = text.size();; length >>= 7) {
-        const auto low = static_cast<unsigned char>(length & 0x7F);
-        if (length < 0x80) {
-            m_texts.push_back(static_cast<char>(low));
+    char length[10];
+    std::size_t bytes = 0;
+    for (std::size_t rest = text.size();; rest >>= 7) {
+        const auto low = static_cast<unsigned char>(rest & 0x7F);
+        if (rest < 0x80) {
+            length[bytes++] = static_cast<char>(low);
             break;
         }
-        m_texts.push_back(static_cast<char>(low | 0x80));
+        length[bytes++] = static_cast<char>(low | 0x80);
     }
+    m_texts.append(length, bytes);
     m_texts.append(text);
     return static_cast<std::int64_t>(offset);
 }
 
 std::int64_t CellStore::AddFormula(std::string_view formula, std::string_view cachedText) {
-    const std::int64_t offset = AddText(formula);
-    AddText(cachedText);
+    // Never one kept earlier: the cached text must follow its formula.
+    const std::int64_t offset = AppendText(formula);
+    AppendText(cachedText);
     return offset;
 }
 
 void CellStore::Fill(const Area& area, CellValue::Kind kind, std::int64_t payload) {
     for (long row = area.row1; row <= area.row2; ++row) {
-        for (long col = area.col1; col <= area.col2; ++col) {
-            StoredCell& cell = CellAt(row, col);
+        ForEachCellIn(row, area.col1, area.col2, [&](StoredCell& cell) {
             cell.kind = kind;
             cell.payload = payload;
-        }
+        });
     }
 }
 

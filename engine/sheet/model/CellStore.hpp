@@ -3,6 +3,8 @@
 // after its length. Rows and columns are 1-based.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -57,17 +59,28 @@ public:
     // The highest row holding a cell or used otherwise (RowAt); 0 if none.
     long LastRow() const { return static_cast<long>(m_rows.size()); }
     // The row, made (with every row before it) when missing.
-    Row& RowAt(long row);
-    std::uint32_t RowLayer(long row) const;
+    Row& RowAt(long row) {
+        if (row > LastRow()) AddRowsUpTo(row);
+        return m_rows[static_cast<std::size_t>(row - 1)];
+    }
+    std::uint32_t RowLayer(long row) const {
+        return row >= 1 && row <= LastRow() ? m_rows[static_cast<std::size_t>(row - 1)].layer : 0;
+    }
     // The stored cells of the row by ascending column; none beyond LastRow.
     std::span<const StoredCell> CellsOf(long row) const;
 
     // The cell, stored (empty, without a format) when missing.
     StoredCell& CellAt(long row, long col);
+    // Calls f(StoredCell&) for the cells col1..col2 of the row, by column,
+    // storing the missing ones: one walk along the row, not a search per cell.
+    template <class F>
+    void ForEachCellIn(long row, long col1, long col2, F&& f);
     const StoredCell* FindCell(long row, long col) const;
     CellValue ValueOf(const StoredCell& cell) const;
 
-    // Adds a text to the arena; the payload of a cell holding it.
+    // Adds a text to the arena; the payload of a cell holding it. A text
+    // given again from the same place (a label, a record's caption) is
+    // stored once.
     std::int64_t AddText(std::string_view text);
     // Adds a formula and its cached value, back to back; the payload of a
     // cell holding them.
@@ -81,12 +94,43 @@ public:
     std::uint64_t TextBytes() const;
 
 private:
+    // A text added lately: where the caller held it, and where it is stored.
+    struct KeptText {
+        const char* from = nullptr;
+        std::size_t size = 0;
+        std::int64_t offset = 0;
+    };
+
+    void AddRowsUpTo(long row);
+    std::string_view TextAt(std::int64_t offset) const;
     // The text stored at offset at; at moves past it.
-    std::string_view TextAt(std::size_t& at) const;
+    std::string_view NextText(std::size_t& at) const;
+    // Appends a text with its length in front; its offset.
+    std::int64_t AppendText(std::string_view text);
 
     CellPool m_pool;
     std::vector<Row> m_rows;  // index row - 1
     std::string m_texts;      // every text the cells were given, back to back
+    std::array<KeptText, 256> m_keptTexts{};  // by the caller's address
 };
+
+template <class F>
+void CellStore::ForEachCellIn(long row, long col1, long col2, F&& f) {
+    Row& stored = RowAt(row);
+    std::size_t at = stored.count;
+    if (stored.count > 0 && stored.cells[stored.count - 1].col >= col1) {  // else the writer fills left to right
+        const std::span<StoredCell> cells = stored.Cells();
+        at = static_cast<std::size_t>(std::lower_bound(cells.begin(), cells.end(), col1,
+                                                       [](const StoredCell& cell, long c) { return cell.col < c; }) -
+                                      cells.begin());
+    }
+    for (long col = col1; col <= col2; ++col, ++at) {
+        if (at < stored.count && stored.cells[at].col == col) {
+            f(stored.cells[at]);
+        } else {
+            f(stored.Insert(m_pool, at, StoredCell::In(col)));
+        }
+    }
+}
 
 }  // namespace sheetforge::xl

@@ -34,9 +34,7 @@ void FormatLayers::SetInSheetLayer(Property property, std::int32_t value, std::u
 
 // The few steps a block of cells takes over and over are kept by hash in
 // front of the table of all steps.
-std::uint32_t FormatLayers::CellLayerWith(std::uint32_t from, Property property, std::int32_t value,
-                                          std::uint32_t stamp) {
-    const LayerStep step{from, stamp, value, property};
+std::uint32_t FormatLayers::KeptLayerWith(const LayerStep& step) {
     KeptStep& kept = m_keptSteps[LayerStepHash{}(step) % m_keptSteps.size()];
     if (kept.to != 0 && kept.step == step) return kept.to;
     const auto [it, added] = m_layerSteps.try_emplace(step, 0);

@@ -66,8 +66,15 @@ public:
     // Sets a property in a scope's own layer (made when the scope has none).
     void SetInOwnLayer(std::uint32_t& layer, Property property, std::int32_t value, std::uint32_t stamp);
     void SetInSheetLayer(Property property, std::int32_t value, std::uint32_t stamp);
-    // The shared cell layer `from` becomes with one property set.
-    std::uint32_t CellLayerWith(std::uint32_t from, Property property, std::int32_t value, std::uint32_t stamp);
+    // The shared cell layer `from` becomes with one property set. A block of
+    // cells mostly takes the same step as the cell before: that one is
+    // answered here, without hashing.
+    std::uint32_t CellLayerWith(std::uint32_t from, Property property, std::int32_t value, std::uint32_t stamp) {
+        const LayerStep step{from, stamp, value, property};
+        if (m_lastStep.to != 0 && m_lastStep.step == step) return m_lastStep.to;
+        m_lastStep = {step, KeptLayerWith(step)};
+        return m_lastStep.to;
+    }
     // The id of a number format text, kept from now on.
     std::int32_t InternNumberFormat(std::string_view format);
 
@@ -108,6 +115,7 @@ private:
         CellFormat format;
     };
 
+    std::uint32_t KeptLayerWith(const LayerStep& step);
     std::uint32_t NewLayer(const Layer& from);
     std::uint32_t SharedLayer(const Layer& content);
     void SetSlot(std::uint32_t layer, Property property, std::int32_t value, std::uint32_t stamp);
@@ -118,6 +126,7 @@ private:
     std::unordered_map<Layer, std::uint32_t, LayerHash> m_cellLayerIds;  // cell layers, by content
     std::unordered_map<LayerStep, std::uint32_t, LayerStepHash> m_layerSteps;
     std::array<KeptStep, 64> m_keptSteps{};
+    KeptStep m_lastStep;
     std::uint64_t m_generation = 1;
     mutable std::array<ResolvedFormat, 64> m_resolved{};
     std::vector<std::string> m_numberFormats;  // [0] "General"

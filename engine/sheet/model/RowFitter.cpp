@@ -55,7 +55,11 @@ double WidthOf(const SheetModel& model, long col) { return model.ColumnWidth(col
 
 double LineHeightFor(double fontSize) { return kDefaultRowHeight * fontSize / kDefaultFontSize; }
 
-// The height one cell needs.
+long CharactersPerLine(double width, double fontSize) {
+    return std::max(1L, static_cast<long>(width * kCharactersPerWidthUnit * kDefaultFontSize / fontSize));
+}
+
+// The height one cell needs (0 for none).
 double CellHeight(const SheetModel& model, long row, long col, const CellValue& value, const CellFormat& format) {
     if (value.kind == CellValue::Kind::Empty) return 0;
     double width = WidthOf(model, col);
@@ -67,19 +71,35 @@ double CellHeight(const SheetModel& model, long row, long col, const CellValue& 
     long lines = 1;
     // A formula link shows its cached text.
     if (format.wrapText && (value.kind == CellValue::Kind::Text || value.kind == CellValue::Kind::Formula)) {
-        const long charsPerLine =
-            std::max(1L, static_cast<long>(width * kCharactersPerWidthUnit * kDefaultFontSize / format.fontSize));
-        lines = CountWrappedLines(value.text, charsPerLine);
+        lines = CountWrappedLines(value.text, CharactersPerLine(width, format.fontSize));
     }
     return static_cast<double>(lines) * LineHeightFor(format.fontSize);
 }
 
+// A text that fits its own column fits a merged block it starts too (the
+// block is wider), and a merged cell that does not count asks for nothing.
+bool OnOneLine(const SheetModel& model, long col, const CellValue& value, const CellFormat& format) {
+    const bool showsText = value.kind == CellValue::Kind::Text || value.kind == CellValue::Kind::Formula;
+    if (!format.wrapText || !showsText) return true;
+    return value.text.size() <= static_cast<std::size_t>(CharactersPerLine(WidthOf(model, col), format.fontSize)) &&
+           value.text.find('\n') == std::string_view::npos;
+}
+
 }  // namespace
+
+// Most cells take one line no taller than the row already is: they are
+// settled without looking for their merged block.
+double FittedHeightWith(double height, const SheetModel& model, long row, long col, const CellValue& value,
+                        const CellFormat& format) {
+    if (value.kind == CellValue::Kind::Empty) return height;
+    if (LineHeightFor(format.fontSize) <= height && OnOneLine(model, col, value, format)) return height;
+    return std::max(height, CellHeight(model, row, col, value, format));
+}
 
 double FittedRowHeight(const SheetModel& model, long row) {
     double height = kDefaultRowHeight;
     model.ForEachCell(row, [&](long col, const CellValue& value, const CellFormat& format) {
-        height = std::max(height, CellHeight(model, row, col, value, format));
+        height = FittedHeightWith(height, model, row, col, value, format);
     });
     return height;
 }

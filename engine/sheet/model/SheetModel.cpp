@@ -3,7 +3,6 @@
 #include "Utf8.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "CellAddress.hpp"
@@ -26,7 +25,7 @@ constexpr long long kMaxFilledCells = 1LL << 24;
 // text == upper, ignoring the case of text's letters; upper is in upper case.
 bool SameIgnoringCase(std::string_view text, std::string_view upper) {
     return text.size() == upper.size() && std::equal(text.begin(), text.end(), upper.begin(), [](char a, char b) {
-               return std::toupper(static_cast<unsigned char>(a)) == static_cast<unsigned char>(b);
+               return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
            });
 }
 
@@ -59,6 +58,15 @@ CellFormat SheetModel::Format(long row, long col) const {
     const CellStore::StoredCell* cell = m_cells.FindCell(row, col);
     return m_formats.Resolve(FormatLayers::kSheetLayer, ColumnLayer(col), m_cells.RowLayer(row),
                              cell ? cell->layer : 0);
+}
+
+long SheetModel::LastCellColumn(long row) const {
+    const std::span<const CellStore::StoredCell> cells = m_cells.CellsOf(row);
+    return cells.empty() ? 0 : static_cast<long>(cells.back().col);
+}
+
+CellFormat SheetModel::FormatOf(const FormatKey& key) const {
+    return m_formats.Resolve(FormatLayers::kSheetLayer, key.colLayer, key.rowLayer, key.cellLayer);
 }
 
 bool SheetModel::HasRowFormat(long row) const { return m_cells.RowLayer(row) != 0; }
@@ -328,21 +336,16 @@ void SheetModel::ApplyToCells(const Area& area, Property property, std::int32_t 
     const std::uint32_t sheetStamp = std::max<std::uint32_t>(1, m_formats.LatestStamp(FormatLayers::kSheetLayer));
     for (long row = area.row1; row <= area.row2; ++row) {
         const std::uint32_t rowStamp = std::max(sheetStamp, m_formats.LatestStamp(m_cells.RowLayer(row)));
-        for (long col = area.col1; col <= area.col2; ++col) {
-            const std::uint32_t stamp = std::max(rowStamp, m_formats.LatestStamp(ColumnLayer(col)));
-            CellStore::StoredCell& cell = m_cells.CellAt(row, col);
+        m_cells.ForEachCellIn(row, area.col1, area.col2, [&](CellStore::StoredCell& cell) {
+            const std::uint32_t stamp = std::max(rowStamp, m_formats.LatestStamp(ColumnLayer(cell.col)));
             cell.layer = m_formats.CellLayerWith(cell.layer, property, value, stamp);
-        }
+        });
     }
 }
 
 SheetModel::Column& SheetModel::ColumnAt(long col) {
     if (col > LastColumn()) m_columns.resize(static_cast<std::size_t>(col));
     return m_columns[static_cast<std::size_t>(col - 1)];
-}
-
-std::uint32_t SheetModel::ColumnLayer(long col) const {
-    return col >= 1 && col <= LastColumn() ? m_columns[static_cast<std::size_t>(col - 1)].layer : 0;
 }
 
 void SheetModel::StoreValue(const Area& raw, CellValue::Kind kind, std::int64_t payload) {

@@ -72,6 +72,19 @@ public:
     // the row (one given a value or a format of its own), by ascending column.
     template <class F>
     void ForEachCell(long row, F&& f) const;
+    // The highest column of the row's stored cells; 0 if none.
+    long LastCellColumn(long row) const;
+    // What a stored cell's format is resolved from. Equal keys give equal
+    // formats while the model stays unchanged: a reader of every cell keeps
+    // what it made of a format by its key.
+    struct FormatKey {
+        std::uint32_t colLayer = 0, rowLayer = 0, cellLayer = 0;
+        bool operator==(const FormatKey&) const = default;
+    };
+    // As ForEachCell, calling f(col, const CellValue&, FormatKey).
+    template <class F>
+    void ForEachCellKeyed(long row, F&& f) const;
+    CellFormat FormatOf(const FormatKey& key) const;
 
     // Row scope: whether the row was formatted as a whole, and the format an
     // empty cell of it shows in a column without a format of its own.
@@ -166,7 +179,9 @@ private:
     void Apply(const Area& area, Property property, std::int32_t value);
     void ApplyToCells(const Area& area, Property property, std::int32_t value);
     Column& ColumnAt(long col);
-    std::uint32_t ColumnLayer(long col) const;
+    std::uint32_t ColumnLayer(long col) const {
+        return col >= 1 && col <= LastColumn() ? m_columns[static_cast<std::size_t>(col - 1)].layer : 0;
+    }
     void StoreValue(const Area& area, CellValue::Kind kind, std::int64_t payload);
 
     std::string m_sName;
@@ -187,6 +202,14 @@ private:
     LinkTable m_links;
     PageSettings m_page;
 };
+
+template <class F>
+void SheetModel::ForEachCellKeyed(long row, F&& f) const {
+    const std::uint32_t rowLayer = m_cells.RowLayer(row);
+    for (const CellStore::StoredCell& cell : m_cells.CellsOf(row)) {
+        f(static_cast<long>(cell.col), m_cells.ValueOf(cell), FormatKey{ColumnLayer(cell.col), rowLayer, cell.layer});
+    }
+}
 
 template <class F>
 void SheetModel::ForEachCell(long row, F&& f) const {

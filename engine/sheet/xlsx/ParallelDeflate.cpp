@@ -1,5 +1,7 @@
 #include "ParallelDeflate.hpp"
 
+#include "Crc32.hpp"
+
 #include <pthread.h>
 #include <sched.h>
 #include <zlib.h>
@@ -349,8 +351,7 @@ void ParallelDeflate::Process(Piece& piece, Deflater& deflater) {
     try {
         piece.render(text.bytes);
         piece.size = text.bytes.size();
-        piece.crc = static_cast<std::uint32_t>(
-            crc32_z(0, reinterpret_cast<const Bytef*>(text.bytes.data()), text.bytes.size()));
+        piece.crc = Crc32(0, text.bytes);
     } catch (...) {
         piece.failure = std::current_exception();
     }

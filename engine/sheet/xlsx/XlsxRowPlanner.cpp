@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "RowFitter.hpp"
+
 namespace sheetforge::xl {
 
 XlsxRowPlanner::XlsxRowPlanner(const SheetModel& model, StyleTable& styles) : m_model(model), m_styles(styles) {
@@ -91,8 +93,7 @@ void XlsxRowPlanner::PlanUsedRange() {
 // The last column PlanCells writes a cell in: a stored cell's, or that of a
 // formatted column whose look differs from the formatted row's (0 for none).
 long XlsxRowPlanner::LastWrittenColumn(long row) const {
-    long last = 0;
-    m_model.ForEachCell(row, [&](long col, const CellValue&, const CellFormat&) { last = col; });
+    const long last = m_model.LastCellColumn(row);
     if (m_formattedColumns.empty() || m_formattedColumns.back() <= last || !m_model.HasRowFormat(row)) return last;
     const CellFormat rowFormat = m_model.RowFormat(row);
     for (auto col = m_formattedColumns.rbegin(); col != m_formattedColumns.rend() && *col > last; ++col) {
@@ -107,18 +108,20 @@ void XlsxRowPlanner::PlanRow(long row, RowBatch& batch) {
     planned.customFormat = m_model.HasRowFormat(row);
     if (planned.customFormat) planned.style = m_styles.Id(m_model.RowFormat(row));
     const auto setHeight = m_model.RowHeight(row);
-    planned.height = setHeight ? *setHeight : m_model.FittedRowHeight(row);
-    planned.customHeight = planned.height != m_outline.defaultRowHeight;
     planned.cellBegin = static_cast<std::uint32_t>(batch.cells.size());
-    PlanCells(row, planned, batch);
+    const double fittedHeight = PlanCells(row, planned, batch);
     planned.cellEnd = static_cast<std::uint32_t>(batch.cells.size());
+    planned.height = setHeight ? *setHeight : fittedHeight;
+    planned.customHeight = planned.height != m_outline.defaultRowHeight;
     if (planned.cellEnd > planned.cellBegin || planned.customFormat || planned.customHeight) batch.rows.push_back(planned);
 }
 
 // The row's cells in column order. In a formatted row an empty cell shows
 // the row's look in the file; where a column was formatted later than the
 // row, the model says otherwise, so such a cell is written with its own look.
-void XlsxRowPlanner::PlanCells(long row, const PlannedRow& planned, RowBatch& batch) {
+// The row's fitted height comes from the same walk over its cells.
+double XlsxRowPlanner::PlanCells(long row, const PlannedRow& planned, RowBatch& batch) {
+    double fittedHeight = kDefaultRowHeight;
     const bool crossing = planned.customFormat && !m_formattedColumns.empty();
     const CellFormat rowFormat = crossing ? m_model.RowFormat(row) : CellFormat{};
     std::size_t nextColumn = 0;
@@ -133,11 +136,13 @@ void XlsxRowPlanner::PlanCells(long row, const PlannedRow& planned, RowBatch& ba
             blank.style = m_styles.Id(format);
         }
     };
-    m_model.ForEachCell(row, [&](long col, const CellValue& value, const CellFormat& format) {
+    m_model.ForEachCellKeyed(row, [&](long col, const CellValue& value, const SheetModel::FormatKey& key) {
         blanksBefore(col);
+        const KeptLook& look = LookOf(key);
+        fittedHeight = FittedHeightWith(fittedHeight, m_model, row, col, value, look.format);
         PlannedCell& cell = batch.cells.emplace_back();
         cell.col = static_cast<std::uint16_t>(col);
-        cell.style = m_styles.Id(format);
+        cell.style = look.style;
         if (value.kind == CellValue::Kind::Number) {
             cell.kind = CellValue::Kind::Number;
             cell.value = value.number;
@@ -157,6 +162,17 @@ void XlsxRowPlanner::PlanCells(long row, const PlannedRow& planned, RowBatch& ba
         }
     });
     blanksBefore(kMaxColumns);
+    return fittedHeight;
+}
+
+const XlsxRowPlanner::KeptLook& XlsxRowPlanner::LookOf(const SheetModel::FormatKey& key) {
+    const std::size_t slot = (key.cellLayer * 0x9e3779b1U ^ key.rowLayer * 0x85ebca6bU ^ key.colLayer * 0xc2b2ae35U) >> 26;
+    KeptLook& kept = m_looks[slot % m_looks.size()];
+    if (!kept.used || !(kept.key == key)) {
+        const CellFormat format = m_model.FormatOf(key);
+        kept = {key, true, m_styles.Id(format), format};
+    }
+    return kept;
 }
 
 }  // namespace sheetforge::xl

@@ -14,6 +14,7 @@
 //     while (!planner.Done()) { planner.PlanNext(batch); ... }
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -89,10 +90,22 @@ private:
     void PlanUsedRange();
     long LastWrittenColumn(long row) const;
     void PlanRow(long row, RowBatch& batch);
-    void PlanCells(long row, const PlannedRow& planned, RowBatch& batch);
+    double PlanCells(long row, const PlannedRow& planned, RowBatch& batch);
+
+    // A format met lately, by the model's key, with its style.
+    struct KeptLook {
+        SheetModel::FormatKey key;
+        bool used = false;
+        StyleId style = 0;
+        CellFormat format;
+    };
+    const KeptLook& LookOf(const SheetModel::FormatKey& key);
 
     const SheetModel& m_model;
     StyleTable& m_styles;
+    // Cells show a handful of formats over and over: each is resolved and
+    // numbered once, not once per cell.
+    std::array<KeptLook, 64> m_looks{};
     SheetOutline m_outline;
     std::vector<long> m_formattedColumns;  // ascending
     long m_nextRow = 1;
