@@ -329,7 +329,7 @@ bool RunController::Read(std::string_view exportPath, ExportSurvey* surveyOut) {
 
     ClearRecords();
     m_records = m_reader->ReadRecords(*doc);
-    const bool hasTopObject = m_records.mainUpperBound > -1;
+    const bool hasTopObject = m_records.EntryCount(m_setup.objectKind) > 0;
     if (hasTopObject || surveyOut) {
         ExportSurvey survey(*doc);
         if (hasTopObject) WarnOfLikelyMisnaming(*doc, survey, m_records);
@@ -450,7 +450,7 @@ void RunController::WarnOfLikelyMisnaming(const XmlDocument& doc, const ExportSu
     // it has children of names the configuration does not know: most likely
     // its structure lines are named otherwise.
     const RunState& run = ThisRun();
-    if (run.context.spaceType != SpaceType::Structure || records.mainUpperBound != 0) return;
+    if (run.context.spaceType != SpaceType::Structure || records.EntryCount(run.context.objectKind) != 1) return;
     const XmlNode root = doc.DocumentElement();
     const XmlNode top = root ? root.FirstChild() : XmlNode();
     if (!top || !top.IsElement()) return;
