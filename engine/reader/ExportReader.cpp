@@ -68,6 +68,8 @@ ExportReader::ExportReader(const RunSetup& setup) : m_setup(setup) {}
 
 RecordTables ExportReader::ReadRecords(const XmlDocument& doc) {
     m_records = RecordTables{};
+    // The setup's tables may have changed since the last read.
+    m_tableFields.clear();
     Trap(kSource, "MainXStruct", [&] {
         XmlNode root = GetRoot(doc, kRootName);
         if (!root) {
@@ -90,6 +92,7 @@ RecordTables ExportReader::ReadRecords(const XmlDocument& doc) {
             AppendRunLog(m_setup.messages.errorXmlStructure + m_setup.messages.firstChildNodeNot + m_setup.objectType);
         ReportProgress(RunPhase::Reading, 1, 1);
     });
+    m_tableFields.clear();
     return std::exchange(m_records, RecordTables{});
 }
 
@@ -106,12 +109,32 @@ std::string ExportReader::AttributeText(const XmlNode& element, std::string_view
     return value ? std::string(*value) : std::string();
 }
 
+const std::vector<std::string_view>& ExportReader::FieldsOf(const StringTable& table) {
+    for (const auto& [known, fields] : m_tableFields)
+        if (known == &table) return fields;
+    std::vector<std::string_view> fields;
+    for (long i = 0, last = table.UBound(); i <= last; ++i) fields.emplace_back(table.At(i, 1));
+    return m_tableFields.emplace_back(&table, std::move(fields)).second;
+}
+
+// One pass over the element's attributes rather than one search per row;
+// from the last attribute back, so that of a name given twice the first
+// one's value is kept, as a search finds it.
 void ExportReader::ReadAttributes(const XmlNode& element, std::vector<std::string>& out, const StringTable& tbl) {
     Trap(kSource, "FillXAttr2", [&] {
         if (tbl.IsEmpty()) return;
-        const long last = tbl.UBound();
-        out.assign(static_cast<std::size_t>(last + 1), std::string());
-        for (long i = 0; i <= last; ++i) out[static_cast<std::size_t>(i)] = AttributeText(element, tbl.At(i, 1));
+        const std::vector<std::string_view>& fields = FieldsOf(tbl);
+        out.assign(fields.size(), std::string());
+        if (fields.empty()) return;
+        if (!element.IsElement())
+            automation::Raise(automation::kNotSupported, "attributes of a node that is not an element");
+        const pugi::xml_node node = XmlNodeAccess::Raw(element);
+        for (pugi::xml_attribute attribute = node.last_attribute(); attribute;
+             attribute = attribute.previous_attribute()) {
+            const char* name = attribute.name();
+            for (std::size_t i = 0; i < fields.size(); ++i)
+                if (IsNamed(name, fields[i])) out[i] = attribute.value();
+        }
     });
 }
 

@@ -140,6 +140,11 @@ private:
     void ReadLinks(const XmlNode& node, std::string_view linkName, std::string_view objName,
                    void (ExportReader::*fillSummary)(const XmlNode&, Rec&), GetArray&& getArray);
 
+    // The field names of a label table's rows (column 1), gathered once per
+    // table and read (ReadRecords starts and ends with none).
+    const std::vector<std::string_view>& FieldsOf(const StringTable& table);
+    std::vector<std::pair<const StringTable*, std::vector<std::string_view>>> m_tableFields;
+
     // Caption and attributes of vendor relations and their vendor objects.
     std::vector<VendorRecord> ReadVendors(const std::vector<XmlNode>& relations);
     void ReadVendor(const XmlNode& relation, VendorRecord& vnd);
