@@ -109,12 +109,17 @@ std::string ExportReader::AttributeText(const XmlNode& element, std::string_view
     return value ? std::string(*value) : std::string();
 }
 
-const std::vector<std::string_view>& ExportReader::FieldsOf(const StringTable& table) {
+const ExportReader::TableFields& ExportReader::FieldsOf(const StringTable& table) {
     for (const auto& [known, fields] : m_tableFields)
-        if (known == &table) return fields;
-    std::vector<std::string_view> fields;
-    for (long i = 0, last = table.UBound(); i <= last; ++i) fields.emplace_back(table.At(i, 1));
-    return m_tableFields.emplace_back(&table, std::move(fields)).second;
+        if (known == &table) return *fields;
+    auto fields = std::make_unique<TableFields>();
+    for (long i = 0, last = table.UBound(); i <= last; ++i) {
+        const std::string_view name = table.At(i, 1);
+        // No attribute has an empty name: such a row stays "".
+        if (!name.empty()) fields->rowsByFirstByte[static_cast<unsigned char>(name[0])].push_back(fields->names.size());
+        fields->names.push_back(name);
+    }
+    return *m_tableFields.emplace_back(&table, std::move(fields)).second;
 }
 
 // One pass over the element's attributes rather than one search per row;
@@ -123,17 +128,17 @@ const std::vector<std::string_view>& ExportReader::FieldsOf(const StringTable& t
 void ExportReader::ReadAttributes(const XmlNode& element, std::vector<std::string>& out, const StringTable& tbl) {
     Trap(kSource, "FillXAttr2", [&] {
         if (tbl.IsEmpty()) return;
-        const std::vector<std::string_view>& fields = FieldsOf(tbl);
-        out.assign(fields.size(), std::string());
-        if (fields.empty()) return;
+        const TableFields& fields = FieldsOf(tbl);
+        out.assign(fields.names.size(), std::string());
+        if (fields.names.empty()) return;
         if (!element.IsElement())
             automation::Raise(automation::kNotSupported, "attributes of a node that is not an element");
         const pugi::xml_node node = XmlNodeAccess::Raw(element);
         for (pugi::xml_attribute attribute = node.last_attribute(); attribute;
              attribute = attribute.previous_attribute()) {
             const char* name = attribute.name();
-            for (std::size_t i = 0; i < fields.size(); ++i)
-                if (IsNamed(name, fields[i])) out[i] = attribute.value();
+            for (const std::size_t row : fields.rowsByFirstByte[static_cast<unsigned char>(name[0])])
+                if (IsNamed(name, fields.names[row])) out[row] = attribute.value();
         }
     });
 }

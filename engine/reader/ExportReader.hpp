@@ -20,6 +20,7 @@
 #include "Records.hpp"
 #include "RunSetup.hpp"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -140,10 +141,15 @@ private:
     void ReadLinks(const XmlNode& node, std::string_view linkName, std::string_view objName,
                    void (ExportReader::*fillSummary)(const XmlNode&, Rec&), GetArray&& getArray);
 
-    // The field names of a label table's rows (column 1), gathered once per
-    // table and read (ReadRecords starts and ends with none).
-    const std::vector<std::string_view>& FieldsOf(const StringTable& table);
-    std::vector<std::pair<const StringTable*, std::vector<std::string_view>>> m_tableFields;
+    // The field names of a label table's rows (column 1), with the rows of
+    // each first byte, gathered once per table and read (ReadRecords starts
+    // and ends with none).
+    struct TableFields {
+        std::vector<std::string_view> names;
+        std::array<std::vector<std::size_t>, 256> rowsByFirstByte;
+    };
+    const TableFields& FieldsOf(const StringTable& table);
+    std::vector<std::pair<const StringTable*, std::unique_ptr<TableFields>>> m_tableFields;
 
     // Caption and attributes of vendor relations and their vendor objects.
     std::vector<VendorRecord> ReadVendors(const std::vector<XmlNode>& relations);

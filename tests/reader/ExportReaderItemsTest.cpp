@@ -142,6 +142,18 @@ TEST_F(ItemsTest, AdditionalValuesByOwner) {
     EXPECT_EQ((std::vector<std::string>{"", "1", "", "", ""}), m_records.items[3].additionalAttributes);
 }
 
+// One value per label row, as a search for each row's field finds it: rows
+// may share a field, a row without a field stays empty, and of a name the
+// element carries twice the first value counts.
+TEST_F(ItemsTest, AttributeValuesFollowTheLabelRows) {
+    m_setup.labels.itemAttributes =
+        MakeTable({{"A", "Material"}, {"B", ""}, {"C", "Weight"}, {"D", "Material"}, {"E", "Missing"}, {"F", "Mat"}});
+    ASSERT_TRUE(ReadText("<Root_Element><Part Number='A' Weight='5' Material='Steel' Material='Alu'/></Root_Element>",
+                         ObjectKind::Item, SpaceType::Structure));
+    ASSERT_EQ(1, EntryCount());
+    EXPECT_EQ((std::vector<std::string>{"Steel", "", "5", "Steel", "", ""}), m_records.items[0].caption.attributes);
+}
+
 TEST_F(ItemsTest, EmptyLabelTablesLeaveAttributesEmpty) {
     m_setup.labels.itemAttributes.Clear();
     ASSERT_TRUE(Read(Fixture("item_structure.xml"), ObjectKind::Item, SpaceType::Structure));
