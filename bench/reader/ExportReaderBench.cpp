@@ -151,8 +151,8 @@ bool ReadOnce(const sf::RunSetup& setup, Result& result) {
     doc.reset();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     result.seconds = std::min(result.seconds, took.count());
-    if (records.mainUpperBound + 1 != result.itemsNumber) {
-        std::fprintf(stderr, "read %ld of %ld items\n", records.mainUpperBound + 1, result.itemsNumber);
+    if (static_cast<long>(records.items.size()) != result.itemsNumber) {
+        std::fprintf(stderr, "read %zu of %ld items\n", records.items.size(), result.itemsNumber);
         return false;
     }
     if (records.items[1].designators.empty()) {

@@ -9,7 +9,6 @@
 #include "Progress.hpp"
 #include "Trap.hpp"
 
-#include <charconv>
 #include <utility>
 
 namespace sheetforge {
@@ -22,21 +21,6 @@ XmlNode FirstChildElement(const XmlNode& parent, std::string_view name) {
     for (XmlNode child = parent.FirstChild(); child; child = child.NextSibling())
         if (child.IsElement() && child.NodeName() == name) return child;
     return XmlNode();
-}
-
-// path holds the indices of the ancestors, each preceded by "!". The walk
-// only reads and cuts its tail, so a step costs the same at any depth.
-long LastPathIndex(std::string_view path) {
-    std::string_view tail = path.substr(path.rfind('!') + 1);  // npos + 1 == 0
-    long value = 0;
-    auto [end, ec] = std::from_chars(tail.data(), tail.data() + tail.size(), value);
-    if (ec != std::errc() || end != tail.data() + tail.size()) automation::Raise(automation::kTypeMismatch);
-    return value;
-}
-
-void CutLastPathIndex(std::string& path) {
-    std::size_t p = path.rfind('!');
-    path.resize(p == std::string::npos ? 0 : p);
 }
 
 void AppendStructureError(const Messages& messages, std::string_view lineName, std::string_view messageOfKind,
@@ -83,6 +67,8 @@ ExportReader::ExportReader(const RunSetup& setup) : m_setup(setup) {}
 
 RecordTables ExportReader::ReadRecords(const XmlDocument& doc) {
     m_records = RecordTables{};
+    // The setup's tables may have changed since the last read.
+    m_tableFields.clear();
     Trap(kSource, "MainXStruct", [&] {
         XmlNode root = GetRoot(doc, kRootName);
         if (!root) {
@@ -105,6 +91,7 @@ RecordTables ExportReader::ReadRecords(const XmlDocument& doc) {
             AppendRunLog(m_setup.messages.errorXmlStructure + m_setup.messages.firstChildNodeNot + m_setup.objectType);
         ReportProgress(RunPhase::Reading, 1, 1);
     });
+    m_tableFields.clear();
     return std::exchange(m_records, RecordTables{});
 }
 
@@ -121,18 +108,43 @@ std::string ExportReader::AttributeText(const XmlNode& element, std::string_view
     return value ? std::string(*value) : std::string();
 }
 
-void ExportReader::ReadAttributes(const XmlNode& element, StringArray& out, const StringTable& tbl) {
+const ExportReader::TableFields& ExportReader::FieldsOf(const StringTable& table) {
+    for (const auto& [known, fields] : m_tableFields)
+        if (known == &table) return *fields;
+    auto fields = std::make_unique<TableFields>();
+    for (long i = 0, last = table.UBound(); i <= last; ++i) {
+        const std::string_view name = table.At(i, 1);
+        // No attribute has an empty name: such a row stays "".
+        if (!name.empty()) fields->rowsByFirstByte[static_cast<unsigned char>(name[0])].push_back(fields->names.size());
+        fields->names.push_back(name);
+    }
+    return *m_tableFields.emplace_back(&table, std::move(fields)).second;
+}
+
+// One pass over the element's attributes rather than one search per row;
+// from the last attribute back, so that of a name given twice the first
+// one's value is kept, as a search finds it.
+void ExportReader::ReadAttributes(const XmlNode& element, std::vector<std::string>& out, const StringTable& tbl) {
     Trap(kSource, "FillXAttr2", [&] {
         if (tbl.IsEmpty()) return;
-        const long last = tbl.UBound();
-        std::vector<std::string>& values = out.emplace(static_cast<std::size_t>(last + 1));
-        for (long i = 0; i <= last; ++i) values[static_cast<std::size_t>(i)] = AttributeText(element, tbl.At(i, 1));
+        const TableFields& fields = FieldsOf(tbl);
+        out.assign(fields.names.size(), std::string());
+        if (fields.names.empty()) return;
+        if (!element.IsElement())
+            automation::Raise(automation::kNotSupported, "attributes of a node that is not an element");
+        const pugi::xml_node node = XmlNodeAccess::Raw(element);
+        for (pugi::xml_attribute attribute = node.last_attribute(); attribute;
+             attribute = attribute.previous_attribute()) {
+            const char* name = attribute.name();
+            for (const std::size_t row : fields.rowsByFirstByte[static_cast<unsigned char>(name[0])])
+                if (IsNamed(name, fields.names[row])) out[row] = attribute.value();
+        }
     });
 }
 
 // ---- Structure walks ----
 
-// Depth first without recursion: path records the way back up. A
+// Depth first without recursion: ancestors records the way back up. A
 // structure line's object is its first child element of the run's kind, so
 // designators, alternates or text written before it do not matter; a line
 // without one is logged and skipped alone, and the walk goes on with the
@@ -156,7 +168,7 @@ void ExportReader::WalkStructure(const XmlNode& topNode, const StructureKind<Rec
     const long topNumber = m_setup.spaceType == SpaceType::Structure ? 1 : 0;
     long index = 0;
     long level = 0;
-    std::string path;
+    std::vector<long> ancestors;
 
     while (current) {
         if (descend) {
@@ -168,9 +180,9 @@ void ExportReader::WalkStructure(const XmlNode& topNode, const StructureKind<Rec
 
             next = NextObject(FirstChildElement(current, kind.lineName));
             if (next) {
-                path.append("!").append(std::to_string(index));
+                ancestors.push_back(index);
                 ++level;
-                At(kind.table, index).children = std::to_string(index + 1) + "!";
+                kind.table[static_cast<std::size_t>(index)].children.push_back(index + 1);
                 ++index;
                 current = next;
             }
@@ -187,8 +199,11 @@ void ExportReader::WalkStructure(const XmlNode& topNode, const StructureKind<Rec
             } else {
                 next = NextObject(NextSiblingNamed(current.ParentNode(), kind.lineName));
                 if (next) {
+                    // Only a line standing beside the root element has no
+                    // ancestor: such a document stops the walk.
+                    if (ancestors.empty()) automation::Raise(automation::kTypeMismatch);
                     ++index;
-                    At(kind.table, LastPathIndex(path)).children.append(std::to_string(index)).append("!");
+                    kind.table[static_cast<std::size_t>(ancestors.back())].children.push_back(index);
                     current = next;
                 }
             }
@@ -198,18 +213,19 @@ void ExportReader::WalkStructure(const XmlNode& topNode, const StructureKind<Rec
             descend = false;
             --level;
             if (level >= topNumber) {
-                CutLastPathIndex(path);
+                ancestors.pop_back();
                 current = current.ParentNode().ParentNode();
             } else {
                 current = XmlNode();
             }
         }
     }
-    m_records.mainUpperBound = index;
 }
 
+// A walk stopped by an error leaves no entries: they would not form the
+// whole tree, and the run then reports no top object.
 void ExportReader::ReadItemStructure(const XmlNode& topNode) {
-    Trap(kSource, "FillXItemStruct", [&] {
+    const bool complete = Trap(kSource, "FillXItemStruct", false, [&] {
         // The top line's nodes belong to this document: forget them when the walk ends.
         struct TopLineScope {
             std::optional<LineChildren>& topLine;
@@ -219,25 +235,31 @@ void ExportReader::ReadItemStructure(const XmlNode& topNode) {
         WalkStructure(topNode, StructureKind<ItemRecord>{m_records.items, m_setup.names.item, m_setup.names.itemLine,
                                                          m_setup.messages.ofItem, m_setup.fields.itemCaptionField1,
                                                          &ExportReader::ReadItemEntry});
+        return true;
     });
+    if (!complete) m_records.items.clear();
 }
 
 void ExportReader::ReadDocumentStructure(const XmlNode& topNode) {
-    Trap(kSource, "FillXDocStruct", [&] {
+    const bool complete = Trap(kSource, "FillXDocStruct", false, [&] {
         WalkStructure(topNode, StructureKind<DocumentRecord>{m_records.documents, m_setup.names.document,
                                                              m_setup.names.documentLine, m_setup.messages.ofDocument,
                                                              m_setup.fields.documentCaptionField1,
                                                              &ExportReader::ReadDocumentEntry});
+        return true;
     });
+    if (!complete) m_records.documents.clear();
 }
 
 void ExportReader::ReadFolderStructure(const XmlNode& topNode) {
-    Trap(kSource, "FillXFoldStruct", [&] {
+    const bool complete = Trap(kSource, "FillXFoldStruct", false, [&] {
         WalkStructure(topNode,
                       StructureKind<FolderRecord>{m_records.folders, m_setup.names.folder, m_setup.names.folderLine,
                                                   m_setup.messages.ofFolder, m_setup.fields.folderCaptionField1,
                                                   &ExportReader::ReadFolderEntry});
+        return true;
     });
+    if (!complete) m_records.folders.clear();
 }
 
 }  // namespace sheetforge

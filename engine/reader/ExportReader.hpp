@@ -9,7 +9,8 @@
 //
 // Every procedure traps its own runtime errors: it logs one error entry with
 // the source "Sheetforge:clsXMLPars[<procedure>]" and returns its fallback
-// (False, nothing, -1 for an upper bound); what it had written stays.
+// (False or nothing); what it had written stays, but a list of related
+// objects is stored whole or not at all.
 // Malformed structure is no runtime error: it is reported as a raw log line
 // and the malformed part is skipped.
 #pragma once
@@ -19,6 +20,7 @@
 #include "Records.hpp"
 #include "RunSetup.hpp"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,8 +46,8 @@ public:
     bool LoadDocument(std::unique_ptr<XmlDocument>& doc, std::string_view exportPath);
     // The document element when it is named rootName, else nothing.
     XmlNode GetRoot(const XmlDocument& doc, std::string_view rootName);
-    // The record table of the setup's object kind with its upper bound;
-    // after a trapped error, what was read up to it.
+    // The record table of the setup's object kind; empty when no top object
+    // was read or the walk stopped at an error.
     RecordTables ReadRecords(const XmlDocument& doc);
     // The tables the procedures below fill: ReadRecords starts them empty
     // and hands them over when it ends.
@@ -57,7 +59,7 @@ public:
     static std::string AttributeText(const XmlNode& element, std::string_view fieldName);
     // out = one value per row of tbl, read from the field named in column 1;
     // out stays untouched when tbl is Empty.
-    void ReadAttributes(const XmlNode& element, StringArray& out, const StringTable& tbl);
+    void ReadAttributes(const XmlNode& element, std::vector<std::string>& out, const StringTable& tbl);
 
     // ---- Items ----
 
@@ -71,12 +73,13 @@ public:
     // Local alternates and grouped designators of the structure line line
     // (the parent of the item element) into entry index.
     void ReadAlternatesAndDesignators(const XmlNode& line, long index);
-    // Manufacturers with their vendors, iVndState and the item's own vendors;
-    // returns the manufacturers' upper bound.
-    long ReadManufacturers(const XmlNode& item, long index);
-    long ReadManufacturerVendors(const XmlNode& item, long index, long manufacturer);
+    // Manufacturers with their vendors, the vendor state and the item's own
+    // vendors.
+    void ReadManufacturers(const XmlNode& item, long index);
+    // The vendor relations whose key field holds the manufacturer's key.
+    void ReadManufacturerVendors(const XmlNode& item, ManufacturerRecord& mnf);
     // The vendor relations without a second child node: the item's own.
-    long ReadItemVendors(const XmlNode& item, long index);
+    void ReadItemVendors(const XmlNode& item, long index);
     // 0 + f = f; 1 and 2 mixed = 3; otherwise unchanged.
     static void MergeVendorState(long& state, long flag);
 
@@ -91,16 +94,16 @@ public:
     void ReadDocumentAdditionalAttributes(const XmlNode& documentElement, long index);
     void ReadFolderAdditionalAttributes(const XmlNode& folder, long index);
 
-    // ---- Related-object link arrays: each returns the relation's upper bound ----
+    // ---- Related-object link lists: each replaces the list of entry index ----
 
-    long ReadItemDocuments(const XmlNode& node, long index);
-    long ReadItemFolders(const XmlNode& node, long index);
-    long ReadDocumentItems(const XmlNode& node, long index);
-    long ReadDocumentFolders(const XmlNode& node, long index);
-    long ReadDocumentDocuments(const XmlNode& node, long index);
-    long ReadFolderItems(const XmlNode& node, long index);
-    long ReadFolderDocuments(const XmlNode& node, long index);
-    long ReadFolderFolders(const XmlNode& node, long index);
+    void ReadItemDocuments(const XmlNode& node, long index);
+    void ReadItemFolders(const XmlNode& node, long index);
+    void ReadDocumentItems(const XmlNode& node, long index);
+    void ReadDocumentFolders(const XmlNode& node, long index);
+    void ReadDocumentDocuments(const XmlNode& node, long index);
+    void ReadFolderItems(const XmlNode& node, long index);
+    void ReadFolderDocuments(const XmlNode& node, long index);
+    void ReadFolderFolders(const XmlNode& node, long index);
 
 private:
     // The children of a structure line that ReadAlternatesAndDesignators reads.
@@ -135,11 +138,22 @@ private:
 
     // The shared logic of the eight link procedures.
     template <class Rec, class GetArray>
-    long ReadLinks(const XmlNode& node, std::string_view linkName, std::string_view objName,
+    void ReadLinks(const XmlNode& node, std::string_view linkName, std::string_view objName,
                    void (ExportReader::*fillSummary)(const XmlNode&, Rec&), GetArray&& getArray);
 
-    // Caption and attributes of one vendor relation and its vendor object.
-    void ReadVendor(const XmlNode& relation, ObjectCaption& vnd);
+    // The field names of a label table's rows (column 1), with the rows of
+    // each first byte, gathered once per table and read (ReadRecords starts
+    // and ends with none).
+    struct TableFields {
+        std::vector<std::string_view> names;
+        std::array<std::vector<std::size_t>, 256> rowsByFirstByte;
+    };
+    const TableFields& FieldsOf(const StringTable& table);
+    std::vector<std::pair<const StringTable*, std::unique_ptr<TableFields>>> m_tableFields;
+
+    // Caption and attributes of vendor relations and their vendor objects.
+    std::vector<VendorRecord> ReadVendors(const std::vector<XmlNode>& relations);
+    void ReadVendor(const XmlNode& relation, VendorRecord& vnd);
 };
 
 // The children of parent that are elements named name, in document order.

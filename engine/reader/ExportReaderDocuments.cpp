@@ -22,9 +22,9 @@ void AppendDatasetError(const Messages& messages, std::string_view firstMsg, lon
 // Documents and folders take every additional row from their own element,
 // whatever its owner column says.
 void FillAddAttrFromOwnElement(const XmlNode& obj, const StringTable& additionalFields,
-                               StringArray& additionalAttributes) {
+                               std::vector<std::string>& values) {
     const long last = additionalFields.UBound();
-    std::vector<std::string>& values = additionalAttributes.emplace(static_cast<std::size_t>(last + 1));
+    values.assign(static_cast<std::size_t>(last + 1), std::string());
     for (long i = 0; i <= last; ++i)
         values[static_cast<std::size_t>(i)] = ExportReader::AttributeText(obj, additionalFields.At(i, 0));
 }
@@ -41,38 +41,37 @@ void ExportReader::ReadDocumentEntry(const XmlNode& documentElement, long index,
         rec.mainField5 = AttributeText(documentElement, m_setup.fields.documentMainField5);
         ReadDocumentCaption(documentElement, rec.caption);
         if (!m_setup.captions.additionalFields.IsEmpty()) ReadDocumentAdditionalAttributes(documentElement, index);
-        rec.itemUpperBound = ReadDocumentItems(documentElement, index);
-        rec.folderUpperBound = ReadDocumentFolders(documentElement, index);
-        rec.documentUpperBound = ReadDocumentDocuments(documentElement, index);
+        ReadDocumentItems(documentElement, index);
+        ReadDocumentFolders(documentElement, index);
+        ReadDocumentDocuments(documentElement, index);
     });
 }
 
 void ExportReader::ReadDocumentCaption(const XmlNode& documentElement, DocumentCaption& cap) {
     Trap(kSource, "FillDocStruct", [&] {
-        cap.captionA = AttributeText(documentElement, m_setup.fields.documentCaptionField1);
-        cap.captionB = AttributeText(documentElement, m_setup.fields.documentCaptionField3);
-        cap.captionC = AttributeText(documentElement, m_setup.fields.documentCaptionField2);
+        cap.identifier = AttributeText(documentElement, m_setup.fields.documentCaptionField1);
+        cap.name = AttributeText(documentElement, m_setup.fields.documentCaptionField3);
+        cap.revision = AttributeText(documentElement, m_setup.fields.documentCaptionField2);
         ReadAttributes(documentElement, cap.attributes, m_setup.labels.documentAttributes);
 
         const std::vector<XmlNode> relations = ChildElements(documentElement, m_setup.names.documentDataset);
-        cap.fileUpperBound = static_cast<long>(relations.size()) - 1;
-        if (cap.fileUpperBound < 0) return;
-        cap.files.resize(relations.size());
+        cap.files.assign(relations.size(), FileRecord{});
         // A malformed relation is reported and keeps an empty, counted file.
-        for (long i = 0; i <= cap.fileUpperBound; ++i) {
-            const XmlNode& relation = relations[static_cast<std::size_t>(i)];
+        for (std::size_t i = 0; i < relations.size(); ++i) {
+            const XmlNode& relation = relations[i];
+            const auto position = static_cast<long>(i);
             if (!relation.HasChildNodes()) {
-                AppendDatasetError(m_setup.messages, m_setup.messages.datasetOfDocument, i, cap.captionA,
+                AppendDatasetError(m_setup.messages, m_setup.messages.datasetOfDocument, position, cap.identifier,
                                    m_setup.messages.hasNoChildren);
                 continue;
             }
             const XmlNode datasetNode = relation.FirstChild();
             if (datasetNode.NodeName() != m_setup.names.dataset) {
-                AppendDatasetError(m_setup.messages, m_setup.messages.childOfNode, i, cap.captionA,
+                AppendDatasetError(m_setup.messages, m_setup.messages.childOfNode, position, cap.identifier,
                                    m_setup.messages.notDataset);
                 continue;
             }
-            FileRecord& file = cap.files[static_cast<std::size_t>(i)];
+            FileRecord& file = cap.files[i];
             file.fileName = AttributeText(datasetNode, m_setup.names.fileNameField);
             ReadAttributes(datasetNode, file.attributes, m_setup.labels.fileAttributes);
         }
@@ -95,17 +94,17 @@ void ExportReader::ReadFolderEntry(const XmlNode& folder, long index, long level
         rec.mainField5 = AttributeText(folder, m_setup.fields.folderMainField5);
         ReadFolderCaption(folder, rec.caption);
         if (!m_setup.captions.additionalFields.IsEmpty()) ReadFolderAdditionalAttributes(folder, index);
-        rec.itemUpperBound = ReadFolderItems(folder, index);
-        rec.documentUpperBound = ReadFolderDocuments(folder, index);
-        rec.folderUpperBound = ReadFolderFolders(folder, index);
+        ReadFolderItems(folder, index);
+        ReadFolderDocuments(folder, index);
+        ReadFolderFolders(folder, index);
     });
 }
 
 void ExportReader::ReadFolderCaption(const XmlNode& folder, ObjectCaption& cap) {
     Trap(kSource, "FillFoldStruct", [&] {
-        cap.captionA = AttributeText(folder, m_setup.fields.folderCaptionField1);
-        cap.captionB = AttributeText(folder, m_setup.fields.folderCaptionField3);
-        cap.captionC = AttributeText(folder, m_setup.fields.folderCaptionField2);
+        cap.identifier = AttributeText(folder, m_setup.fields.folderCaptionField1);
+        cap.name = AttributeText(folder, m_setup.fields.folderCaptionField3);
+        cap.revision = AttributeText(folder, m_setup.fields.folderCaptionField2);
         ReadAttributes(folder, cap.attributes, m_setup.labels.folderAttributes);
     });
 }

@@ -17,6 +17,20 @@ bool HasSecondChild(const XmlNode& relation) {
     return first && first.NextSibling();
 }
 
+// Identifier and name from the relation's object (its first child node), the
+// part number from the relation itself; a relation without the object keeps
+// an empty identifier and name.
+template <class Record>
+void ReadRelationCaption(const XmlNode& relation, Record& record, std::string_view identifierField,
+                         std::string_view nameField, std::string_view partNumberField) {
+    if (relation.HasChildNodes()) {
+        const XmlNode object = relation.FirstChild();
+        record.identifier = ExportReader::AttributeText(object, identifierField);
+        record.name = ExportReader::AttributeText(object, nameField);
+    }
+    record.partNumber = ExportReader::AttributeText(relation, partNumberField);
+}
+
 }  // namespace
 
 // ---- Item entries ----
@@ -32,20 +46,19 @@ void ExportReader::ReadItemEntry(const XmlNode& item, long index, long level) {
         }
         rec.level = level;
         ReadItemCaption(item, rec.caption);
-        rec.alternateUpperBound = -1;
         ReadAlternatesAndDesignators(lineNode, index);
         if (!m_setup.captions.additionalFields.IsEmpty()) ReadItemAdditionalAttributes(item, index);
-        rec.manufacturerUpperBound = ReadManufacturers(item, index);
-        rec.documentUpperBound = ReadItemDocuments(item, index);
-        rec.folderUpperBound = ReadItemFolders(item, index);
+        ReadManufacturers(item, index);
+        ReadItemDocuments(item, index);
+        ReadItemFolders(item, index);
     });
 }
 
 void ExportReader::ReadItemCaption(const XmlNode& item, ObjectCaption& cap) {
     Trap(kSource, "FillItemStruct", [&] {
-        cap.captionA = AttributeText(item, m_setup.fields.itemCaptionField1);
-        cap.captionB = AttributeText(item, m_setup.fields.itemCaptionField3);
-        cap.captionC = AttributeText(item, m_setup.fields.itemCaptionField2);
+        cap.identifier = AttributeText(item, m_setup.fields.itemCaptionField1);
+        cap.name = AttributeText(item, m_setup.fields.itemCaptionField3);
+        cap.revision = AttributeText(item, m_setup.fields.itemCaptionField2);
         ReadAttributes(item, cap.attributes, m_setup.labels.itemAttributes);
     });
 }
@@ -54,7 +67,8 @@ void ExportReader::ReadItemAdditionalAttributes(const XmlNode& item, long index)
     Trap(kSource, "FillAddAttrOfObjItem", [&] {
         ItemRecord& rec = At(m_records.items, index);
         const long last = m_setup.captions.additionalFields.UBound();
-        std::vector<std::string>& values = rec.additionalAttributes.emplace(static_cast<std::size_t>(last + 1));
+        std::vector<std::string>& values = rec.additionalAttributes;
+        values.assign(static_cast<std::size_t>(last + 1), std::string());
         for (long i = 0; i <= last; ++i) {
             const std::string& field = m_setup.captions.additionalFields.At(i, 0);
             const std::string& owner = m_setup.captions.additionalFields.At(i, 2);
@@ -89,12 +103,9 @@ void ExportReader::ReadAlternatesAndDesignators(const XmlNode& lineNode, long in
         const LineChildren& line =
             m_topLine && m_topLine->line == lineNode ? *m_topLine : scanned.emplace(ScanLine(lineNode));
 
-        if (!line.alternates.empty()) {
-            rec.alternates.assign(line.alternates.size(), ObjectCaption{});
-            for (std::size_t i = 0; i < line.alternates.size(); ++i)
-                rec.alternates[i].captionA = AttributeText(line.alternates[i], m_setup.fields.alternateListField1);
-            rec.alternateUpperBound = static_cast<long>(line.alternates.size()) - 1;
-        }
+        rec.alternates.reserve(line.alternates.size());
+        for (const XmlNode& alternate : line.alternates)
+            rec.alternates.push_back(AttributeText(alternate, m_setup.fields.alternateListField1));
 
         if (line.designators.empty()) return;
         automation::ObjectPtr group = automation::CreateObject(kGroupingProgId);
@@ -113,79 +124,63 @@ void ExportReader::ReadAlternatesAndDesignators(const XmlNode& lineNode, long in
 
 // ---- Manufacturers and vendors ----
 
-long ExportReader::ReadManufacturers(const XmlNode& item, long index) {
-    return Trap(kSource, "FillMNFArray", -1L, [&] {
+// Each list below is built aside and stored whole: a list whose reading
+// stopped at an error stays empty rather than holding part of its elements.
+
+void ExportReader::ReadManufacturers(const XmlNode& item, long index) {
+    Trap(kSource, "FillMNFArray", [&] {
         ItemRecord& rec = At(m_records.items, index);
         long state = 0;
         const std::vector<XmlNode> relations = ChildElements(item, m_setup.names.itemManufacturer);
-        const long n = static_cast<long>(relations.size()) - 1;
-        if (n >= 0) {
-            rec.manufacturers.assign(relations.size(), ManufacturerRecord{});
-            for (long i = 0; i <= n; ++i) {
-                const XmlNode& relation = relations[static_cast<std::size_t>(i)];
-                ManufacturerRecord& mnf = rec.manufacturers[static_cast<std::size_t>(i)];
-                if (relation.HasChildNodes()) {
-                    const XmlNode maker = relation.FirstChild();
-                    mnf.captionA = AttributeText(maker, m_setup.fields.manufacturerCaptionField1);
-                    mnf.captionB = AttributeText(maker, m_setup.fields.manufacturerCaptionField2);
-                }
-                mnf.captionC = AttributeText(relation, m_setup.fields.manufacturerCaptionField3);
-                ReadAttributes(relation, mnf.attributes, m_setup.labels.manufacturerAttributes);
-                mnf.vendorUpperBound = ReadManufacturerVendors(item, index, i);
-                MergeVendorState(state, mnf.vendorUpperBound >= 0 ? 2 : 1);
-            }
+        std::vector<ManufacturerRecord> manufacturers(relations.size());
+        for (std::size_t i = 0; i < relations.size(); ++i) {
+            const XmlNode& relation = relations[i];
+            ManufacturerRecord& mnf = manufacturers[i];
+            ReadRelationCaption(relation, mnf, m_setup.fields.manufacturerCaptionField1,
+                                m_setup.fields.manufacturerCaptionField2, m_setup.fields.manufacturerCaptionField3);
+            ReadAttributes(relation, mnf.attributes, m_setup.labels.manufacturerAttributes);
+            ReadManufacturerVendors(item, mnf);
+            MergeVendorState(state, mnf.vendors.empty() ? 1 : 2);
         }
+        rec.manufacturers = std::move(manufacturers);
         rec.vendorState = state;
-        rec.vendorUpperBound = ReadItemVendors(item, index);
-        return n;
+        ReadItemVendors(item, index);
     });
 }
 
-long ExportReader::ReadManufacturerVendors(const XmlNode& item, long index, long manufacturer) {
-    return Trap(kSource, "FillVNDOfMNF", -1L, [&] {
-        ManufacturerRecord& mnf = At(At(m_records.items, index).manufacturers, manufacturer);
+void ExportReader::ReadManufacturerVendors(const XmlNode& item, ManufacturerRecord& mnf) {
+    Trap(kSource, "FillVNDOfMNF", [&] {
         // A literal comparison: no character of the key can change what matches.
         // Like an attribute test, a relation without the key field matches nothing.
         std::vector<XmlNode> tied;
         item.ForEachChildElement(m_setup.names.itemVendorManufacturer, [&](const XmlNode& relation) {
             std::optional<std::string_view> key = relation.GetAttribute(m_setup.names.manufacturerVendorKeyField);
-            if (key && *key == mnf.captionC) tied.push_back(relation);
+            if (key && *key == mnf.partNumber) tied.push_back(relation);
         });
-        const long n = static_cast<long>(tied.size()) - 1;
-        if (n >= 0) {
-            mnf.vendors.assign(tied.size(), ObjectCaption{});
-            for (std::size_t i = 0; i < tied.size(); ++i) ReadVendor(tied[i], mnf.vendors[i]);
-        }
-        return n;
+        mnf.vendors = ReadVendors(tied);
     });
 }
 
-long ExportReader::ReadItemVendors(const XmlNode& item, long index) {
-    return Trap(kSource, "FillVNDOfItem", -1L, [&] {
+void ExportReader::ReadItemVendors(const XmlNode& item, long index) {
+    Trap(kSource, "FillVNDOfItem", [&] {
         ItemRecord& rec = At(m_records.items, index);
-        // Sized by the relations taken, so an inconsistent document neither
-        // overflows the list nor leaves counted elements that were never read.
         std::vector<XmlNode> own;
         item.ForEachChildElement(m_setup.names.itemVendorManufacturer, [&](const XmlNode& relation) {
             if (!HasSecondChild(relation)) own.push_back(relation);
         });
-        const long n = static_cast<long>(own.size()) - 1;
-        if (n >= 0) {
-            rec.vendors.assign(own.size(), ObjectCaption{});
-            for (std::size_t i = 0; i < own.size(); ++i) ReadVendor(own[i], rec.vendors[i]);
-        }
-        return n;
+        rec.vendors = ReadVendors(own);
     });
 }
 
-void ExportReader::ReadVendor(const XmlNode& relation, ObjectCaption& vnd) {
-    // A relation without the vendor object keeps an empty identifier and name.
-    if (relation.HasChildNodes()) {
-        const XmlNode vendor = relation.FirstChild();
-        vnd.captionA = AttributeText(vendor, m_setup.fields.vendorCaptionField1);
-        vnd.captionB = AttributeText(vendor, m_setup.fields.vendorCaptionField2);
-    }
-    vnd.captionC = AttributeText(relation, m_setup.fields.vendorCaptionField3);
+std::vector<VendorRecord> ExportReader::ReadVendors(const std::vector<XmlNode>& relations) {
+    std::vector<VendorRecord> vendors(relations.size());
+    for (std::size_t i = 0; i < relations.size(); ++i) ReadVendor(relations[i], vendors[i]);
+    return vendors;
+}
+
+void ExportReader::ReadVendor(const XmlNode& relation, VendorRecord& vnd) {
+    ReadRelationCaption(relation, vnd, m_setup.fields.vendorCaptionField1, m_setup.fields.vendorCaptionField2,
+                        m_setup.fields.vendorCaptionField3);
     ReadAttributes(relation, vnd.attributes, m_setup.labels.vendorAttributes);
 }
 

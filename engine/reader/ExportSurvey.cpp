@@ -3,40 +3,93 @@
 #include "XmlNode.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace sheetforge {
+
+namespace {
+
+// The counts of one element name while the document is walked. Elements of
+// one name mostly carry their attributes in the same order and stand under
+// few parent names, so each is matched without a look-up by key.
+struct NameCounts {
+    long elements = 0;
+    std::vector<std::pair<std::string, long>> attributes;
+    std::vector<std::pair<const std::string*, long>> parents;
+    std::size_t nextAttribute = 0;  // where the next attribute is likely to stand
+
+    void CountAttribute(const char* name) {
+        for (std::size_t tried = 0; tried < attributes.size(); ++tried) {
+            const std::size_t at = (nextAttribute + tried) % attributes.size();
+            if (std::strcmp(attributes[at].first.c_str(), name) == 0) {
+                ++attributes[at].second;
+                nextAttribute = at + 1;
+                return;
+            }
+        }
+        attributes.emplace_back(name, 1);
+        nextAttribute = attributes.size();
+    }
+
+    void CountParent(const std::string* parent) {
+        for (auto& [name, count] : parents)
+            if (name == parent) {
+                ++count;
+                return;
+            }
+        parents.emplace_back(parent, 1);
+    }
+};
+
+}  // namespace
 
 ExportSurvey::ExportSurvey(const XmlDocument& doc) {
     const XmlNode rootNode = doc.DocumentElement();
     if (!rootNode) return;
-    // Depth first without recursion: an export can be deep.
+    std::unordered_map<std::string, NameCounts, TextHash, std::equal_to<>> byName;
+    const auto countsOf = [&](std::string_view name) -> std::pair<const std::string*, NameCounts*> {
+        auto found = byName.find(name);
+        if (found == byName.end()) found = byName.emplace(std::string(name), NameCounts{}).first;
+        return {&found->first, &found->second};
+    };
+    // Depth first without recursion: an export can be deep. open holds the
+    // names of the elements the walk is inside.
+    std::vector<const std::string*> open;
     pugi::xml_node node = XmlNodeAccess::Raw(rootNode);
     const pugi::xml_node top = node;
     while (node) {
         if (node.type() == pugi::node_element) {
-            const std::string_view name = node.name();
-            Count(m_elements, name, {});
-            for (pugi::xml_attribute attribute : node.attributes()) Count(m_attributes, name, attribute.name());
-            if (node != top) Count(m_parents, name, node.parent().name());
+            const auto [name, counts] = countsOf(node.name());
+            ++counts->elements;
+            for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+                 attribute = attribute.next_attribute())
+                counts->CountAttribute(attribute.name());
+            if (!open.empty()) counts->CountParent(open.back());
             if (pugi::xml_node child = node.first_child()) {
+                open.push_back(name);
                 node = child;
                 continue;
             }
         }
-        while (node != top && !node.next_sibling()) node = node.parent();
+        while (node != top && !node.next_sibling()) {
+            node = node.parent();
+            open.pop_back();
+        }
         if (node == top) break;
         node = node.next_sibling();
     }
+
+    for (const auto& [name, counts] : byName) {
+        Count(m_elements, name, {}, counts.elements);
+        for (const auto& [attribute, count] : counts.attributes) Count(m_attributes, name, attribute, count);
+        for (const auto& [parent, count] : counts.parents) Count(m_parents, name, *parent, count);
+    }
 }
 
-void ExportSurvey::Count(Counts& counts, std::string_view first, std::string_view second) {
+void ExportSurvey::Count(Counts& counts, std::string_view first, std::string_view second, long number) {
     m_key.assign(first);
     if (!second.empty()) m_key.append(1, '\0').append(second);
-    const auto found = counts.find(std::string_view(m_key));
-    if (found != counts.end())
-        ++found->second;
-    else
-        counts.emplace(m_key, 1);
+    counts[m_key] += number;
 }
 
 long ExportSurvey::CountOf(const Counts& counts, std::string_view first, std::string_view second) const {

@@ -39,9 +39,8 @@ private:
         std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
     using Counts = std::unordered_map<std::string, long, TextHash, std::equal_to<>>;
-    // Counts key by key: the key text is built in one reused buffer, so
-    // counting allocates only for a name never seen before.
-    void Count(Counts& counts, std::string_view first, std::string_view second);
+    // Adds number under the key of first and second (first alone when second is "").
+    void Count(Counts& counts, std::string_view first, std::string_view second, long number);
     long CountOf(const Counts& counts, std::string_view first, std::string_view second) const;
 
     Counts m_elements;    // name

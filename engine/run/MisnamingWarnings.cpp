@@ -78,7 +78,7 @@ void WarnOfMissingCaptionFields(const ExportSurvey& survey, const RunSetup& setu
 // has children of names the configuration does not know: most likely its
 // structure lines are named otherwise.
 void WarnOfUnknownStructureLines(const XmlDocument& doc, const RecordTables& records, const RunSetup& setup) {
-    if (setup.spaceType != SpaceType::Structure || records.mainUpperBound != 0) return;
+    if (setup.spaceType != SpaceType::Structure || records.EntryCount(setup.objectKind) != 1) return;
     const XmlNode root = doc.DocumentElement();
     const XmlNode top = root ? root.FirstChild() : XmlNode();
     if (!top || !top.IsElement()) return;

@@ -149,7 +149,7 @@ bool RunController::Read(std::string_view exportPath, ExportSurvey* surveyOut) {
 
     ClearRecords();
     m_records = m_reader->ReadRecords(*doc);
-    const bool hasTopObject = m_records.mainUpperBound > -1;
+    const bool hasTopObject = m_records.EntryCount(m_setup.objectKind) > 0;
     if (hasTopObject || surveyOut) {
         ExportSurvey survey(*doc);
         if (hasTopObject) WarnOfLikelyMisnaming(*doc, survey, m_records, m_setup);

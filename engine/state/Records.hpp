@@ -1,22 +1,20 @@
 // The record types the export data reader fills and the workbook writer
 // reads: items, documents and folders, in the tables of RecordTables.
 //
-// Every array has a companion upper-bound field (…UB): the number of
-// elements minus 1, -1 when there is none. Readers of the tables take counts
-// from these fields, never from the arrays; element access goes through At(),
-// which raises "Subscript out of range" (9) outside the array.
+// Every list holds exactly the elements read: its size is its count. A
+// structure's tree is held as the table indices of each entry's direct
+// children. Indices that come from outside a list (a child index, an index
+// handed in by a caller) go through At(), which raises "Subscript out of
+// range" (9) outside the list.
 #pragma once
 
+#include "RunSetup.hpp"
 #include "RuntimeError.hpp"
 
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace sheetforge {
-
-// A Variant field that is either Empty or an array of texts.
-using StringArray = std::optional<std::vector<std::string>>;
 
 template <class T>
 T& At(std::vector<T>& array, long index) {
@@ -32,67 +30,61 @@ const T& At(const std::vector<T>& array, long index) {
     return array[static_cast<std::size_t>(index)];
 }
 
-// Upper bound of an Empty-or-array field, as the writer passes it on.
-inline long UBound(const StringArray& values) {
-    if (!values) automation::Raise(automation::kTypeMismatch);
-    return static_cast<long>(values->size()) - 1;
-}
-
-// Caption and attributes of an item, folder, vendor or local alternate.
+// Caption and attributes of an item or folder, the caption fields by their
+// ORDER in the kind's caption section (ITEM_CAP_LBL, FOLDER_CAP_LBL).
 struct ObjectCaption {
-    std::string captionA;    // caption field 1
-    std::string captionB;    // items, folders: field 3; vendors: field 2
-    std::string captionC;    // items, folders: field 2; vendors: field 3
-    StringArray attributes;  // one value per row of the kind's label table
+    std::string identifier;               // ORDER 1
+    std::string revision;                 // ORDER 2
+    std::string name;                     // ORDER 3
+    std::vector<std::string> attributes;  // one value per row of the kind's label table
 };
 
 // One dataset (file) of a document.
 struct FileRecord {
     std::string fileName;
-    StringArray attributes;
+    std::vector<std::string> attributes;
 };
 
-// Caption, attributes and files of a document.
+// Caption, attributes and files of a document (DOC_CAP_LBL).
 struct DocumentCaption {
-    std::string captionA;  // field 1
-    std::string captionB;  // field 3
-    std::string captionC;  // field 2
-    StringArray attributes;
+    std::string identifier;  // ORDER 1
+    std::string revision;    // ORDER 2
+    std::string name;        // ORDER 3
+    std::vector<std::string> attributes;
     std::vector<FileRecord> files;
-    long fileUpperBound = -1;
 };
 
-// One manufacturer of an item, with its vendors.
+// A vendor relation with its vendor object (VND_CAP_LBL).
+struct VendorRecord {
+    std::string identifier;  // ORDER 1, from the vendor object
+    std::string name;        // ORDER 2, from the vendor object
+    std::string partNumber;  // ORDER 3, from the relation
+    std::vector<std::string> attributes;
+};
+
+// One manufacturer of an item, with its vendors (MNF_CAP_LBL).
 struct ManufacturerRecord {
-    std::string captionA;  // field 1, from the manufacturer object
-    std::string captionB;  // field 2, from the manufacturer object
-    std::string captionC;  // field 3, from the relation: the manufacturer key
-    StringArray attributes;
-    std::vector<ObjectCaption> vendors;
-    long vendorUpperBound = -1;
+    std::string identifier;  // ORDER 1, from the manufacturer object
+    std::string name;        // ORDER 2, from the manufacturer object
+    std::string partNumber;  // ORDER 3, from the relation: the manufacturer key
+    std::vector<std::string> attributes;
+    std::vector<VendorRecord> vendors;
 };
 
-// Count fields start at -1 rather than 0: an entry whose filling stopped
-// early then claims no elements it does not hold.
 struct ItemRecord {
     long level = 0;
     ObjectCaption caption;
     std::string mainField5;
     std::string mainField3;
     std::string designators;
-    StringArray additionalAttributes;
-    std::vector<ObjectCaption> alternates;
-    long alternateUpperBound = -1;
+    std::vector<std::string> additionalAttributes;
+    std::vector<std::string> alternates;  // the local alternates' ALTERNATE_LIST_LBL ORDER 1 fields
     std::vector<ManufacturerRecord> manufacturers;
-    long manufacturerUpperBound = -1;
     long vendorState = 0;  // 0 no manufacturer, 1 none with vendors, 2 all, 3 mixed
-    std::vector<ObjectCaption> vendors;
-    long vendorUpperBound = -1;
+    std::vector<VendorRecord> vendors;
     std::vector<DocumentCaption> documents;
-    long documentUpperBound = -1;
     std::vector<ObjectCaption> folders;
-    long folderUpperBound = -1;
-    std::string children;  // direct children's indices, each followed by "!"
+    std::vector<long> children;  // table indices of the direct children
 };
 
 struct DocumentRecord {
@@ -100,28 +92,22 @@ struct DocumentRecord {
     DocumentCaption caption;
     std::string mainField5;
     std::string mainField6;
-    StringArray additionalAttributes;
+    std::vector<std::string> additionalAttributes;
     std::vector<ObjectCaption> items;
-    long itemUpperBound = -1;
     std::vector<ObjectCaption> folders;
-    long folderUpperBound = -1;
     std::vector<DocumentCaption> documents;
-    long documentUpperBound = -1;
-    std::string children;
+    std::vector<long> children;
 };
 
 struct FolderRecord {
     long level = 0;
     ObjectCaption caption;
     std::string mainField5;
-    StringArray additionalAttributes;
+    std::vector<std::string> additionalAttributes;
     std::vector<ObjectCaption> items;
-    long itemUpperBound = -1;
     std::vector<DocumentCaption> documents;
-    long documentUpperBound = -1;
     std::vector<ObjectCaption> folders;
-    long folderUpperBound = -1;
-    std::string children;
+    std::vector<long> children;
 };
 
 // What the reader read, for the writer: the table of the run's object kind
@@ -130,7 +116,20 @@ struct RecordTables {
     std::vector<ItemRecord> items;
     std::vector<DocumentRecord> documents;
     std::vector<FolderRecord> folders;
-    long mainUpperBound = -1;  // highest index of the run's table; -1 = no top object
+
+    // The entries of kind's table: 0 when no top object was read.
+    long EntryCount(ObjectKind kind) const {
+        switch (kind) {
+            case ObjectKind::Item:
+                return static_cast<long>(items.size());
+            case ObjectKind::Document:
+                return static_cast<long>(documents.size());
+            case ObjectKind::Folder:
+                return static_cast<long>(folders.size());
+            default:
+                return 0;
+        }
+    }
 };
 
 }  // namespace sheetforge

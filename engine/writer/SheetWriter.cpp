@@ -228,8 +228,8 @@ void LogSaveNotes(const xl::SaveReport& report) {
 std::string RecordName(const RunSetup& setup, const RecordTables& records, long index) {
     if (index < 0) return "the main panel";
     const auto named = [](const std::string& kindName, const auto& caption) {
-        std::string text = kindName + " " + caption.captionA;
-        if (!caption.captionC.empty()) text += " " + caption.captionC;
+        std::string text = kindName + " " + caption.identifier;
+        if (!caption.revision.empty()) text += " " + caption.revision;
         return text;
     };
     const auto n = static_cast<std::size_t>(index);
@@ -323,9 +323,9 @@ void SheetWriter::WriteBlocks(std::string_view tag, const std::vector<Record>& t
                               long& row) {
     Trap(kModule, tag, [&] {
         const bool structure = m_setup.spaceType == SpaceType::Structure;
-        const long count = m_records.mainUpperBound + 1;
+        const auto count = static_cast<long>(table.size());
         for (long i = 0; i < count; ++i) {
-            if (structure || At(table, i).level == 0) {
+            if (structure || table[static_cast<std::size_t>(i)].level == 0) {
                 MakeRoomForBlock(BlockHeight(kind.measure, i), row);
                 (this->*kind.write)(i, row);
             }

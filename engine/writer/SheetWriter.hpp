@@ -96,7 +96,7 @@ public:
     // Keeps 0-9, A-Z, a-z and "_"; any other character becomes "_" and its
     // code point in decimal (a byte that is not valid UTF-8: its value).
     static std::string SafeName(std::string_view s);
-    // "ID_" + SafeName(captionA & "_" & captionC & "_" & index), shortened to a
+    // "ID_" + SafeName(identifier & "_" & revision & "_" & index), shortened to a
     // valid defined name; "" when the entry does not exist.
     std::string ItemAnchorName(long index);
     std::string DocumentAnchorName(long index);
@@ -114,8 +114,7 @@ public:
 
     // --- Attribute grid (SheetWriterAttributeGrid.cpp) ---
 
-    void WriteAttributeGrid(const std::vector<std::string>& values, const StringTable& labelsList, long upperBound,
-                            long& row);
+    void WriteAttributeGrid(const std::vector<std::string>& values, const StringTable& labelsList, long& row);
     void WriteAttributeHeader(long& row);
 
     // --- Item detail blocks (SheetWriterItems.cpp) ---
@@ -129,7 +128,7 @@ public:
     // --- Part list block (SheetWriterPartList.cpp) ---
 
     void WritePartList(long item, long& row);
-    void WriteAlternates(long child, long& row);
+    void WriteAlternates(const std::vector<std::string>& alternates, long& row);
 
     // --- Document and folder detail blocks (SheetWriterDocuments.cpp) ---
 
@@ -140,10 +139,10 @@ public:
     void WriteDocumentRow(const DocumentCaption& record, long& row, const layout::BarStyle& style);
     void WriteFolderRow(const ObjectCaption& record, long& row, const layout::BarStyle& style);
     // document: the identifier of the files' document, for the log.
-    void WriteFiles(const std::vector<FileRecord>& files, long upperBound, long& row, std::string_view document);
-    // list: the entry's child list, consumed entry by entry.
-    void WriteDocumentChildren(std::string_view list, long& row);
-    void WriteFolderChildren(std::string_view list, long& row);
+    void WriteFiles(const std::vector<FileRecord>& files, long& row, std::string_view document);
+    // children: the entry's child indices into the run's table.
+    void WriteDocumentChildren(const std::vector<long>& children, long& row);
+    void WriteFolderChildren(const std::vector<long>& children, long& row);
     void WriteItemDocuments(long item, long& row);
     void WriteFolderDocuments(long folder, long& row);
     void WriteDocumentDocuments(long doc, long& row);
@@ -154,9 +153,8 @@ public:
     // --- Manufacturers and suppliers blocks (SheetWriterManufacturers.cpp) ---
 
     void WriteManufacturersAndSuppliers(long index, long& row);
-    void WriteManufacturers(const std::vector<ManufacturerRecord>& manufacturers, long upperBound, long& row,
-                            bool withSuppliers);
-    void WriteSuppliers(const std::vector<ObjectCaption>& vendors, long upperBound, long& row, bool withAttributes);
+    void WriteManufacturers(const std::vector<ManufacturerRecord>& manufacturers, long& row, bool withSuppliers);
+    void WriteSuppliers(const std::vector<VendorRecord>& vendors, long& row, bool withAttributes);
 
 private:
     // How a kind's detail block is written, and how its rows are counted
@@ -215,7 +213,7 @@ private:
     long ItemRowHeight(const ObjectCaption& record) const;
     static long DocumentRowHeight(const DocumentCaption& record, bool withAttributeHeader);
     static long FolderRowHeight(const ObjectCaption& record, bool withAttributeHeader);
-    static long GridHeight(const StringArray& attributes);
+    static long GridHeight(const std::vector<std::string>& attributes);
 
     static constexpr std::string_view kModule = "clsBldExcel";
 
@@ -229,20 +227,14 @@ private:
 
     // The anchor name of entry index of the run's record table.
     std::string AnchorName(long index);
-    static std::string BuildAnchorName(std::string_view captionA, std::string_view captionC, long index);
-    // A child-list entry as a table index; "Type mismatch" (13) when it is
-    // not a whole number.
-    static long ToIndex(std::string_view entry);
-    // The entry before the first "!" of list ("" when there is none, which
-    // ends the list); list moves past that "!".
-    static std::string_view NextListEntry(std::string_view& list);
+    static std::string BuildAnchorName(std::string_view identifier, std::string_view revision, long index);
+    // The number of entries in the run's record table.
+    long EntryCount() const { return m_records.EntryCount(m_setup.objectKind); }
 
-    void WriteItemList(const std::vector<ObjectCaption>& items, long upperBound, long& row);
+    void WriteItemList(const std::vector<ObjectCaption>& items, long& row);
     // caption: the list's sub-header.
-    void WriteDocumentList(const std::vector<DocumentCaption>& documents, long upperBound, long& row,
-                           std::string_view caption);
-    void WriteFolderList(const std::vector<ObjectCaption>& folders, long upperBound, long& row,
-                         std::string_view caption);
+    void WriteDocumentList(const std::vector<DocumentCaption>& documents, long& row, std::string_view caption);
+    void WriteFolderList(const std::vector<ObjectCaption>& folders, long& row, std::string_view caption);
     // One header row: A label 1, B value1, C label 2, D value2, E label 3,
     // F value3; the labels "Bold".
     void WriteHeaderRow(long row, const HeaderLabels& labels, std::string_view value1, std::string_view value2,

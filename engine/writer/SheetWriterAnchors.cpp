@@ -57,11 +57,11 @@ constexpr std::size_t kQuotedTargetLength = 100;
 std::string EntryDescription(const RunSetup& setup, const RecordTables& records, long index) {
     switch (setup.objectKind) {
         case ObjectKind::Item:
-            return setup.names.item + " " + At(records.items, index).caption.captionA;
+            return setup.names.item + " " + At(records.items, index).caption.identifier;
         case ObjectKind::Document:
-            return setup.names.document + " " + At(records.documents, index).caption.captionA;
+            return setup.names.document + " " + At(records.documents, index).caption.identifier;
         default:
-            return setup.names.folder + " " + At(records.folders, index).caption.captionA;
+            return setup.names.folder + " " + At(records.folders, index).caption.identifier;
     }
 }
 
@@ -85,16 +85,16 @@ std::string SheetWriter::SafeName(std::string_view s) {
     return result;
 }
 
-// "ID_" + SafeName(captionA & "_" & captionC & "_" & index): the separators and
+// "ID_" + SafeName(identifier & "_" & revision & "_" & index): the separators and
 // the index pass the filter unchanged, so the parts are filtered one by one.
 // A name that would pass the defined-name limit loses the end of its caption
 // text; the index after the last "_" keeps it unique.
-std::string SheetWriter::BuildAnchorName(std::string_view captionA, std::string_view captionC, long index) {
+std::string SheetWriter::BuildAnchorName(std::string_view identifier, std::string_view revision, long index) {
     std::string name = "ID_";
-    name.reserve(3 + captionA.size() + 1 + captionC.size() + 12);
-    AppendSafeName(name, captionA);
+    name.reserve(3 + identifier.size() + 1 + revision.size() + 12);
+    AppendSafeName(name, identifier);
     name += '_';
-    AppendSafeName(name, captionC);
+    AppendSafeName(name, revision);
 
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
@@ -109,21 +109,21 @@ std::string SheetWriter::BuildAnchorName(std::string_view captionA, std::string_
 std::string SheetWriter::ItemAnchorName(long index) {
     return Trap(kModule, "GetItemHyperlinkName", std::string(), [&] {
         const ObjectCaption& cap = At(m_records.items, index).caption;
-        return BuildAnchorName(cap.captionA, cap.captionC, index);
+        return BuildAnchorName(cap.identifier, cap.revision, index);
     });
 }
 
 std::string SheetWriter::DocumentAnchorName(long index) {
     return Trap(kModule, "GetDocHyperlinkName", std::string(), [&] {
         const DocumentCaption& cap = At(m_records.documents, index).caption;
-        return BuildAnchorName(cap.captionA, cap.captionC, index);
+        return BuildAnchorName(cap.identifier, cap.revision, index);
     });
 }
 
 std::string SheetWriter::FolderAnchorName(long index) {
     return Trap(kModule, "GetFolderHyperlinkName", std::string(), [&] {
         const ObjectCaption& cap = At(m_records.folders, index).caption;
-        return BuildAnchorName(cap.captionA, cap.captionC, index);
+        return BuildAnchorName(cap.identifier, cap.revision, index);
     });
 }
 
@@ -141,7 +141,7 @@ std::string SheetWriter::AnchorName(long index) {
 void SheetWriter::LinkStructurePanel() {
     Trap(kModule, "FillHyperlinkStruct", [&] {
         if (m_setup.objectKind < ObjectKind::Item || m_setup.objectKind > ObjectKind::Folder) return;
-        for (long i = 0; i <= m_records.mainUpperBound; ++i) {
+        for (long i = 0, count = EntryCount(); i < count; ++i) {
             RunLosses().recordBeingWritten = i;
             LinkCell(layout::kFirstMainRow + i, 2, "", AnchorName(i), "", EntryDescription(m_setup, m_records, i));
         }
@@ -154,7 +154,7 @@ void SheetWriter::LinkCollectionPanel() {
     Trap(kModule, "FillHyperlinkCollect", [&] {
         if (m_setup.objectKind < ObjectKind::Item || m_setup.objectKind > ObjectKind::Folder) return;
         long n = 0;
-        for (long i = 0; i <= m_records.mainUpperBound; ++i) {
+        for (long i = 0, count = EntryCount(); i < count; ++i) {
             if (EntryLevel(m_setup, m_records, i) != 0) continue;
             RunLosses().recordBeingWritten = i;
             LinkCell(layout::kFirstMainRow + n, 1, "", AnchorName(i), "", EntryDescription(m_setup, m_records, i));

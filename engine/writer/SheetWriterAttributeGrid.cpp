@@ -6,21 +6,21 @@
 
 namespace sheetforge {
 
-void SheetWriter::WriteAttributeGrid(const std::vector<std::string>& values, const StringTable& labels, long upperBound,
-                                     long& row) {
+void SheetWriter::WriteAttributeGrid(const std::vector<std::string>& values, const StringTable& labels, long& row) {
     Trap(kModule, "FillAttrByCol", [&] {
         constexpr long kPairsPerRow = 3;
-        const long rows = (upperBound + 1 + kPairsPerRow - 1) / kPairsPerRow;
+        const auto count = static_cast<long>(values.size());
+        const long rows = (count + kPairsPerRow - 1) / kPairsPerRow;
         const long start = row;
         long c = 1;
         xl::Worksheet& sheet = Sheet();
-        for (long i = 0; i <= upperBound; ++i) {
+        for (long i = 0; i < count; ++i) {
             if (row > start + rows - 1) {
                 row = start;
                 c += 2;
             }
             WriteLabel(row, c, labels.At(i, 0));
-            sheet.Cells(row, c + 1).SetValue(At(values, i));
+            sheet.Cells(row, c + 1).SetValue(values[static_cast<std::size_t>(i)]);
             ++row;
         }
         row = start + rows;

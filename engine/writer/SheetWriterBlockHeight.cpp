@@ -32,10 +32,9 @@ long SheetWriter::BlockHeight(void (SheetWriter::*measure)(long, long&) const, l
     return height;
 }
 
-long SheetWriter::GridHeight(const StringArray& attributes) {
+long SheetWriter::GridHeight(const std::vector<std::string>& attributes) {
     constexpr long kPairsPerRow = 3;
-    if (!attributes) return 0;
-    return (static_cast<long>(attributes->size()) + kPairsPerRow - 1) / kPairsPerRow;
+    return (static_cast<long>(attributes.size()) + kPairsPerRow - 1) / kPairsPerRow;
 }
 
 // Header row, the "Attributes" row where there is one, the grid, a blank row.
@@ -52,9 +51,9 @@ long SheetWriter::FolderRowHeight(const ObjectCaption& record, bool withAttribut
 // row, its grid and a blank row.
 long SheetWriter::DocumentRowHeight(const DocumentCaption& record, bool withAttributeHeader) {
     long height = 1 + (withAttributeHeader ? 1 : 0) + GridHeight(record.attributes) + 1;
-    if (record.fileUpperBound > -1) {
+    if (!record.files.empty()) {
         height += 1;
-        for (long i = 0; i <= record.fileUpperBound; ++i) height += 1 + GridHeight(At(record.files, i).attributes) + 1;
+        for (const FileRecord& file : record.files) height += 1 + GridHeight(file.attributes) + 1;
     }
     return height;
 }
@@ -63,13 +62,13 @@ void SheetWriter::MeasureItemBlock(long item, long& height) const {
     const ItemRecord& e = At(m_records.items, item);
     height += ItemRowHeight(e.caption);
     if (!e.children.empty()) MeasurePartList(e, height);
-    if (e.documentUpperBound > -1) {
+    if (!e.documents.empty()) {
         height += 1;
-        for (long j = 0; j <= e.documentUpperBound; ++j) height += DocumentRowHeight(At(e.documents, j), false);
+        for (const auto& entry : e.documents) height += DocumentRowHeight(entry, false);
     }
-    if (e.folderUpperBound > -1) {
+    if (!e.folders.empty()) {
         height += 1;
-        for (long j = 0; j <= e.folderUpperBound; ++j) height += FolderRowHeight(At(e.folders, j), false);
+        for (const auto& entry : e.folders) height += FolderRowHeight(entry, false);
     }
     MeasureManufacturersAndSuppliers(e, height);
 }
@@ -78,11 +77,10 @@ void SheetWriter::MeasureItemBlock(long item, long& height) const {
 // and a blank row.
 void SheetWriter::MeasurePartList(const ItemRecord& item, long& height) const {
     height += 1;
-    std::string_view list = item.children;
-    for (std::string_view s = NextListEntry(list); !s.empty(); s = NextListEntry(list)) {
-        const ItemRecord& child = At(m_records.items, ToIndex(s));
+    for (long index : item.children) {
+        const ItemRecord& child = At(m_records.items, index);
         height += 2;
-        if (child.alternateUpperBound > -1) height += 1 + child.alternateUpperBound + 1;
+        if (!child.alternates.empty()) height += 1 + static_cast<long>(child.alternates.size());
         height += 1;
     }
 }
@@ -90,18 +88,17 @@ void SheetWriter::MeasurePartList(const ItemRecord& item, long& height) const {
 void SheetWriter::MeasureManufacturersAndSuppliers(const ItemRecord& e, long& height) const {
     const auto manufacturers = [&](bool withSuppliers) {
         height += 1;
-        for (long i = 0; i <= e.manufacturerUpperBound; ++i) {
-            const ManufacturerRecord& mnf = At(e.manufacturers, i);
-            if ((mnf.vendorUpperBound > -1) != withSuppliers) continue;
+        for (const ManufacturerRecord& mnf : e.manufacturers) {
+            if (mnf.vendors.empty() == withSuppliers) continue;
             height += 1 + GridHeight(mnf.attributes) + 1;
             // The owner row, one row per supplier, a blank row.
-            if (withSuppliers) height += 1 + mnf.vendorUpperBound + 1 + 1;
+            if (withSuppliers) height += 1 + static_cast<long>(mnf.vendors.size()) + 1;
         }
     };
     if (e.vendorState == 1 || e.vendorState == 3) manufacturers(false);
-    if (e.vendorUpperBound > -1) {
+    if (!e.vendors.empty()) {
         height += 1;
-        for (long i = 0; i <= e.vendorUpperBound; ++i) height += 1 + GridHeight(At(e.vendors, i).attributes) + 1;
+        for (const VendorRecord& vendor : e.vendors) height += 1 + GridHeight(vendor.attributes) + 1;
     }
     if (e.vendorState == 2 || e.vendorState == 3) manufacturers(true);
 }
@@ -109,23 +106,21 @@ void SheetWriter::MeasureManufacturersAndSuppliers(const ItemRecord& e, long& he
 void SheetWriter::MeasureDocumentBlock(long doc, long& height) const {
     const DocumentRecord& e = At(m_records.documents, doc);
     height += DocumentRowHeight(e.caption, true);
-    if (e.itemUpperBound > -1) {
+    if (!e.items.empty()) {
         height += 1;
-        for (long j = 0; j <= e.itemUpperBound; ++j) height += ItemRowHeight(At(e.items, j));
+        for (const auto& entry : e.items) height += ItemRowHeight(entry);
     }
-    if (e.folderUpperBound > -1) {
+    if (!e.folders.empty()) {
         height += 1;
-        for (long j = 0; j <= e.folderUpperBound; ++j) height += FolderRowHeight(At(e.folders, j), false);
+        for (const auto& entry : e.folders) height += FolderRowHeight(entry, false);
     }
     if (!e.children.empty()) {
         height += 1;
-        std::string_view list = e.children;
-        for (std::string_view s = NextListEntry(list); !s.empty(); s = NextListEntry(list))
-            height += DocumentRowHeight(At(m_records.documents, ToIndex(s)).caption, false);
+        for (long index : e.children) height += DocumentRowHeight(At(m_records.documents, index).caption, false);
     }
-    if (e.documentUpperBound > -1) {
+    if (!e.documents.empty()) {
         height += 1;
-        for (long j = 0; j <= e.documentUpperBound; ++j) height += DocumentRowHeight(At(e.documents, j), false);
+        for (const auto& entry : e.documents) height += DocumentRowHeight(entry, false);
     }
 }
 
@@ -134,21 +129,19 @@ void SheetWriter::MeasureFolderBlock(long folder, long& height) const {
     height += FolderRowHeight(e.caption, true);
     if (!e.children.empty()) {
         height += 1;
-        std::string_view list = e.children;
-        for (std::string_view s = NextListEntry(list); !s.empty(); s = NextListEntry(list))
-            height += FolderRowHeight(At(m_records.folders, ToIndex(s)).caption, false);
+        for (long index : e.children) height += FolderRowHeight(At(m_records.folders, index).caption, false);
     }
-    if (e.itemUpperBound > -1) {
+    if (!e.items.empty()) {
         height += 1;
-        for (long j = 0; j <= e.itemUpperBound; ++j) height += ItemRowHeight(At(e.items, j));
+        for (const auto& entry : e.items) height += ItemRowHeight(entry);
     }
-    if (e.documentUpperBound > -1) {
+    if (!e.documents.empty()) {
         height += 1;
-        for (long j = 0; j <= e.documentUpperBound; ++j) height += DocumentRowHeight(At(e.documents, j), false);
+        for (const auto& entry : e.documents) height += DocumentRowHeight(entry, false);
     }
-    if (e.folderUpperBound > -1) {
+    if (!e.folders.empty()) {
         height += 1;
-        for (long j = 0; j <= e.folderUpperBound; ++j) height += FolderRowHeight(At(e.folders, j), false);
+        for (const auto& entry : e.folders) height += FolderRowHeight(entry, false);
     }
 }
 

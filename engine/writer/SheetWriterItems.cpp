@@ -20,8 +20,8 @@ void SheetWriter::WriteItemBlock(long item, long& row) {
         const ItemRecord& e = At(m_records.items, item);
         WriteItemRow(e.caption, row, layout::kBlockHeaderBar);
         if (!e.children.empty()) WritePartList(item, row);
-        if (e.documentUpperBound > -1) WriteItemDocuments(item, row);
-        if (e.folderUpperBound > -1) WriteItemFolders(item, row);
+        if (!e.documents.empty()) WriteItemDocuments(item, row);
+        if (!e.folders.empty()) WriteItemFolders(item, row);
         WriteManufacturersAndSuppliers(item, row);
     });
 }
@@ -29,31 +29,30 @@ void SheetWriter::WriteItemBlock(long item, long& row) {
 void SheetWriter::WriteItemRow(const ObjectCaption& record, long& row, const layout::BarStyle& style) {
     const long r = row;
     PaintBar(r, 1, 6, style);
-    WriteHeaderRow(r, m_setup.sheetLabels.itemHeader, record.captionA, record.captionC, record.captionB);
+    WriteHeaderRow(r, m_setup.sheetLabels.itemHeader, record.identifier, record.revision, record.name);
     row = r + 1;
     // Items listed inside document and folder blocks get no "Attributes" row.
     if (m_setup.objectKind == ObjectKind::Item) WriteAttributeHeader(row);
-    if (record.attributes)
-        WriteAttributeGrid(*record.attributes, m_setup.labels.itemAttributes, UBound(record.attributes), row);
+    WriteAttributeGrid(record.attributes, m_setup.labels.itemAttributes, row);
     row += 1;
 }
 
-void SheetWriter::WriteItemList(const std::vector<ObjectCaption>& items, long upperBound, long& row) {
+void SheetWriter::WriteItemList(const std::vector<ObjectCaption>& items, long& row) {
     WriteSubHeader(row, m_setup.sheetLabels.items);
-    for (long j = 0; j <= upperBound; ++j) WriteItemRow(At(items, j), row, layout::kListRowBar);
+    for (const ObjectCaption& item : items) WriteItemRow(item, row, layout::kListRowBar);
 }
 
 void SheetWriter::WriteDocumentItems(long doc, long& row) {
     Trap(kModule, "FillItemListForDoc", [&] {
         const DocumentRecord& e = At(m_records.documents, doc);
-        WriteItemList(e.items, e.itemUpperBound, row);
+        WriteItemList(e.items, row);
     });
 }
 
 void SheetWriter::WriteFolderItems(long folder, long& row) {
     Trap(kModule, "FillItemListForFolder", [&] {
         const FolderRecord& e = At(m_records.folders, folder);
-        WriteItemList(e.items, e.itemUpperBound, row);
+        WriteItemList(e.items, row);
     });
 }
 

@@ -3,7 +3,6 @@
 // collection run lists the top objects only and has no level column.
 #include "SheetWriter.hpp"
 
-#include "RuntimeError.hpp"
 #include "RunState.hpp"
 #include "Trap.hpp"
 
@@ -12,31 +11,32 @@ namespace sheetforge {
 namespace {
 
 // The additional main-panel values from column firstCol on, one per entry
-// of additionalFields; an entry without values is a type mismatch (13).
+// of additionalFields; an entry with fewer values raises "Subscript out of
+// range" (9) at the first missing one.
 void WriteAddAttrs(xl::Worksheet& sheet, long row, long firstCol, const StringTable& additionalFields,
-                   const StringArray& additionalAttributes) {
+                   const std::vector<std::string>& additionalAttributes) {
     if (additionalFields.IsEmpty()) return;
     const long last = additionalFields.UBound();
-    if (!additionalAttributes) automation::Raise(automation::kTypeMismatch);
-    for (long j = 0; j <= last; ++j) sheet.Cells(row, firstCol + j).SetValue(At(*additionalAttributes, j));
+    for (long j = 0; j <= last; ++j) sheet.Cells(row, firstCol + j).SetValue(At(additionalAttributes, j));
 }
 
 // The list rule shared by the three kinds: every entry with its level in a
 // structure run, the top objects only in a collection run.
 template <class Rec, class FillRow>
-void FillMainPanelList(xl::Worksheet& sheet, bool structure, const std::vector<Rec>& table, long upperBound,
-                       long& listCount, long startRow, FillRow&& fillRow) {
+void FillMainPanelList(xl::Worksheet& sheet, bool structure, const std::vector<Rec>& table, long& listCount,
+                       long startRow, FillRow&& fillRow) {
+    const auto count = static_cast<long>(table.size());
     if (structure) {
         // listCount counts the rows as they are written, so a failure
         // leaves it on the rows already there.
-        for (listCount = 0; listCount <= upperBound; ++listCount) {
-            sheet.Cells(startRow + listCount, 1).SetValue(At(table, listCount).level);
+        for (listCount = 0; listCount < count; ++listCount) {
+            sheet.Cells(startRow + listCount, 1).SetValue(table[static_cast<std::size_t>(listCount)].level);
             fillRow(startRow + listCount, 1L, listCount);
         }
     } else {
         long n = 0;
-        for (long i = 0; i <= upperBound; ++i) {
-            if (At(table, i).level != 0) continue;
+        for (long i = 0; i < count; ++i) {
+            if (table[static_cast<std::size_t>(i)].level != 0) continue;
             fillRow(startRow + n, 0L, i);
             ++n;
         }
@@ -71,24 +71,21 @@ void SheetWriter::WriteMainPanelCaption(long row) {
 
 void SheetWriter::WriteMainPanelItems(long& listCount, long startRow) {
     Trap(kModule, "FillMainPanelItems", [&] {
-        FillMainPanelList(Sheet(), m_setup.spaceType == SpaceType::Structure, m_records.items, m_records.mainUpperBound,
-                          listCount, startRow,
+        FillMainPanelList(Sheet(), m_setup.spaceType == SpaceType::Structure, m_records.items, listCount, startRow,
                           [&](long row, long columnOffset, long i) { WriteMainPanelItem(row, columnOffset, i); });
     });
 }
 
 void SheetWriter::WriteMainPanelDocuments(long& listCount, long startRow) {
     Trap(kModule, "FillMainPanelDocs", [&] {
-        FillMainPanelList(Sheet(), m_setup.spaceType == SpaceType::Structure, m_records.documents,
-                          m_records.mainUpperBound, listCount, startRow,
+        FillMainPanelList(Sheet(), m_setup.spaceType == SpaceType::Structure, m_records.documents, listCount, startRow,
                           [&](long row, long columnOffset, long i) { WriteMainPanelDocument(row, columnOffset, i); });
     });
 }
 
 void SheetWriter::WriteMainPanelFolders(long& listCount, long startRow) {
     Trap(kModule, "FillMainPanelFolders", [&] {
-        FillMainPanelList(Sheet(), m_setup.spaceType == SpaceType::Structure, m_records.folders,
-                          m_records.mainUpperBound, listCount, startRow,
+        FillMainPanelList(Sheet(), m_setup.spaceType == SpaceType::Structure, m_records.folders, listCount, startRow,
                           [&](long row, long columnOffset, long i) { WriteMainPanelFolder(row, columnOffset, i); });
     });
 }
@@ -98,11 +95,11 @@ void SheetWriter::WriteMainPanelItem(long row, long columnOffset, long index) {
         RunLosses().recordBeingWritten = index;
         xl::Worksheet& sheet = Sheet();
         const ItemRecord& e = At(m_records.items, index);
-        sheet.Cells(row, columnOffset + 1).SetValue(e.caption.captionA);
+        sheet.Cells(row, columnOffset + 1).SetValue(e.caption.identifier);
         sheet.Cells(row, columnOffset + 2).SetValue(e.mainField3);
-        sheet.Cells(row, columnOffset + 3).SetValue(e.caption.captionB);
+        sheet.Cells(row, columnOffset + 3).SetValue(e.caption.name);
         sheet.Cells(row, columnOffset + 4).SetValue(e.mainField5);
-        sheet.Cells(row, columnOffset + 5).SetValue(e.caption.captionC);
+        sheet.Cells(row, columnOffset + 5).SetValue(e.caption.revision);
         WriteAddAttrs(sheet, row, columnOffset + 6, m_setup.captions.additionalFields, e.additionalAttributes);
     });
 }
@@ -112,9 +109,9 @@ void SheetWriter::WriteMainPanelDocument(long row, long columnOffset, long index
         RunLosses().recordBeingWritten = index;
         xl::Worksheet& sheet = Sheet();
         const DocumentRecord& e = At(m_records.documents, index);
-        sheet.Cells(row, columnOffset + 1).SetValue(e.caption.captionA);
-        sheet.Cells(row, columnOffset + 2).SetValue(e.caption.captionC);
-        sheet.Cells(row, columnOffset + 3).SetValue(e.caption.captionB);
+        sheet.Cells(row, columnOffset + 1).SetValue(e.caption.identifier);
+        sheet.Cells(row, columnOffset + 2).SetValue(e.caption.revision);
+        sheet.Cells(row, columnOffset + 3).SetValue(e.caption.name);
         sheet.Cells(row, columnOffset + 4).SetValue(e.mainField5);
         sheet.Cells(row, columnOffset + 5).SetValue(e.mainField6);
         WriteAddAttrs(sheet, row, columnOffset + 6, m_setup.captions.additionalFields, e.additionalAttributes);
@@ -126,9 +123,9 @@ void SheetWriter::WriteMainPanelFolder(long row, long columnOffset, long index) 
         RunLosses().recordBeingWritten = index;
         xl::Worksheet& sheet = Sheet();
         const FolderRecord& e = At(m_records.folders, index);
-        sheet.Cells(row, columnOffset + 1).SetValue(e.caption.captionA);
-        sheet.Cells(row, columnOffset + 2).SetValue(e.caption.captionC);
-        sheet.Cells(row, columnOffset + 3).SetValue(e.caption.captionB);
+        sheet.Cells(row, columnOffset + 1).SetValue(e.caption.identifier);
+        sheet.Cells(row, columnOffset + 2).SetValue(e.caption.revision);
+        sheet.Cells(row, columnOffset + 3).SetValue(e.caption.name);
         sheet.Cells(row, columnOffset + 4).SetValue(e.mainField5);
         WriteAddAttrs(sheet, row, columnOffset + 6, m_setup.captions.additionalFields, e.additionalAttributes);
     });

@@ -13,30 +13,28 @@ void SheetWriter::WriteManufacturersAndSuppliers(long index, long& row) {
         const ItemRecord& e = At(m_records.items, index);
         if (e.vendorState == 1 || e.vendorState == 3) {
             WriteSubHeader(row, m_setup.sheetLabels.manufacturers);
-            WriteManufacturers(e.manufacturers, e.manufacturerUpperBound, row, false);
+            WriteManufacturers(e.manufacturers, row, false);
         }
-        if (e.vendorUpperBound > -1) {
+        if (!e.vendors.empty()) {
             WriteSubHeader(row, m_setup.sheetLabels.suppliers);
-            WriteSuppliers(e.vendors, e.vendorUpperBound, row, true);
+            WriteSuppliers(e.vendors, row, true);
         }
         if (e.vendorState == 2 || e.vendorState == 3) {
             WriteSubHeader(row, m_setup.sheetLabels.manufacturersWithSuppliers);
-            WriteManufacturers(e.manufacturers, e.manufacturerUpperBound, row, true);
+            WriteManufacturers(e.manufacturers, row, true);
         }
     });
 }
 
-void SheetWriter::WriteManufacturers(const std::vector<ManufacturerRecord>& manufacturers, long upperBound, long& row,
+void SheetWriter::WriteManufacturers(const std::vector<ManufacturerRecord>& manufacturers, long& row,
                                      bool withSuppliers) {
     Trap(kModule, "FillManufactur", [&] {
         xl::Worksheet& sheet = Sheet();
-        for (long i = 0; i <= upperBound; ++i) {
-            const ManufacturerRecord& mnf = At(manufacturers, i);
-            if ((mnf.vendorUpperBound > -1) != withSuppliers) continue;
-            WriteHeaderRow(row, m_setup.sheetLabels.manufacturerHeader, mnf.captionA, mnf.captionC, mnf.captionB);
+        for (const ManufacturerRecord& mnf : manufacturers) {
+            if (mnf.vendors.empty() == withSuppliers) continue;
+            WriteHeaderRow(row, m_setup.sheetLabels.manufacturerHeader, mnf.identifier, mnf.partNumber, mnf.name);
             row += 1;
-            if (mnf.attributes)
-                WriteAttributeGrid(*mnf.attributes, m_setup.labels.manufacturerAttributes, UBound(mnf.attributes), row);
+            WriteAttributeGrid(mnf.attributes, m_setup.labels.manufacturerAttributes, row);
             row += 1;
             if (!withSuppliers) continue;
 
@@ -44,26 +42,23 @@ void SheetWriter::WriteManufacturers(const std::vector<ManufacturerRecord>& manu
             sheet.Rows(row).Font().SetFontStyle("Bold Italic");
             sheet.Cells(row, 1).SetValue(m_setup.sheetLabels.suppliersOfManufacturer);
             xl::Range id = sheet.Cells(row, 3);
-            id.SetValue(mnf.captionA);
+            id.SetValue(mnf.identifier);
             id.Font().SetColorIndex(layout::kGrey);
             row += 1;
-            WriteSuppliers(mnf.vendors, mnf.vendorUpperBound, row, false);
+            WriteSuppliers(mnf.vendors, row, false);
         }
     });
 }
 
 // A manufacturer's suppliers stand on consecutive rows without attributes;
 // the item's own suppliers each get their attributes and a blank row.
-void SheetWriter::WriteSuppliers(const std::vector<ObjectCaption>& vendors, long upperBound, long& row,
-                                 bool withAttributes) {
+void SheetWriter::WriteSuppliers(const std::vector<VendorRecord>& vendors, long& row, bool withAttributes) {
     Trap(kModule, "FillSuppliers", [&] {
-        for (long i = 0; i <= upperBound; ++i) {
-            const ObjectCaption& vnd = At(vendors, i);
-            WriteHeaderRow(row, m_setup.sheetLabels.supplierHeader, vnd.captionA, vnd.captionC, vnd.captionB);
+        for (const VendorRecord& vnd : vendors) {
+            WriteHeaderRow(row, m_setup.sheetLabels.supplierHeader, vnd.identifier, vnd.partNumber, vnd.name);
             row += 1;
             if (withAttributes) {
-                if (vnd.attributes)
-                    WriteAttributeGrid(*vnd.attributes, m_setup.labels.vendorAttributes, UBound(vnd.attributes), row);
+                WriteAttributeGrid(vnd.attributes, m_setup.labels.vendorAttributes, row);
                 row += 1;
             }
         }

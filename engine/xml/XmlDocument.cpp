@@ -10,6 +10,7 @@
 #include <cstring>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <string>
@@ -158,44 +159,65 @@ std::size_t PastEnd(std::string_view text, std::size_t from, std::string_view en
     return at == std::string_view::npos ? text.size() : at + end.size();
 }
 
+// At text[i] ("<"), the offset past the markup section that starts there and
+// hides character references from the parser (a comment, a CDATA section, a
+// processing instruction, the document type declaration); npos for other
+// markup.
+std::size_t PastHidingSection(std::string_view text, std::size_t i) {
+    const std::string_view rest = text.substr(i);
+    if (rest.starts_with("<!--")) return PastEnd(text, i + 4, "-->");
+    if (rest.starts_with("<![CDATA[")) return PastEnd(text, i + 9, "]]>");
+    if (rest.starts_with("<?")) return PastEnd(text, i + 2, "?>");
+    if (rest.starts_with("<!")) {
+        const std::size_t close = text.find_first_of("[>", i);
+        return close < text.size() && text[close] == '[' ? PastEnd(text, PastEnd(text, close, "]"), ">")
+                                                         : PastEnd(text, i, ">");
+    }
+    return std::string_view::npos;
+}
+
 // Where the parser decodes character references: element text and attribute
 // values, not comments, CDATA sections, processing instructions or the
-// document type declaration.
+// document type declaration. Only the markup before a "&#" is looked at, so
+// a text without references costs one search.
 ReferenceScan ScanCharacterReferences(std::string_view text) {
     ReferenceScan scan;
-    for (std::size_t i = text.find_first_of("<&"); i < text.size(); i = text.find_first_of("<&", i)) {
-        const std::string_view rest = text.substr(i);
-        if (rest.starts_with("<!--")) {
-            i = PastEnd(text, i + 4, "-->");
-        } else if (rest.starts_with("<![CDATA[")) {
-            i = PastEnd(text, i + 9, "]]>");
-        } else if (rest.starts_with("<?")) {
-            i = PastEnd(text, i + 2, "?>");
-        } else if (rest.starts_with("<!")) {
-            const std::size_t close = text.find_first_of("[>", i);
-            i = close < text.size() && text[close] == '[' ? PastEnd(text, PastEnd(text, close, "]"), ">")
-                                                           : PastEnd(text, i, ">");
-        } else if (rest.starts_with("&#")) {
-            const bool hex = rest.size() > 2 && rest[2] == 'x';
-            std::size_t k = hex ? 3 : 2;
-            char32_t value = 0;
-            for (; k < rest.size() && std::isxdigit(static_cast<unsigned char>(rest[k])); ++k) {
-                if (!hex && !std::isdigit(static_cast<unsigned char>(rest[k]))) break;
-                const char32_t digit = std::isdigit(static_cast<unsigned char>(rest[k]))
-                                           ? rest[k] - '0'
-                                           : (std::tolower(static_cast<unsigned char>(rest[k])) - 'a' + 10);
-                value = std::min<char32_t>(value * (hex ? 16 : 10) + digit, 0x110000);
+    std::size_t classified = 0;  // the markup before it has been looked at
+    for (std::size_t i = text.find("&#"); i < text.size(); i = text.find("&#", i)) {
+        bool hidden = false;
+        while (classified < i && !hidden) {
+            const std::size_t lt = text.find('<', classified);
+            if (lt >= i) {
+                classified = i;
+                break;
             }
-            const bool complete = k > (hex ? 3u : 2u) && k < rest.size() && rest[k] == ';';
-            if (complete && value == 0 && scan.nulAt < 0) {
-                scan.nulAt = static_cast<std::ptrdiff_t>(i);
-                scan.nulLength = k + 1;
-            }
-            if (complete && value >= 0xD800 && value <= 0xDFFF) scan.surrogates = true;
-            i += k;
-        } else {
-            ++i;
+            const std::size_t end = PastHidingSection(text, lt);
+            classified = end == std::string_view::npos ? lt + 1 : end;
+            hidden = end != std::string_view::npos && end > i;
         }
+        if (hidden) {
+            i = classified;
+            continue;
+        }
+        const std::string_view rest = text.substr(i);
+        const bool hex = rest.size() > 2 && rest[2] == 'x';
+        std::size_t k = hex ? 3 : 2;
+        char32_t value = 0;
+        for (; k < rest.size() && std::isxdigit(static_cast<unsigned char>(rest[k])); ++k) {
+            if (!hex && !std::isdigit(static_cast<unsigned char>(rest[k]))) break;
+            const char32_t digit = std::isdigit(static_cast<unsigned char>(rest[k]))
+                                       ? rest[k] - '0'
+                                       : (std::tolower(static_cast<unsigned char>(rest[k])) - 'a' + 10);
+            value = std::min<char32_t>(value * (hex ? 16 : 10) + digit, 0x110000);
+        }
+        const bool complete = k > (hex ? 3u : 2u) && k < rest.size() && rest[k] == ';';
+        if (complete && value == 0 && scan.nulAt < 0) {
+            scan.nulAt = static_cast<std::ptrdiff_t>(i);
+            scan.nulLength = k + 1;
+        }
+        if (complete && value >= 0xD800 && value <= 0xDFFF) scan.surrogates = true;
+        i += k;
+        classified = i;
     }
     return scan;
 }
@@ -245,6 +267,7 @@ void ReplaceSurrogatesInTree(pugi::xml_node document) {
 
 bool XmlDocument::Load(std::string_view path) {
     m_doc.reset();
+    m_text = std::string();
     std::string content;
     errno = 0;
     File file(std::fopen(std::string(path).c_str(), "rb"), std::fclose);
@@ -260,38 +283,59 @@ bool XmlDocument::Load(std::string_view path) {
                         "Cannot read the file " + std::string(path) + ": " + std::strerror(errno), 0, 0};
         return false;
     }
-    return Parse(content, kFileOptions);
+    file.reset();
+    return Parse(std::move(content), kFileOptions, [&] {
+        std::string again;
+        if (File reread(std::fopen(std::string(path).c_str(), "rb"), std::fclose); reread)
+            ReadInto(reread.get(), again);
+        return again;
+    });
 }
 
-bool XmlDocument::LoadXml(std::string_view text) { return Parse(text, kStringOptions); }
+bool XmlDocument::LoadXml(std::string_view text) {
+    return Parse(std::string(text), kStringOptions, [&] { return std::string(text); });
+}
 
-bool XmlDocument::Parse(std::string_view text, unsigned options) {
+// The parse works in place on the document's own copy of the text, so the
+// checks read the text before it, and a parse error's position is counted
+// in the text as it was given.
+bool XmlDocument::Parse(std::string text, unsigned options, const std::function<std::string()>& originalText) {
     m_doc.reset();
     m_parseError = {};
-    m_sourceSize = text.size();
-    pugi::xml_parse_result result = m_doc.load_buffer(text.data(), text.size(), options, pugi::encoding_auto);
-    const auto fail = [&](long code, std::string reason, std::ptrdiff_t offset) {
+    m_text = std::move(text);
+    m_sourceSize = m_text.size();
+    const auto fail = [&](XmlParseError error) {
         // A failed parse leaves no partial tree behind.
         m_doc.reset();
-        m_parseError.errorCode = code;
-        m_parseError.reason = std::move(reason);
-        SetPosition(text, offset, m_parseError);
+        m_text = std::string();
+        m_parseError = std::move(error);
         return false;
     };
-    if (!result) return fail(result.status, result.description(), result.offset);
+    const auto errorAt = [](std::string_view in, long code, std::string reason, std::ptrdiff_t offset) {
+        XmlParseError error{code, std::move(reason), 0, 0};
+        SetPosition(in, offset, error);
+        return error;
+    };
+
     // pugixml passes malformed UTF-8 through; such text makes the document
-    // not well-formed, and would corrupt the workbook it reaches.
-    if (result.encoding == pugi::encoding_utf8)
-        if (std::ptrdiff_t bad = FirstInvalidUtf8(text); bad >= 0)
-            return fail(pugi::status_bad_pcdata, "Invalid UTF-8 byte sequence", bad);
+    // not well-formed, and would corrupt the workbook it reaches. It would
+    // also cut the text at a reference to U+0000 and go on.
+    XmlParseError notWellFormed;
+    const ReferenceScan scan = ScanCharacterReferences(m_text);
+    if (const std::ptrdiff_t bad = FirstInvalidUtf8(m_text); bad >= 0)
+        notWellFormed = errorAt(m_text, pugi::status_bad_pcdata, "Invalid UTF-8 byte sequence", bad);
+    else if (scan.nulAt >= 0)
+        notWellFormed = errorAt(m_text, pugi::status_bad_pcdata,
+                                "Invalid character reference " +
+                                    std::string(std::string_view(m_text).substr(scan.nulAt, scan.nulLength)) +
+                                    ": XML has no character U+0000",
+                                scan.nulAt);
+
+    const pugi::xml_parse_result result =
+        m_doc.load_buffer_inplace(m_text.data(), m_text.size(), options, pugi::encoding_auto);
+    if (!result) return fail(errorAt(originalText(), result.status, result.description(), result.offset));
     if (result.encoding == pugi::encoding_utf8) {
-        // The parser would cut the text at a reference to U+0000 and go on.
-        const ReferenceScan scan = ScanCharacterReferences(text);
-        if (scan.nulAt >= 0)
-            return fail(pugi::status_bad_pcdata,
-                        "Invalid character reference " + std::string(text.substr(scan.nulAt, scan.nulLength)) +
-                            ": XML has no character U+0000",
-                        scan.nulAt);
+        if (notWellFormed.errorCode != 0) return fail(std::move(notWellFormed));
         if (scan.surrogates) ReplaceSurrogatesInTree(m_doc);
     }
     return true;

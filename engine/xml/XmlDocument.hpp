@@ -9,6 +9,7 @@
 
 #include "XmlNode.hpp"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -41,8 +42,11 @@ public:
     std::size_t SourceSize() const { return m_sourceSize; }
 
 private:
-    bool Parse(std::string_view text, unsigned options);
+    // originalText gives the text again for the position of a parse error.
+    bool Parse(std::string text, unsigned options, const std::function<std::string()>& originalText);
 
+    // The text the nodes point into: the document is parsed in place.
+    std::string m_text;
     pugi::xml_document m_doc;
     XmlParseError m_parseError;
     std::size_t m_sourceSize = 0;

@@ -96,7 +96,7 @@ XmlNodeList XmlNode::ChildNodes() const {
 namespace {
 
 pugi::xml_node NextElementNamed(pugi::xml_node node, std::string_view name) {
-    while (node && !(node.type() == pugi::node_element && name == node.name())) node = node.next_sibling();
+    while (node && !(node.type() == pugi::node_element && IsNamed(node.name(), name))) node = node.next_sibling();
     return node;
 }
 
@@ -160,7 +160,7 @@ XmlNode XmlNode::GetAttributeNode(std::string_view name) const {
         automation::Raise(automation::kNotSupported, "attributes of a node that is not an element");
     for (pugi::xml_attribute attribute = Node().first_attribute(); attribute;
          attribute = attribute.next_attribute())
-        if (name == attribute.name()) return XmlNodeAccess::Of(attribute, Node());
+        if (IsNamed(attribute.name(), name)) return XmlNodeAccess::Of(attribute, Node());
     return XmlNode();
 }
 

@@ -13,6 +13,8 @@
 #include <pugixml.hpp>
 
 #include <bit>
+#include <cstring>
+#include <string_view>
 
 namespace sheetforge {
 
@@ -34,5 +36,12 @@ struct XmlNodeAccess {
     // The element or text node (an attribute's owner element).
     static pugi::xml_node Raw(const XmlNode& node) { return node.Node(); }
 };
+
+// True when the parser's name text equals name; it stops at the first
+// difference, without measuring text first.
+inline bool IsNamed(const char* text, std::string_view name) {
+    if (name.empty()) return text[0] == '\0';
+    return text[0] == name[0] && std::strncmp(text, name.data(), name.size()) == 0 && text[name.size()] == '\0';
+}
 
 }  // namespace sheetforge

@@ -15,7 +15,6 @@
 #include "SheetLabelReader.hpp"
 #include "SheetWriter.hpp"
 
-#include <charconv>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -25,52 +24,15 @@ namespace {
 
 using namespace sheetforge;
 
-template <class T>
-void RequireBound(const std::vector<T>& array, long upperBound, std::string_view what) {
-    Require(upperBound >= -1 && upperBound <= static_cast<long>(array.size()) - 1, what);
-}
-
-void RequireChildren(std::string_view children, std::size_t tableSize) {
-    while (!children.empty()) {
-        std::size_t mark = children.find('!');
-        Require(mark != std::string_view::npos, "each child index ends with !");
-        long index = -1;
-        auto [end, failure] = std::from_chars(children.data(), children.data() + mark, index);
-        Require(failure == std::errc() && end == children.data() + mark, "a child index is a number");
+void RequireChildren(const std::vector<long>& children, std::size_t tableSize) {
+    for (const long index : children)
         Require(index >= 0 && static_cast<std::size_t>(index) < tableSize, "a child index names an entry");
-        children.remove_prefix(mark + 1);
-    }
 }
-
-void CheckDocCap(const DocumentCaption& doc) { RequireBound(doc.files, doc.fileUpperBound, "document files"); }
 
 void CheckTables(const RecordTables& records) {
-    for (const ItemRecord& item : records.items) {
-        RequireBound(item.alternates, item.alternateUpperBound, "local alternates");
-        RequireBound(item.manufacturers, item.manufacturerUpperBound, "manufacturers");
-        for (const ManufacturerRecord& mnf : item.manufacturers)
-            RequireBound(mnf.vendors, mnf.vendorUpperBound, "vendors of a manufacturer");
-        RequireBound(item.vendors, item.vendorUpperBound, "vendors");
-        RequireBound(item.documents, item.documentUpperBound, "documents of an item");
-        for (const DocumentCaption& doc : item.documents) CheckDocCap(doc);
-        RequireBound(item.folders, item.folderUpperBound, "folders of an item");
-        RequireChildren(item.children, records.items.size());
-    }
-    for (const DocumentRecord& doc : records.documents) {
-        CheckDocCap(doc.caption);
-        RequireBound(doc.items, doc.itemUpperBound, "items of a document");
-        RequireBound(doc.folders, doc.folderUpperBound, "folders of a document");
-        RequireBound(doc.documents, doc.documentUpperBound, "documents of a document");
-        for (const DocumentCaption& child : doc.documents) CheckDocCap(child);
-        RequireChildren(doc.children, records.documents.size());
-    }
-    for (const FolderRecord& folder : records.folders) {
-        RequireBound(folder.items, folder.itemUpperBound, "items of a folder");
-        RequireBound(folder.documents, folder.documentUpperBound, "documents of a folder");
-        for (const DocumentCaption& doc : folder.documents) CheckDocCap(doc);
-        RequireBound(folder.folders, folder.folderUpperBound, "folders of a folder");
-        RequireChildren(folder.children, records.folders.size());
-    }
+    for (const ItemRecord& item : records.items) RequireChildren(item.children, records.items.size());
+    for (const DocumentRecord& doc : records.documents) RequireChildren(doc.children, records.documents.size());
+    for (const FolderRecord& folder : records.folders) RequireChildren(folder.children, records.folders.size());
 }
 
 std::string SetupString(std::string_view objectType, std::string_view spaceType) {
@@ -128,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     docNode.reset();
     CheckTables(records);
 
-    if (records.mainUpperBound >= 0) {
+    if (records.EntryCount(setup.objectKind) > 0) {
         SheetWriter writer(setup, records);
         Require(writer.Open((fuzz::ScratchFolder() / "book.xlsx").string()), "the empty workbook is stored");
         writer.WriteSheet();

@@ -17,11 +17,11 @@ using GroupingUnavailableTest = ReaderTest;
 
 TEST_F(GroupingUnavailableTest, OnlyTheDesignatorTextIsLost) {
     ASSERT_TRUE(Read(Fixture("item_designators.xml"), ObjectKind::Item, SpaceType::Structure));
-    ASSERT_EQ(3, m_records.mainUpperBound);
+    ASSERT_EQ(4, EntryCount());
     for (const ItemRecord& rec : m_records.items) EXPECT_EQ("", rec.designators);
-    EXPECT_EQ(0, m_records.items[1].alternateUpperBound);  // read before the component was asked for
-    EXPECT_EQ("B-ALT", m_records.items[1].alternates[0].captionA);
-    EXPECT_EQ(-1, m_records.items[1].manufacturerUpperBound);
+    EXPECT_EQ(1u, m_records.items[1].alternates.size());  // read before the component was asked for
+    EXPECT_EQ("B-ALT", m_records.items[1].alternates[0]);
+    EXPECT_EQ(0u, m_records.items[1].manufacturers.size());
 
     // One entry per structure line that has designators (B and C).
     const std::vector<std::string> lines = LogLines();
@@ -32,7 +32,7 @@ TEST_F(GroupingUnavailableTest, OnlyTheDesignatorTextIsLost) {
 
 TEST_F(GroupingUnavailableTest, LinesWithoutDesignatorsNeverAskForTheComponent) {
     ASSERT_TRUE(Read(Fixture("item_structure.xml"), ObjectKind::Item, SpaceType::Structure));
-    EXPECT_EQ(3, m_records.mainUpperBound);
+    EXPECT_EQ(4, EntryCount());
     EXPECT_TRUE(LogLines().empty());
 }
 

@@ -143,10 +143,4 @@ std::vector<std::string> ReaderTest::LogLines() const {
     return lines;
 }
 
-const std::vector<std::string>& Values(const StringArray& values) {
-    static const std::vector<std::string> none;
-    EXPECT_TRUE(values.has_value()) << "the field is Empty";
-    return values ? *values : none;
-}
-
 }  // namespace sheetforge::test

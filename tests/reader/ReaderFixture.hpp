@@ -40,6 +40,8 @@ protected:
 
     // Between the cases of one test: no log, empty tables, no top object.
     void ResetRun();
+    // The entries the last Read returned for the setup's kind.
+    long EntryCount() const { return m_records.EntryCount(m_setup.objectKind); }
 
     // The log's lines, with every date-time replaced by "<T>".
     std::vector<std::string> LogLines() const;
@@ -51,8 +53,5 @@ protected:
     testsupport::TempFolder m_tmp;
     std::filesystem::path m_dir;  // the folder's path
 };
-
-// Element i of an Empty-or-array field, failing the test when it is Empty.
-const std::vector<std::string>& Values(const StringArray& values);
 
 }  // namespace sheetforge::test

@@ -679,8 +679,8 @@ TEST_F(RunFixture, RowsAndLinksPastTheLimitsAreCountedAfterTheFirstTen) {
     RecordTables records;
     records.items.resize(15);
     for (long i = 0; i < 15; ++i) {
-        records.items[static_cast<std::size_t>(i)].caption.captionA = "P" + std::to_string(i);
-        records.items[static_cast<std::size_t>(i)].caption.captionC = "A";
+        records.items[static_cast<std::size_t>(i)].caption.identifier = "P" + std::to_string(i);
+        records.items[static_cast<std::size_t>(i)].caption.revision = "A";
     }
     for (long i = 0; i < 15; ++i) {
         ThisRun().losses.recordBeingWritten = i;

@@ -42,7 +42,7 @@ TEST_F(AttrGrid, GeometryByEntryCount) {
             labels.At(i, 0) = "L" + std::to_string(i);
         }
         long row = kGridRow;
-        m_writer->WriteAttributeGrid(values, labels, c.entries - 1, row);
+        m_writer->WriteAttributeGrid(values, labels, row);
         EXPECT_EQ(row, kGridRow + static_cast<long>(c.rows.size()));
         ExpectRows(kGridRow, c.rows);
         EXPECT_EQ(RowText(row), "|||||");
@@ -52,7 +52,7 @@ TEST_F(AttrGrid, GeometryByEntryCount) {
 TEST_F(AttrGrid, EmptyValueStillWritesItsLabel) {
     Build();
     long row = kGridRow;
-    m_writer->WriteAttributeGrid({"", "x"}, Labels({"Colour", "Size"}), 1, row);
+    m_writer->WriteAttributeGrid({"", "x"}, Labels({"Colour", "Size"}), row);
     ExpectRows(kGridRow, {{"Colour||Size|x||", "B.B..."}});
     EXPECT_EQ(row, kGridRow + 1);
 }
@@ -60,7 +60,7 @@ TEST_F(AttrGrid, EmptyValueStillWritesItsLabel) {
 TEST_F(AttrGrid, TooFewLabelsStopTheGridWhereItWas) {
     Build();
     long row = kGridRow;
-    m_writer->WriteAttributeGrid({"a", "b", "c", "d"}, Labels({"A", "B", "C"}), 3, row);
+    m_writer->WriteAttributeGrid({"a", "b", "c", "d"}, Labels({"A", "B", "C"}), row);
     // Two rows; entries 0 and 1 in A:B, 2 in C:D, then the label of 3 is missing.
     ExpectRows(kGridRow, {{"A|a|C|c||"}, {"B|b||||"}});
     EXPECT_EQ(row, kGridRow + 1);

@@ -22,13 +22,10 @@ TEST_F(DocFolderBlock, DocumentRunPartsInOrder) {
                              DocCap("D-100", "A", "Spec", std::vector<std::string>{"pdf"},
                                     {FileRecord{"spec.pdf", std::vector<std::string>{"2MB"}},
                                      FileRecord{"", std::vector<std::string>{"0"}}}),
-                             "1!");
+                             {1});
     top.items = {Cap("P-1", "A", "Part", std::vector<std::string>{"steel"})};
-    top.itemUpperBound = 0;
     top.folders = {Cap("F-1", "1", "Proj")};
-    top.folderUpperBound = 0;
     top.documents = {DocCap("R-1", "B", "Ref")};
-    top.documentUpperBound = 0;
     m_records.documents = {top, Doc(1, DocCap("D-101", "A", "Sub"))};
     SetRun(ObjectKind::Document, SpaceType::Structure);
     Build();
@@ -87,13 +84,10 @@ TEST_F(DocFolderBlock, DocumentRunPartsInOrder) {
 
 TEST_F(DocFolderBlock, FolderRunShowsChildFoldersBeforeItems) {
     SetLabelTables(m_setup.labels);
-    FolderRecord top = Folder(0, Cap("F-100", "A", "Root", std::vector<std::string>{"me"}), "1!");
+    FolderRecord top = Folder(0, Cap("F-100", "A", "Root", std::vector<std::string>{"me"}), {1});
     top.items = {Cap("P-1")};
-    top.itemUpperBound = 0;
-    top.documents = {DocCap("D-1", "", "", std::nullopt, {FileRecord{"x.dwg", std::nullopt}})};
-    top.documentUpperBound = 0;
+    top.documents = {DocCap("D-1", "", "", {}, {FileRecord{"x.dwg", {}}})};
     top.folders = {Cap("RF-1")};
-    top.folderUpperBound = 0;
     m_records.folders = {top, Folder(1, Cap("F-101", "B", "Child"))};
     SetRun(ObjectKind::Folder, SpaceType::Structure);
     Build();
@@ -129,7 +123,7 @@ TEST_F(DocFolderBlock, FolderRunShowsChildFoldersBeforeItems) {
 
 TEST_F(DocFolderBlock, ChildListsWithoutConfiguredCaptionAndInListOrder) {
     LoadConfig("bare_config.xml");
-    m_records.documents = {Doc(0, DocCap("D-0"), "2!1!"), Doc(1, DocCap("D-1")), Doc(1, DocCap("D-2"))};
+    m_records.documents = {Doc(0, DocCap("D-0"), {2, 1}), Doc(1, DocCap("D-1")), Doc(1, DocCap("D-2"))};
     SetRun(ObjectKind::Document, SpaceType::Collection);
     Build();
     ExpectBlockHeightsAsWritten();
@@ -148,9 +142,8 @@ TEST_F(DocFolderBlock, ChildListsWithoutConfiguredCaptionAndInListOrder) {
 }
 
 TEST_F(DocFolderBlock, BadChildEntryEndsOnlyTheChildList) {
-    DocumentRecord top = Doc(0, DocCap("D-0"), "1!7!1!");
+    DocumentRecord top = Doc(0, DocCap("D-0"), {1, 7, 1});
     top.documents = {DocCap("R-1")};
-    top.documentUpperBound = 0;
     m_records.documents = {top, Doc(1, DocCap("D-1"))};
     SetRun(ObjectKind::Document, SpaceType::Collection);
     Build();
@@ -166,21 +159,18 @@ TEST_F(DocFolderBlock, BadChildEntryEndsOnlyTheChildList) {
     EXPECT_EQ(LogLines().size(), 1u);
 }
 
-TEST_F(DocFolderBlock, MissingFileStopsTheFilesOnly) {
+// Files running past the sheet's last row: the files written stay and one
+// entry is logged for the rest.
+TEST_F(DocFolderBlock, FilesPastTheLastRowStopTheFilesOnly) {
     SetLabelTables(m_setup.labels);
-    DocumentRecord doc = Doc(0, DocCap("D-0", "", "", std::nullopt, {FileRecord{"a.txt", std::nullopt}}));
-    doc.caption.fileUpperBound = 1;  // claims a second file
-    doc.documents = {DocCap("R-1")};
-    doc.documentUpperBound = 0;
-    m_records.documents = {doc};
+    m_records.documents = {Doc(0, DocCap("D-0"))};
     SetRun(ObjectKind::Document, SpaceType::Collection);
     Build();
-    ExpectRows(FirstBlockRow(1) + 3, {{"Files|||||"},
-                                      {"File|a.txt||||"},
-                                      {"|||||"},
-                                      {"Referenced Documents|||||"},
-                                      {"Doc ID|R-1|Doc Rev||Doc Title|"},
-                                      {"|||||"}});
+    const std::vector<FileRecord> files = {FileRecord{"a.txt", {}}, FileRecord{"b.txt", {}}};
+    long row = xl::kMaxRows - 1;
+    m_writer->WriteFiles(files, row, "D-0");
+    EXPECT_EQ(RowText(xl::kMaxRows - 1), "File|a.txt||||");
+    EXPECT_EQ(row, xl::kMaxRows + 1);
     EXPECT_EQ(LogCount("FillFiles"), 1);
     EXPECT_EQ(LogLines().size(), 1u);
 }
@@ -191,10 +181,9 @@ TEST_F(DocFolderBlock, MissingFileStopsTheFilesOnly) {
 TEST_F(DocFolderBlock, RefusedFileLinkKeepsItsRowAndTheRowsAfterIt) {
     SetLabelTables(m_setup.labels);
     const std::string longName = std::string(2076, 'n') + ".pdf";  // 2,080 characters, one past the limit
-    m_records.documents = {Doc(0, DocCap("D-0", "", "", std::nullopt,
-                                         {FileRecord{"a.txt", std::nullopt}, FileRecord{longName, std::nullopt},
-                                          FileRecord{"c.txt", std::nullopt}})),
-                           Doc(0, DocCap("D-1", "", "", std::nullopt, {FileRecord{"d.txt", std::nullopt}}))};
+    m_records.documents = {
+        Doc(0, DocCap("D-0", "", "", {}, {FileRecord{"a.txt", {}}, FileRecord{longName, {}}, FileRecord{"c.txt", {}}})),
+        Doc(0, DocCap("D-1", "", "", {}, {FileRecord{"d.txt", {}}}))};
     SetRun(ObjectKind::Document, SpaceType::Collection);
     Build();
     const long files = FirstBlockRow(2) + 4;

@@ -9,26 +9,22 @@ namespace {
 
 using ItemBlock = WriterTest;
 
-ManufacturerRecord Mnf(std::string id, std::string name, std::string number,
-                       std::optional<std::vector<std::string>> attrs = std::nullopt,
-                       std::vector<ObjectCaption> vendors = {}) {
+ManufacturerRecord Mnf(std::string id, std::string name, std::string number, std::vector<std::string> attrs = {},
+                       std::vector<VendorRecord> vendors = {}) {
     ManufacturerRecord mnf;
-    mnf.captionA = std::move(id);
-    mnf.captionB = std::move(name);
-    mnf.captionC = std::move(number);
+    mnf.identifier = std::move(id);
+    mnf.name = std::move(name);
+    mnf.partNumber = std::move(number);
     mnf.attributes = std::move(attrs);
-    mnf.vendorUpperBound = static_cast<long>(vendors.size()) - 1;
     mnf.vendors = std::move(vendors);
     return mnf;
 }
 
-// Vendors keep field 2 (name) in captionB and field 3 (number) in captionC.
-ObjectCaption Vnd(std::string id, std::string name, std::string number,
-                  std::optional<std::vector<std::string>> attrs = std::nullopt) {
-    ObjectCaption vnd;
-    vnd.captionA = std::move(id);
-    vnd.captionB = std::move(name);
-    vnd.captionC = std::move(number);
+VendorRecord Vnd(std::string id, std::string name, std::string number, std::vector<std::string> attrs = {}) {
+    VendorRecord vnd;
+    vnd.identifier = std::move(id);
+    vnd.name = std::move(name);
+    vnd.partNumber = std::move(number);
     vnd.attributes = std::move(attrs);
     return vnd;
 }
@@ -45,28 +41,23 @@ void SetLabelTables(LabelTables& labels) {
 // An assembly with two children, a linked document with a file, a linked
 // folder, and manufacturers in state 3 with a supplier of its own.
 void AddAssembly(RecordTables& records) {
-    ItemRecord top = Item(0, Cap("A-100", "B", "Assembly", std::vector<std::string>{"steel", "2kg"}), "1!2!");
+    ItemRecord top = Item(0, Cap("A-100", "B", "Assembly", std::vector<std::string>{"steel", "2kg"}), {1, 2});
     top.documents = {DocCap("D-1", "A", "Drawing", std::vector<std::string>{"pdf"},
                             {FileRecord{"a.pdf", std::vector<std::string>{"1MB"}}})};
-    top.documentUpperBound = 0;
     top.folders = {Cap("F-1", "1", "Projects")};
-    top.folderUpperBound = 0;
     top.manufacturers = {
         Mnf("M-A", "Acme", "PN-A", std::vector<std::string>{"US"}),
-        Mnf("M-B", "Bmaker", "PN-B", std::nullopt,
+        Mnf("M-B", "Bmaker", "PN-B", {},
             {Vnd("V-2", "Two", "SPN-2", std::vector<std::string>{"ignored"}), Vnd("V-3", "Three", "SPN-3")})};
-    top.manufacturerUpperBound = 1;
     top.vendorState = 3;
     top.vendors = {Vnd("V-1", "Vend One", "SPN-1", std::vector<std::string>{"5d"})};
-    top.vendorUpperBound = 0;
     records.items.push_back(top);
 
     ItemRecord bolt = Item(1, Cap("C-1", "A", "Bolt"));
     bolt.mainField3 = "10";
     bolt.mainField5 = "4";
     bolt.designators = "R1-R3,R7";
-    bolt.alternates = {Cap("C-1a"), Cap("C-1b")};
-    bolt.alternateUpperBound = 1;
+    bolt.alternates = {"C-1a", "C-1b"};
     records.items.push_back(bolt);
 
     ItemRecord nut = Item(1, Cap("C-2", "", "Nut"));
@@ -224,7 +215,7 @@ TEST_F(ItemBlock, ManufacturerAndSupplierStates) {
         const char* name;
         long state;
         std::vector<ManufacturerRecord> mnfs;
-        std::vector<ObjectCaption> vendors;
+        std::vector<VendorRecord> vendors;
         std::vector<ExpectedRow> rows;
     };
     const Case cases[] = {
@@ -266,7 +257,7 @@ TEST_F(ItemBlock, ManufacturerAndSupplierStates) {
           {"|||||"}}},
         {"state 3 without own suppliers",
          3,
-         {Mnf("M-1", "One", "P1", std::nullopt, {Vnd("V-1", "A", "S1")}), Mnf("M-2", "Two", "P2")},
+         {Mnf("M-1", "One", "P1", {}, {Vnd("V-1", "A", "S1")}), Mnf("M-2", "Two", "P2")},
          {},
          {{"Makers|||||"},
           {"Maker ID|M-2|Maker PN|P2|Maker Name|Two"},
@@ -287,9 +278,7 @@ TEST_F(ItemBlock, ManufacturerAndSupplierStates) {
         ItemRecord item = Item(0, Cap("P-1"));
         item.vendorState = c.state;
         item.manufacturers = c.mnfs;
-        item.manufacturerUpperBound = static_cast<long>(c.mnfs.size()) - 1;
         item.vendors = c.vendors;
-        item.vendorUpperBound = static_cast<long>(c.vendors.size()) - 1;
         m_records.items = {item};
         Build();
         ExpectBlockHeightsAsWritten();
@@ -302,9 +291,7 @@ TEST_F(ItemBlock, ManufacturerAndSupplierStates) {
 TEST_F(ItemBlock, EmptyLinkedRecordsKeepTheirPlace) {
     ItemRecord item = Item(0, Cap("P-1"));
     item.documents = {DocumentCaption{}, DocCap("D-2")};
-    item.documentUpperBound = 1;
     item.folders = {ObjectCaption{}};
-    item.folderUpperBound = 0;
     m_records.items = {item};
     Build();
     ExpectBlockHeightsAsWritten();
@@ -321,28 +308,26 @@ TEST_F(ItemBlock, EmptyLinkedRecordsKeepTheirPlace) {
 
 TEST_F(ItemBlock, PartListEntries) {
     struct Case {
-        const char* children;
+        std::vector<long> children;
         long rows;
         int errors;
     };
     const Case cases[] = {
-        {"1!", 4, 0},     // caption, two entry rows, blank row
-        {"1", 1, 0},      // no "!": the caption alone
-        {"!1!", 1, 0},    // empty first entry ends the list
-        {"1!1!", 7, 0},   // the same child twice
-        {"2!", 7, 0},     // with two alternates: caption row and two rows more
-        {"1!x!", 4, 1},   // not a number: the rest is dropped
-        {"1!9!", 4, 1},   // outside the table
+        {{1}, 4, 0},     // caption, two entry rows, blank row
+        {{}, 1, 0},      // the caption alone
+        {{1, 1}, 7, 0},  // the same child twice
+        {{2}, 7, 0},     // with two alternates: caption row and two rows more
+        {{1, 9}, 4, 1},  // outside the table
+        {{9, 1}, 1, 1},  // outside the table: the rest is dropped
     };
     ItemRecord alt = Item(1, Cap("C-2"));
-    alt.alternates = {Cap("L-1"), Cap("L-2")};
-    alt.alternateUpperBound = 1;
+    alt.alternates = {"L-1", "L-2"};
     m_records.items = {Item(0, Cap("P")), Item(1, Cap("C-1")), alt};
     Build();
     ExpectBlockHeightsAsWritten();
     long row = 200;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.children);
+        SCOPED_TRACE(::testing::PrintToString(c.children));
         m_records.items[0].children = c.children;
         const long start = row;
         const int before = LogCount("FillChild");
@@ -355,19 +340,19 @@ TEST_F(ItemBlock, PartListEntries) {
 
 TEST_F(ItemBlock, ErrorInOneBlockLosesOnlyThatPart) {
     SetLabelTables(m_setup.labels);
-    ItemRecord first = Item(0, Cap("P-1"));
+    ItemRecord first = Item(0, Cap("P-1"), {9});  // a child the table does not hold
     first.documents = {DocCap("D-1")};
-    first.documentUpperBound = 1;  // claims a second document it does not hold
     first.manufacturers = {Mnf("M-1", "One", "P1")};
-    first.manufacturerUpperBound = 0;
     first.vendorState = 1;
     m_records.items = {first, Item(1, Cap("P-2"))};
     Build();
 
-    EXPECT_EQ(LogCount("FillDocListForItem"), 1);
+    EXPECT_EQ(LogCount("FillChild"), 1);
     EXPECT_EQ(LogLines().size(), 1u);
     const long r = FirstBlockRow(2);
-    ExpectRows(r + 3, {{"Linked Documents|||||"},
+    ExpectRows(r + 3, {{"BOM|||||"},
+                       // the block goes on with its linked documents
+                       {"Linked Documents|||||"},
                        {"Doc ID|D-1|Doc Rev||Doc Title|"},
                        {"|||||"},
                        // the block goes on with its manufacturers
@@ -378,7 +363,7 @@ TEST_F(ItemBlock, ErrorInOneBlockLosesOnlyThatPart) {
                        {"Item ID|P-2|Item Rev||Item Title|"},
                        {"Attribute Values|||||"},
                        {"|||||"}});
-    EXPECT_EQ(Sheet().Page().printArea->row2, r + 12);
+    EXPECT_EQ(Sheet().Page().printArea->row2, r + 13);
     EXPECT_EQ(Sheet().Hyperlinks().size(), 2u);
 }
 

@@ -63,11 +63,10 @@ long RowOfName(const std::string& refersTo) {
 TEST_F(SavedWorkbook, LinksNamesFilesAndPageSetupReachTheFile) {
     if (std::string(SYSTEM_PYTHON).empty()) GTEST_SKIP() << "no system Python";
     m_setup.labels.itemAttributes = Labels({"Material"});
-    ItemRecord top = Item(0, Cap("A 100", "B", "Assembly", std::vector<std::string>{"steel"}), "1!");
-    top.documents = {DocCap("D-1", "A", "Drawing", std::nullopt, {FileRecord{"docs/a b.pdf", std::nullopt}})};
-    top.documentUpperBound = 0;
+    ItemRecord top = Item(0, Cap("A 100", "B", "Assembly", std::vector<std::string>{"steel"}), {1});
+    top.documents = {DocCap("D-1", "A", "Drawing", {}, {FileRecord{"docs/a b.pdf", {}}})};
     m_records.items = {top, Item(1, Cap("C-1", "\xC3\xA4")), Item(2, Cap("C-2", "x"))};
-    m_records.items[1].children = "2!";
+    m_records.items[1].children = {2};
     Build();
     const std::filesystem::path saved = Finish();
 

@@ -246,7 +246,7 @@ using Links = WriterTest;
 
 TEST_F(Links, StructureLinksSitOnColumnBOfEveryRow) {
     AddItems(m_records, {0, 1, 2});
-    m_records.items[1].caption.captionA = "P 1/x";
+    m_records.items[1].caption.identifier = "P 1/x";
     Build();
     for (long i = 0; i < 3; ++i) {
         const xl::Hyperlink* link = Sheet().HyperlinkAt(6 + i, 2);
@@ -259,7 +259,7 @@ TEST_F(Links, StructureLinksSitOnColumnBOfEveryRow) {
 TEST_F(Links, CollectionLinksFollowTheListedRows) {
     for (long level : {0L, 1L, 1L, 1L, 0L})
         m_records.documents.push_back(Doc(level, DocCap("D-" + std::to_string(level))));
-    m_records.documents[4].caption.captionA = "D-4";
+    m_records.documents[4].caption.identifier = "D-4";
     SetRun(ObjectKind::Document, SpaceType::Collection);
     Build();
     ASSERT_NE(Sheet().HyperlinkAt(6, 1), nullptr);

@@ -13,28 +13,27 @@ namespace sheetforge::test {
 
 namespace fs = std::filesystem;
 
-ObjectCaption Cap(std::string id, std::string rev, std::string desc, std::optional<std::vector<std::string>> attrs) {
+ObjectCaption Cap(std::string id, std::string rev, std::string desc, std::vector<std::string> attrs) {
     ObjectCaption cap;
-    cap.captionA = std::move(id);
-    cap.captionC = std::move(rev);
-    cap.captionB = std::move(desc);
+    cap.identifier = std::move(id);
+    cap.revision = std::move(rev);
+    cap.name = std::move(desc);
     cap.attributes = std::move(attrs);
     return cap;
 }
 
-DocumentCaption DocCap(std::string id, std::string rev, std::string desc, std::optional<std::vector<std::string>> attrs,
+DocumentCaption DocCap(std::string id, std::string rev, std::string desc, std::vector<std::string> attrs,
                        std::vector<FileRecord> files) {
     DocumentCaption cap;
-    cap.captionA = std::move(id);
-    cap.captionC = std::move(rev);
-    cap.captionB = std::move(desc);
+    cap.identifier = std::move(id);
+    cap.revision = std::move(rev);
+    cap.name = std::move(desc);
     cap.attributes = std::move(attrs);
-    cap.fileUpperBound = static_cast<long>(files.size()) - 1;
     cap.files = std::move(files);
     return cap;
 }
 
-ItemRecord Item(long level, ObjectCaption cap, std::string children) {
+ItemRecord Item(long level, ObjectCaption cap, std::vector<long> children) {
     ItemRecord rec;
     rec.level = level;
     rec.caption = std::move(cap);
@@ -42,7 +41,7 @@ ItemRecord Item(long level, ObjectCaption cap, std::string children) {
     return rec;
 }
 
-DocumentRecord Doc(long level, DocumentCaption cap, std::string children) {
+DocumentRecord Doc(long level, DocumentCaption cap, std::vector<long> children) {
     DocumentRecord rec;
     rec.level = level;
     rec.caption = std::move(cap);
@@ -50,7 +49,7 @@ DocumentRecord Doc(long level, DocumentCaption cap, std::string children) {
     return rec;
 }
 
-FolderRecord Folder(long level, ObjectCaption cap, std::string children) {
+FolderRecord Folder(long level, ObjectCaption cap, std::vector<long> children) {
     FolderRecord rec;
     rec.level = level;
     rec.caption = std::move(cap);
@@ -111,12 +110,6 @@ void WriterTest::SetRun(ObjectKind objectKind, SpaceType spaceType) {
 void WriterTest::ReadLabels() { m_setup.sheetLabels = ReadSheetLabels(*m_configuration, m_setup); }
 
 const xl::SheetModel& WriterTest::Build() {
-    if (m_records.mainUpperBound < 0) {
-        const std::size_t count = m_setup.objectKind == ObjectKind::Item       ? m_records.items.size()
-                                  : m_setup.objectKind == ObjectKind::Document ? m_records.documents.size()
-                                                                               : m_records.folders.size();
-        m_records.mainUpperBound = static_cast<long>(count) - 1;
-    }
     ReadLabels();
     m_writer = std::make_unique<SheetWriter>(m_setup, m_records);
     EXPECT_TRUE(m_writer->Open(m_workbook.string()));

@@ -22,14 +22,12 @@
 namespace sheetforge::test {
 
 // Record builders: caption fields given as identifier, revision, description.
-ObjectCaption Cap(std::string id, std::string rev = "", std::string desc = "",
-                  std::optional<std::vector<std::string>> attrs = std::nullopt);
-DocumentCaption DocCap(std::string id, std::string rev = "", std::string desc = "",
-                       std::optional<std::vector<std::string>> attrs = std::nullopt,
+ObjectCaption Cap(std::string id, std::string rev = "", std::string desc = "", std::vector<std::string> attrs = {});
+DocumentCaption DocCap(std::string id, std::string rev = "", std::string desc = "", std::vector<std::string> attrs = {},
                        std::vector<FileRecord> files = {});
-ItemRecord Item(long level, ObjectCaption cap, std::string children = "");
-DocumentRecord Doc(long level, DocumentCaption cap, std::string children = "");
-FolderRecord Folder(long level, ObjectCaption cap, std::string children = "");
+ItemRecord Item(long level, ObjectCaption cap, std::vector<long> children = {});
+DocumentRecord Doc(long level, DocumentCaption cap, std::vector<long> children = {});
+FolderRecord Folder(long level, ObjectCaption cap, std::vector<long> children = {});
 // A label table with one row per label (column 0 the label).
 StringTable Labels(std::initializer_list<std::string_view> labels);
 

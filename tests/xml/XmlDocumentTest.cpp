@@ -62,6 +62,7 @@ TEST(XmlDocument, ParseErrorGivesCodeReasonLineAndColumn) {
         {"<r>\n  <a>\n  </x>\n</r>", 3, 5},
         {"<r>\n\xC3\xA9\xC3\xA9<\n</r>", 2, 4},  // columns count characters, not bytes
         {"<r", 1, 2},  // the start tag that never ends
+        {"<r\nx=\"&amp;\"\r\n>\n<a\n></b></r>", 5, 4},  // counted in the text as given, not as parsed
         {"", 1, 1},
     };
     for (const Case& c : cases) {
@@ -110,6 +111,8 @@ TEST(XmlDocument, ReferenceToCharacterZeroIsAParseError) {
         {"<r><a>cut&#0;here</a></r>", "&#0;", 1, 10},
         {"<r>\n<a b=\"x&#x0000;\"/></r>", "&#x0000;", 2, 8},
         {"<r><a>\xC3\xA9&#00;</a></r>", "&#00;", 1, 8},
+        // after sections that hide the same reference
+        {"<r><!-- &#0; --><a/><![CDATA[ &#0; ]]><?p &#0;?><b>&#0;</b></r>", "&#0;", 1, 52},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.xml);
