@@ -18,6 +18,7 @@
 #include "SheetLayout.hpp"
 #include "RunSetup.hpp"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -87,9 +88,17 @@ public:
     void WriteMainPanelItems(long& listCount, long startRow);
     void WriteMainPanelDocuments(long& listCount, long startRow);
     void WriteMainPanelFolders(long& listCount, long startRow);
-    void WriteMainPanelItem(long row, long columnOffset, long index);
-    void WriteMainPanelDocument(long row, long columnOffset, long index);
-    void WriteMainPanelFolder(long row, long columnOffset, long index);
+    // The kind's list from startRow on, trapped under listTag; each row
+    // trapped under rowTag.
+    template <class Record>
+    void WriteMainPanelList(std::string_view listTag, std::string_view rowTag, const std::vector<Record>& table,
+                            long& listCount, long startRow);
+    template <class Record>
+    void WriteMainPanelRow(std::string_view tag, const std::vector<Record>& table, long row, long columnOffset,
+                           long index);
+    static std::array<const std::string*, 5> MainPanelValues(const ItemRecord& e);
+    static std::array<const std::string*, 5> MainPanelValues(const DocumentRecord& e);
+    static std::array<const std::string*, 5> MainPanelValues(const FolderRecord& e);
 
     // --- Hyperlink anchors (SheetWriterAnchors.cpp) ---
 
@@ -122,8 +131,6 @@ public:
     void WriteItemBlocks(long& row);
     void WriteItemBlock(long item, long& row);
     void WriteItemRow(const ObjectCaption& record, long& row, const layout::BarStyle& style);
-    void WriteDocumentItems(long doc, long& row);
-    void WriteFolderItems(long folder, long& row);
 
     // --- Part list block (SheetWriterPartList.cpp) ---
 
@@ -143,6 +150,11 @@ public:
     // children: the entry's child indices into the run's table.
     void WriteDocumentChildren(const std::vector<long>& children, long& row);
     void WriteFolderChildren(const std::vector<long>& children, long& row);
+
+    // --- Lists inside detail blocks (SheetWriterOwnedLists.cpp) ---
+
+    void WriteDocumentItems(long doc, long& row);
+    void WriteFolderItems(long folder, long& row);
     void WriteItemDocuments(long item, long& row);
     void WriteFolderDocuments(long folder, long& row);
     void WriteDocumentDocuments(long doc, long& row);
@@ -231,10 +243,15 @@ private:
     // The number of entries in the run's record table.
     long EntryCount() const { return m_records.EntryCount(m_setup.objectKind); }
 
-    void WriteItemList(const std::vector<ObjectCaption>& items, long& row);
-    // caption: the list's sub-header.
-    void WriteDocumentList(const std::vector<DocumentCaption>& documents, long& row, std::string_view caption);
-    void WriteFolderList(const std::vector<ObjectCaption>& folders, long& row, std::string_view caption);
+    // The rows of one kind of listed object, in a bar of the given look.
+    template <class Entry>
+    using RowWriter = void (SheetWriter::*)(const Entry&, long&, const layout::BarStyle&);
+    // The list member list of entry owner of table under its sub-header
+    // caption, trapped under tag (SheetWriterOwnedLists.cpp).
+    template <class Record, class Entry>
+    void WriteOwnedList(std::string_view tag, const std::vector<Record>& table, long owner,
+                        std::vector<Entry> Record::*list, RowWriter<Entry> writeRow, std::string_view caption,
+                        long& row);
     // One header row: A label 1, B value1, C label 2, D value2, E label 3,
     // F value3; the labels "Bold".
     void WriteHeaderRow(long row, const HeaderLabels& labels, std::string_view value1, std::string_view value2,

@@ -1,6 +1,5 @@
 // Document and folder detail blocks: header rows with their attribute grids,
-// a document's files, the child lists of structure runs and the lists of
-// linked and reference documents and folders.
+// a document's files and the child lists of structure runs.
 #include "SheetWriter.hpp"
 
 #include "RunState.hpp"
@@ -104,59 +103,6 @@ void SheetWriter::WriteFolderChildren(const std::vector<long>& children, long& r
         WriteSubHeader(row, m_setup.sheetLabels.folderChildren);
         for (const long child : children)
             WriteFolderRow(At(m_records.folders, child).caption, row, layout::kListRowBar);
-    });
-}
-
-void SheetWriter::WriteDocumentList(const std::vector<DocumentCaption>& documents, long& row,
-                                    std::string_view caption) {
-    WriteSubHeader(row, caption);
-    for (const DocumentCaption& document : documents) WriteDocumentRow(document, row, layout::kListRowBar);
-}
-
-void SheetWriter::WriteFolderList(const std::vector<ObjectCaption>& folders, long& row, std::string_view caption) {
-    WriteSubHeader(row, caption);
-    for (const ObjectCaption& folder : folders) WriteFolderRow(folder, row, layout::kListRowBar);
-}
-
-void SheetWriter::WriteItemDocuments(long item, long& row) {
-    Trap(kModule, "FillDocListForItem", [&] {
-        const ItemRecord& e = At(m_records.items, item);
-        WriteDocumentList(e.documents, row, m_setup.sheetLabels.documents);
-    });
-}
-
-void SheetWriter::WriteFolderDocuments(long folder, long& row) {
-    Trap(kModule, "FillDocListForFolder", [&] {
-        const FolderRecord& e = At(m_records.folders, folder);
-        WriteDocumentList(e.documents, row, m_setup.sheetLabels.documents);
-    });
-}
-
-void SheetWriter::WriteDocumentDocuments(long doc, long& row) {
-    Trap(kModule, "FillDocListForDoc", [&] {
-        const DocumentRecord& e = At(m_records.documents, doc);
-        WriteDocumentList(e.documents, row, m_setup.sheetLabels.referenceDocuments);
-    });
-}
-
-void SheetWriter::WriteItemFolders(long item, long& row) {
-    Trap(kModule, "FillFolderListForItem", [&] {
-        const ItemRecord& e = At(m_records.items, item);
-        WriteFolderList(e.folders, row, m_setup.sheetLabels.folders);
-    });
-}
-
-void SheetWriter::WriteDocumentFolders(long doc, long& row) {
-    Trap(kModule, "FillFolderListForDoc", [&] {
-        const DocumentRecord& e = At(m_records.documents, doc);
-        WriteFolderList(e.folders, row, m_setup.sheetLabels.folders);
-    });
-}
-
-void SheetWriter::WriteFolderFolders(long folder, long& row) {
-    Trap(kModule, "FillFolderListForFolder", [&] {
-        const FolderRecord& e = At(m_records.folders, folder);
-        WriteFolderList(e.folders, row, m_setup.sheetLabels.referenceFolders);
     });
 }
 

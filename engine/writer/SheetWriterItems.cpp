@@ -1,5 +1,5 @@
-// Item detail blocks: one per exported item in an item run, and the "Items"
-// lists inside document and folder blocks.
+// Item detail blocks: one per exported item in an item run, and the item
+// rows the "Items" lists inside document and folder blocks show.
 #include "SheetWriter.hpp"
 
 #include "RunState.hpp"
@@ -35,25 +35,6 @@ void SheetWriter::WriteItemRow(const ObjectCaption& record, long& row, const lay
     if (m_setup.objectKind == ObjectKind::Item) WriteAttributeHeader(row);
     WriteAttributeGrid(record.attributes, m_setup.labels.itemAttributes, row);
     row += 1;
-}
-
-void SheetWriter::WriteItemList(const std::vector<ObjectCaption>& items, long& row) {
-    WriteSubHeader(row, m_setup.sheetLabels.items);
-    for (const ObjectCaption& item : items) WriteItemRow(item, row, layout::kListRowBar);
-}
-
-void SheetWriter::WriteDocumentItems(long doc, long& row) {
-    Trap(kModule, "FillItemListForDoc", [&] {
-        const DocumentRecord& e = At(m_records.documents, doc);
-        WriteItemList(e.items, row);
-    });
-}
-
-void SheetWriter::WriteFolderItems(long folder, long& row) {
-    Trap(kModule, "FillItemListForFolder", [&] {
-        const FolderRecord& e = At(m_records.folders, folder);
-        WriteItemList(e.items, row);
-    });
 }
 
 }  // namespace sheetforge

@@ -6,6 +6,8 @@
 #include "RunState.hpp"
 #include "Trap.hpp"
 
+#include <array>
+
 namespace sheetforge {
 
 namespace {
@@ -69,66 +71,57 @@ void SheetWriter::WriteMainPanelCaption(long row) {
     });
 }
 
-void SheetWriter::WriteMainPanelItems(long& listCount, long startRow) {
-    Trap(kModule, "FillMainPanelItems", [&] {
-        FillMainPanelList(Sheet(), m_setup.spaceType == SpaceType::Structure, m_records.items, listCount, startRow,
-                          [&](long row, long columnOffset, long i) { WriteMainPanelItem(row, columnOffset, i); });
+// The five values ahead of the additional ones on an entry's row, in
+// column order; a kind that shows fewer leaves the rest out.
+std::array<const std::string*, 5> SheetWriter::MainPanelValues(const ItemRecord& e) {
+    return {&e.caption.identifier, &e.mainField3, &e.caption.name, &e.mainField5, &e.caption.revision};
+}
+
+std::array<const std::string*, 5> SheetWriter::MainPanelValues(const DocumentRecord& e) {
+    return {&e.caption.identifier, &e.caption.revision, &e.caption.name, &e.mainField5, &e.mainField6};
+}
+
+std::array<const std::string*, 5> SheetWriter::MainPanelValues(const FolderRecord& e) {
+    return {&e.caption.identifier, &e.caption.revision, &e.caption.name, &e.mainField5, nullptr};
+}
+
+template <class Record>
+void SheetWriter::WriteMainPanelList(std::string_view listTag, std::string_view rowTag,
+                                     const std::vector<Record>& table, long& listCount, long startRow) {
+    Trap(kModule, listTag, [&] {
+        FillMainPanelList(Sheet(), m_setup.spaceType == SpaceType::Structure, table, listCount, startRow,
+                          [&](long row, long columnOffset, long i) {
+                              WriteMainPanelRow(rowTag, table, row, columnOffset, i);
+                          });
     });
+}
+
+template <class Record>
+void SheetWriter::WriteMainPanelRow(std::string_view tag, const std::vector<Record>& table, long row,
+                                    long columnOffset, long index) {
+    Trap(kModule, tag, [&] {
+        RunLosses().recordBeingWritten = index;
+        xl::Worksheet& sheet = Sheet();
+        const Record& e = At(table, index);
+        long col = columnOffset;
+        for (const std::string* value : MainPanelValues(e)) {
+            ++col;
+            if (value) sheet.Cells(row, col).SetValue(*value);
+        }
+        WriteAddAttrs(sheet, row, columnOffset + 6, m_setup.captions.additionalFields, e.additionalAttributes);
+    });
+}
+
+void SheetWriter::WriteMainPanelItems(long& listCount, long startRow) {
+    WriteMainPanelList("FillMainPanelItems", "FillMainPanelItem", m_records.items, listCount, startRow);
 }
 
 void SheetWriter::WriteMainPanelDocuments(long& listCount, long startRow) {
-    Trap(kModule, "FillMainPanelDocs", [&] {
-        FillMainPanelList(Sheet(), m_setup.spaceType == SpaceType::Structure, m_records.documents, listCount, startRow,
-                          [&](long row, long columnOffset, long i) { WriteMainPanelDocument(row, columnOffset, i); });
-    });
+    WriteMainPanelList("FillMainPanelDocs", "FillMainPanelDoc", m_records.documents, listCount, startRow);
 }
 
 void SheetWriter::WriteMainPanelFolders(long& listCount, long startRow) {
-    Trap(kModule, "FillMainPanelFolders", [&] {
-        FillMainPanelList(Sheet(), m_setup.spaceType == SpaceType::Structure, m_records.folders, listCount, startRow,
-                          [&](long row, long columnOffset, long i) { WriteMainPanelFolder(row, columnOffset, i); });
-    });
-}
-
-void SheetWriter::WriteMainPanelItem(long row, long columnOffset, long index) {
-    Trap(kModule, "FillMainPanelItem", [&] {
-        RunLosses().recordBeingWritten = index;
-        xl::Worksheet& sheet = Sheet();
-        const ItemRecord& e = At(m_records.items, index);
-        sheet.Cells(row, columnOffset + 1).SetValue(e.caption.identifier);
-        sheet.Cells(row, columnOffset + 2).SetValue(e.mainField3);
-        sheet.Cells(row, columnOffset + 3).SetValue(e.caption.name);
-        sheet.Cells(row, columnOffset + 4).SetValue(e.mainField5);
-        sheet.Cells(row, columnOffset + 5).SetValue(e.caption.revision);
-        WriteAddAttrs(sheet, row, columnOffset + 6, m_setup.captions.additionalFields, e.additionalAttributes);
-    });
-}
-
-void SheetWriter::WriteMainPanelDocument(long row, long columnOffset, long index) {
-    Trap(kModule, "FillMainPanelDoc", [&] {
-        RunLosses().recordBeingWritten = index;
-        xl::Worksheet& sheet = Sheet();
-        const DocumentRecord& e = At(m_records.documents, index);
-        sheet.Cells(row, columnOffset + 1).SetValue(e.caption.identifier);
-        sheet.Cells(row, columnOffset + 2).SetValue(e.caption.revision);
-        sheet.Cells(row, columnOffset + 3).SetValue(e.caption.name);
-        sheet.Cells(row, columnOffset + 4).SetValue(e.mainField5);
-        sheet.Cells(row, columnOffset + 5).SetValue(e.mainField6);
-        WriteAddAttrs(sheet, row, columnOffset + 6, m_setup.captions.additionalFields, e.additionalAttributes);
-    });
-}
-
-void SheetWriter::WriteMainPanelFolder(long row, long columnOffset, long index) {
-    Trap(kModule, "FillMainPanelFolder", [&] {
-        RunLosses().recordBeingWritten = index;
-        xl::Worksheet& sheet = Sheet();
-        const FolderRecord& e = At(m_records.folders, index);
-        sheet.Cells(row, columnOffset + 1).SetValue(e.caption.identifier);
-        sheet.Cells(row, columnOffset + 2).SetValue(e.caption.revision);
-        sheet.Cells(row, columnOffset + 3).SetValue(e.caption.name);
-        sheet.Cells(row, columnOffset + 4).SetValue(e.mainField5);
-        WriteAddAttrs(sheet, row, columnOffset + 6, m_setup.captions.additionalFields, e.additionalAttributes);
-    });
+    WriteMainPanelList("FillMainPanelFolders", "FillMainPanelFolder", m_records.folders, listCount, startRow);
 }
 
 }  // namespace sheetforge
