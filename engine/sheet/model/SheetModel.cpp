@@ -39,6 +39,11 @@ bool IsLineStyle(long style) {
     }
 }
 
+// One cell of a block is canonical as it stands.
+bool IsOneCell(const Area& area) {
+    return area.kind == Area::Kind::Cells && area.row1 == area.row2 && area.col1 == area.col2;
+}
+
 long long CellCount(const Area& area) {
     return static_cast<long long>(area.row2 - area.row1 + 1) * (area.col2 - area.col1 + 1);
 }
@@ -349,6 +354,12 @@ SheetModel::Column& SheetModel::ColumnAt(long col) {
 }
 
 void SheetModel::StoreValue(const Area& raw, CellValue::Kind kind, std::int64_t payload) {
+    if (IsOneCell(raw)) {  // what the writer sets, cell by cell
+        CellStore::StoredCell& cell = m_cells.CellAt(raw.row1, raw.col1);
+        cell.kind = kind;
+        cell.payload = payload;
+        return;
+    }
     const Area area = Canonical(raw);
     if (CellCount(area) > kMaxFilledCells) Refuse("the range is too large to fill");
     m_cells.Fill(area, kind, payload);
