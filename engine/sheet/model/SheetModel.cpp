@@ -307,8 +307,12 @@ void SheetModel::SetFitToPages(long wide, long tall) {
 // ---- Internals ----------------------------------------------------------
 
 void SheetModel::Apply(const Area& raw, Property property, std::int32_t value) {
-    const Area area = Canonical(raw);
     m_formats.NoteChange();
+    if (IsOneCell(raw)) {  // a label, a linked cell: most of the writer's format steps
+        SetInCell(m_cells.CellAt(raw.row1, raw.col1), RowStamp(raw.row1), property, value);
+        return;
+    }
+    const Area area = Canonical(raw);
     if (area.kind == Area::Kind::Cells) {
         ApplyToCells(area, property, value);
         return;
@@ -338,13 +342,10 @@ void SheetModel::Apply(const Area& raw, Property property, std::int32_t value) {
 // layers stay few however many cells the sheet holds.
 void SheetModel::ApplyToCells(const Area& area, Property property, std::int32_t value) {
     if (CellCount(area) > kMaxFilledCells) Refuse("the range is too large to format cell by cell");
-    const std::uint32_t sheetStamp = std::max<std::uint32_t>(1, m_formats.LatestStamp(FormatLayers::kSheetLayer));
     for (long row = area.row1; row <= area.row2; ++row) {
-        const std::uint32_t rowStamp = std::max(sheetStamp, m_formats.LatestStamp(m_cells.RowLayer(row)));
-        m_cells.ForEachCellIn(row, area.col1, area.col2, [&](CellStore::StoredCell& cell) {
-            const std::uint32_t stamp = std::max(rowStamp, m_formats.LatestStamp(ColumnLayer(cell.col)));
-            cell.layer = m_formats.CellLayerWith(cell.layer, property, value, stamp);
-        });
+        const std::uint32_t rowStamp = RowStamp(row);
+        m_cells.ForEachCellIn(row, area.col1, area.col2,
+                              [&](CellStore::StoredCell& cell) { SetInCell(cell, rowStamp, property, value); });
     }
 }
 
