@@ -5,18 +5,21 @@
 namespace sheetforge::xl {
 
 CellStore::StoredCell& CellStore::Row::Insert(CellPool& pool, std::size_t at, StoredCell cell) {
-    if (count == capacity) {
-        const std::size_t grown = CellPool::CapacityFor(static_cast<std::size_t>(count) + 1);
-        StoredCell* larger = pool.Allocate(grown);
-        std::copy(cells, cells + count, larger);
-        pool.Release(cells, capacity);
-        cells = larger;
-        capacity = static_cast<std::uint16_t>(grown);
-    }
+    if (count == capacity) Reserve(pool, static_cast<std::size_t>(count) + 1);
     if (at < count) std::copy_backward(cells + at, cells + count, cells + count + 1);  // else the row grows at its end
     cells[at] = cell;
     ++count;
     return cells[at];
+}
+
+void CellStore::Row::Reserve(CellPool& pool, std::size_t needed) {
+    if (needed <= capacity) return;
+    const std::size_t grown = CellPool::CapacityFor(needed);
+    StoredCell* larger = pool.Allocate(grown);
+    std::copy(cells, cells + count, larger);
+    pool.Release(cells, capacity);
+    cells = larger;
+    capacity = static_cast<std::uint16_t>(grown);
 }
 
 void CellStore::AddRowsUpTo(long row) { m_rows.resize(static_cast<std::size_t>(row)); }
