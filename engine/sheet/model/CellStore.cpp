@@ -35,6 +35,7 @@ CellStore::StoredCell& CellStore::CellAt(long row, long col) {
     if (cells.empty() || cells.back().col < col) {  // the writer fills rows left to right
         return stored.Insert(m_pool, cells.size(), StoredCell::In(col));
     }
+    if (cells.back().col == col) return cells.back();  // a cell given its value, then its format
     auto at = std::lower_bound(cells.begin(), cells.end(), col,
                                [](const StoredCell& cell, long c) { return cell.col < c; });
     if (at != cells.end() && at->col == col) return *at;
@@ -90,6 +91,11 @@ std::int64_t CellStore::AddText(std::string_view text) {
 
 std::int64_t CellStore::AppendText(std::string_view text) {
     const std::size_t offset = m_texts.size();
+    if (text.size() < 0x80) {  // most texts: a length of one byte
+        m_texts.push_back(static_cast<char>(text.size()));
+        m_texts.append(text);
+        return static_cast<std::int64_t>(offset);
+    }
     // The length goes in front of the text, seven bits a byte, lowest first.
     char length[10];
     std::size_t bytes = 0;
