@@ -342,10 +342,25 @@ void SheetModel::Apply(const Area& raw, Property property, std::int32_t value) {
 // layers stay few however many cells the sheet holds.
 void SheetModel::ApplyToCells(const Area& area, Property property, std::int32_t value) {
     if (CellCount(area) > kMaxFilledCells) Refuse("the range is too large to format cell by cell");
+    // Without column formats in the block every cell of a row takes its row's
+    // stamp, and cells formatted alike take the same step: the last one is
+    // kept here.
+    const bool columnsFormatted = area.col1 <= LastColumn();
     for (long row = area.row1; row <= area.row2; ++row) {
         const std::uint32_t rowStamp = RowStamp(row);
-        m_cells.ForEachCellIn(row, area.col1, area.col2,
-                              [&](CellStore::StoredCell& cell) { SetInCell(cell, rowStamp, property, value); });
+        if (columnsFormatted) {
+            m_cells.ForEachCellIn(row, area.col1, area.col2,
+                                  [&](CellStore::StoredCell& cell) { SetInCell(cell, rowStamp, property, value); });
+            continue;
+        }
+        std::uint32_t from = 0, to = 0;  // to = 0: no step taken yet
+        m_cells.ForEachCellIn(row, area.col1, area.col2, [&](CellStore::StoredCell& cell) {
+            if (to == 0 || cell.layer != from) {
+                from = cell.layer;
+                to = m_formats.CellLayerWith(from, property, value, rowStamp);
+            }
+            cell.layer = to;
+        });
     }
 }
 
