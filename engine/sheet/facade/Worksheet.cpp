@@ -10,12 +10,16 @@
 namespace sheetforge::xl {
 namespace {
 
+// Out of line: the writer asks for a cell hundreds of thousands of times and
+// never for one outside the sheet.
+[[noreturn, gnu::noinline]] void RaiseOutside(const Area& area) {
+    automation::Raise(automation::kSpreadsheetFailed, "row " + std::to_string(area.row1) + ", column " +
+                                                          std::to_string(area.col1) +
+                                                          " lies outside the sheet (1048576 rows x 16384 columns)");
+}
+
 Area Checked(const Area& area) {
-    if (!InBounds(area)) {
-        automation::Raise(automation::kSpreadsheetFailed,
-                          "row " + std::to_string(area.row1) + ", column " + std::to_string(area.col1) +
-                              " lies outside the sheet (1048576 rows x 16384 columns)");
-    }
+    if (!InBounds(area)) RaiseOutside(area);
     return Canonical(area);
 }
 
@@ -30,8 +34,11 @@ const std::string& Worksheet::Name() const { return m_model->Name(); }
 
 Range Worksheet::Cells() { return Range(*this, {Area::Kind::Sheet, 1, 1, kMaxRows, kMaxColumns}); }
 
+// A cell inside the sheet is already canonical.
 Range Worksheet::Cells(long row, long col) {
-    return Range(*this, Checked({Area::Kind::Cells, row, col, row, col}));
+    const Area cell{Area::Kind::Cells, row, col, row, col};
+    if (!InBounds(cell)) RaiseOutside(cell);
+    return Range(*this, cell);
 }
 
 Range Worksheet::Columns() { return Range(*this, {Area::Kind::Sheet, 1, 1, kMaxRows, kMaxColumns}); }

@@ -5,18 +5,21 @@
 namespace sheetforge::xl {
 
 CellStore::StoredCell& CellStore::Row::Insert(CellPool& pool, std::size_t at, StoredCell cell) {
-    if (count == capacity) {
-        const std::size_t grown = CellPool::CapacityFor(static_cast<std::size_t>(count) + 1);
-        StoredCell* larger = pool.Allocate(grown);
-        std::copy(cells, cells + count, larger);
-        pool.Release(cells, capacity);
-        cells = larger;
-        capacity = static_cast<std::uint16_t>(grown);
-    }
+    if (count == capacity) Reserve(pool, static_cast<std::size_t>(count) + 1);
     if (at < count) std::copy_backward(cells + at, cells + count, cells + count + 1);  // else the row grows at its end
     cells[at] = cell;
     ++count;
     return cells[at];
+}
+
+void CellStore::Row::Reserve(CellPool& pool, std::size_t needed) {
+    if (needed <= capacity) return;
+    const std::size_t grown = CellPool::CapacityFor(needed);
+    StoredCell* larger = pool.Allocate(grown);
+    std::copy(cells, cells + count, larger);
+    pool.Release(cells, capacity);
+    cells = larger;
+    capacity = static_cast<std::uint16_t>(grown);
 }
 
 void CellStore::AddRowsUpTo(long row) { m_rows.resize(static_cast<std::size_t>(row)); }
@@ -32,6 +35,7 @@ CellStore::StoredCell& CellStore::CellAt(long row, long col) {
     if (cells.empty() || cells.back().col < col) {  // the writer fills rows left to right
         return stored.Insert(m_pool, cells.size(), StoredCell::In(col));
     }
+    if (cells.back().col == col) return cells.back();  // a cell given its value, then its format
     auto at = std::lower_bound(cells.begin(), cells.end(), col,
                                [](const StoredCell& cell, long c) { return cell.col < c; });
     if (at != cells.end() && at->col == col) return *at;
@@ -87,6 +91,11 @@ std::int64_t CellStore::AddText(std::string_view text) {
 
 std::int64_t CellStore::AppendText(std::string_view text) {
     const std::size_t offset = m_texts.size();
+    if (text.size() < 0x80) {  // most texts: a length of one byte
+        m_texts.push_back(static_cast<char>(text.size()));
+        m_texts.append(text);
+        return static_cast<std::int64_t>(offset);
+    }
     // The length goes in front of the text, seven bits a byte, lowest first.
     char length[10];
     std::size_t bytes = 0;

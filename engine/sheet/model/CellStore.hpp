@@ -54,6 +54,8 @@ public:
         std::span<StoredCell> Cells() { return {cells, count}; }
         std::span<const StoredCell> Cells() const { return {cells, count}; }
         StoredCell& Insert(CellPool& pool, std::size_t at, StoredCell cell);
+        // Room for `needed` cells, in one block grown once.
+        void Reserve(CellPool& pool, std::size_t needed);
     };
 
     // The highest row holding a cell or used otherwise (RowAt); 0 if none.
@@ -117,13 +119,19 @@ private:
 template <class F>
 void CellStore::ForEachCellIn(long row, long col1, long col2, F&& f) {
     Row& stored = RowAt(row);
-    std::size_t at = stored.count;
-    if (stored.count > 0 && stored.cells[stored.count - 1].col >= col1) {  // else the writer fills left to right
-        const std::span<StoredCell> cells = stored.Cells();
-        at = static_cast<std::size_t>(std::lower_bound(cells.begin(), cells.end(), col1,
-                                                       [](const StoredCell& cell, long c) { return cell.col < c; }) -
-                                      cells.begin());
+    if (stored.count == 0 || stored.cells[stored.count - 1].col < col1) {  // the writer fills rows left to right
+        stored.Reserve(m_pool, stored.count + static_cast<std::size_t>(col2 - col1 + 1));
+        for (long col = col1; col <= col2; ++col) {
+            StoredCell& cell = stored.cells[stored.count++];
+            cell = StoredCell::In(col);
+            f(cell);
+        }
+        return;
     }
+    const std::span<StoredCell> cells = stored.Cells();  // until the first insertion
+    auto at = static_cast<std::size_t>(
+        std::lower_bound(cells.begin(), cells.end(), col1, [](const StoredCell& cell, long c) { return cell.col < c; }) -
+        cells.begin());
     for (long col = col1; col <= col2; ++col, ++at) {
         if (at < stored.count && stored.cells[at].col == col) {
             f(stored.cells[at]);

@@ -39,6 +39,11 @@ bool IsLineStyle(long style) {
     }
 }
 
+// One cell of a block is canonical as it stands.
+bool IsOneCell(const Area& area) {
+    return area.kind == Area::Kind::Cells && area.row1 == area.row2 && area.col1 == area.col2;
+}
+
 long long CellCount(const Area& area) {
     return static_cast<long long>(area.row2 - area.row1 + 1) * (area.col2 - area.col1 + 1);
 }
@@ -302,8 +307,12 @@ void SheetModel::SetFitToPages(long wide, long tall) {
 // ---- Internals ----------------------------------------------------------
 
 void SheetModel::Apply(const Area& raw, Property property, std::int32_t value) {
-    const Area area = Canonical(raw);
     m_formats.NoteChange();
+    if (IsOneCell(raw)) {  // a label, a linked cell: most of the writer's format steps
+        SetInCell(m_cells.CellAt(raw.row1, raw.col1), RowStamp(raw.row1), property, value);
+        return;
+    }
+    const Area area = Canonical(raw);
     if (area.kind == Area::Kind::Cells) {
         ApplyToCells(area, property, value);
         return;
@@ -333,12 +342,24 @@ void SheetModel::Apply(const Area& raw, Property property, std::int32_t value) {
 // layers stay few however many cells the sheet holds.
 void SheetModel::ApplyToCells(const Area& area, Property property, std::int32_t value) {
     if (CellCount(area) > kMaxFilledCells) Refuse("the range is too large to format cell by cell");
-    const std::uint32_t sheetStamp = std::max<std::uint32_t>(1, m_formats.LatestStamp(FormatLayers::kSheetLayer));
+    // Without column formats in the block every cell of a row takes its row's
+    // stamp, and cells formatted alike take the same step: the last one is
+    // kept here.
+    const bool columnsFormatted = area.col1 <= LastColumn();
     for (long row = area.row1; row <= area.row2; ++row) {
-        const std::uint32_t rowStamp = std::max(sheetStamp, m_formats.LatestStamp(m_cells.RowLayer(row)));
+        const std::uint32_t rowStamp = RowStamp(row);
+        if (columnsFormatted) {
+            m_cells.ForEachCellIn(row, area.col1, area.col2,
+                                  [&](CellStore::StoredCell& cell) { SetInCell(cell, rowStamp, property, value); });
+            continue;
+        }
+        std::uint32_t from = 0, to = 0;  // to = 0: no step taken yet
         m_cells.ForEachCellIn(row, area.col1, area.col2, [&](CellStore::StoredCell& cell) {
-            const std::uint32_t stamp = std::max(rowStamp, m_formats.LatestStamp(ColumnLayer(cell.col)));
-            cell.layer = m_formats.CellLayerWith(cell.layer, property, value, stamp);
+            if (to == 0 || cell.layer != from) {
+                from = cell.layer;
+                to = m_formats.CellLayerWith(from, property, value, rowStamp);
+            }
+            cell.layer = to;
         });
     }
 }
@@ -349,6 +370,12 @@ SheetModel::Column& SheetModel::ColumnAt(long col) {
 }
 
 void SheetModel::StoreValue(const Area& raw, CellValue::Kind kind, std::int64_t payload) {
+    if (IsOneCell(raw)) {  // what the writer sets, cell by cell
+        CellStore::StoredCell& cell = m_cells.CellAt(raw.row1, raw.col1);
+        cell.kind = kind;
+        cell.payload = payload;
+        return;
+    }
     const Area area = Canonical(raw);
     if (CellCount(area) > kMaxFilledCells) Refuse("the range is too large to fill");
     m_cells.Fill(area, kind, payload);

@@ -15,6 +15,7 @@
 // the values and raise runtime error 1004 for anything the application refuses.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -178,6 +179,17 @@ private:
 
     void Apply(const Area& area, Property property, std::int32_t value);
     void ApplyToCells(const Area& area, Property property, std::int32_t value);
+    // The stamp a cell setting of the row carries before its column's counts:
+    // the latest of the sheet's and the row's.
+    std::uint32_t RowStamp(long row) const {
+        const std::uint32_t sheetStamp = std::max<std::uint32_t>(1, m_formats.LatestStamp(FormatLayers::kSheetLayer));
+        return std::max(sheetStamp, m_formats.LatestStamp(m_cells.RowLayer(row)));
+    }
+    // Inline: a format step passes here once per cell.
+    void SetInCell(CellStore::StoredCell& cell, std::uint32_t rowStamp, Property property, std::int32_t value) {
+        const std::uint32_t stamp = std::max(rowStamp, m_formats.LatestStamp(ColumnLayer(cell.col)));
+        cell.layer = m_formats.CellLayerWith(cell.layer, property, value, stamp);
+    }
     Column& ColumnAt(long col);
     std::uint32_t ColumnLayer(long col) const {
         return col >= 1 && col <= LastColumn() ? m_columns[static_cast<std::size_t>(col - 1)].layer : 0;
