@@ -100,6 +100,7 @@ TEST_F(ItemsTest, ManufacturerAndVendorFields) {
 
 TEST_F(ItemsTest, DesignatorsAreGroupedPerStructureLine) {
     ASSERT_TRUE(Read(Fixture("item_designators.xml"), ObjectKind::Item, SpaceType::Structure));
+    m_doc.reset();  // the grouped text is the tables' own
     ASSERT_EQ(4, EntryCount());
     EXPECT_EQ("", m_records.items[0].designators);
     EXPECT_EQ("R1-R3,R5", m_records.items[1].designators);

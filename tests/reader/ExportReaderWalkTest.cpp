@@ -102,6 +102,46 @@ TEST_F(WalkTest, DocumentWithoutElementIsTrappedInGetRoot) {
 
 // ---- Item walks ----
 
+// The records keep the text they refer to: the run frees the document right
+// after reading. UTF-8 is parsed where it lies (a surrogate reference
+// replaced in it); UTF-16 is converted by the parser into a buffer of its own.
+TEST_F(WalkTest, RecordsOutliveTheirDocument) {
+    const auto utf16le = [](std::string_view ascii) {
+        std::string text = "\xFF\xFE";
+        for (char c : ascii) text.append({c, '\0'});
+        return text;
+    };
+    const auto exportWithTitle = [](std::string_view title) {
+        return "<Root_Element><Part Number=\"A&amp;1\" Rev=\"1\" Title=\"" + std::string(title) +
+               "\" Material=\"Steel\"><BomLine Qty=\"2\" FindNo=\"10\">"
+               "<Part Number=\"B\" Rev=\"2\" Title=\"Bracket\" Weight=\"5 kg\"/>"
+               "<LocalAlt AltNumber=\"B-ALT1\"/></BomLine></Part></Root_Element>";
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        std::string_view topTitle;
+    } cases[] = {
+        {"UTF-8", exportWithTitle("Top"), "Top"},
+        {"UTF-8 with a surrogate reference", exportWithTitle("Top&#xD800;"), "Top\xEF\xBF\xBD"},
+        {"UTF-16LE", utf16le(exportWithTitle("Top")), "Top"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetRun();
+        ASSERT_TRUE(Read(WriteExport("export.xml", c.text), ObjectKind::Item, SpaceType::Structure));
+        m_doc.reset();
+        ASSERT_EQ(2, EntryCount());
+        EXPECT_EQ("A&1", m_records.items[0].caption.identifier);
+        EXPECT_EQ(c.topTitle, m_records.items[0].caption.name);
+        EXPECT_EQ((std::vector<std::string_view>{"Steel", ""}), m_records.items[0].caption.attributes);
+        EXPECT_EQ("2", m_records.items[1].mainField5);
+        EXPECT_EQ((std::vector<std::string_view>{"", "5 kg"}), m_records.items[1].caption.attributes);
+        EXPECT_EQ((std::vector<std::string_view>{"B-ALT1"}), m_records.items[1].alternates);
+    }
+}
+
+
 TEST_F(WalkTest, ItemStructureFieldByField) {
     ASSERT_TRUE(Read(Fixture("item_structure.xml"), ObjectKind::Item, SpaceType::Structure));
     EXPECT_EQ(4, EntryCount());
