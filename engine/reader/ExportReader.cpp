@@ -7,6 +7,7 @@
 #include "RuntimeError.hpp"
 #include "RunLog.hpp"
 #include "Progress.hpp"
+#include "RecordValues.hpp"
 #include "Trap.hpp"
 
 #include <utility>
@@ -67,9 +68,6 @@ ExportReader::ExportReader(const RunSetup& setup) : m_setup(setup) {}
 
 RecordTables ExportReader::ReadRecords(const XmlDocument& doc) {
     m_records = RecordTables{};
-    // The records' values are views into the document's text: the tables
-    // keep it once the document is freed.
-    m_records.sourceText = doc.KeptText();
     // The setup's tables may have changed since the last read.
     m_tableFields.clear();
     Trap(kSource, "MainXStruct", [&] {
@@ -95,6 +93,8 @@ RecordTables ExportReader::ReadRecords(const XmlDocument& doc) {
         ReportProgress(RunPhase::Reading, 1, 1);
     });
     m_tableFields.clear();
+    // The records outlive the document.
+    KeepValuesInTables(m_records);
     return std::exchange(m_records, RecordTables{});
 }
 

@@ -1,7 +1,7 @@
 // The record types the export data reader fills and the workbook writer
 // reads: items, documents and folders, in the tables of RecordTables.
 //
-// Every value is a view into the text the tables keep (see RecordTables).
+// Every value is a view into text the tables keep (see RecordTables).
 // Every list holds exactly the elements read: its size is its count. A
 // structure's tree is held as the table indices of each entry's direct
 // children. Indices that come from outside a list (a child index, an index
@@ -122,13 +122,14 @@ struct RecordTables {
     std::vector<DocumentRecord> documents;
     std::vector<FolderRecord> folders;
 
-    // What the views above point into, kept as long as any copy of the
-    // tables: the export's text once its parsed document is gone, and the
-    // few values composed while reading.
-    std::shared_ptr<const void> sourceText;
+    // What the views above point into once reading has ended, shared by
+    // every copy of the tables: one buffer of the values
+    // (KeepValuesInTables, RecordValues.hpp). While reading they point into
+    // the document, and values composed meanwhile are kept apart.
+    std::shared_ptr<const std::string> values;
     std::shared_ptr<std::deque<std::string>> composedTexts;
 
-    // A view of text kept with the tables.
+    // A view of composed text kept with the tables.
     std::string_view Keep(std::string text) {
         if (!composedTexts) composedTexts = std::make_shared<std::deque<std::string>>();
         return composedTexts->emplace_back(std::move(text));

@@ -224,22 +224,27 @@ ReferenceScan ScanCharacterReferences(std::string_view text) {
 
 // The parser writes a reference to a surrogate code point as the three bytes
 // of its UTF-8 form, which no reader takes for a character: each becomes
-// U+FFFD, as the workbook shows any other byte that is no UTF-8. The
-// replacement is as long, so it is written over them where the value lies,
-// in the document's own text, and views of the value stay valid.
+// U+FFFD, as the workbook shows any other byte that is no UTF-8.
 bool IsEncodedSurrogate(const char* at) {
-    return static_cast<unsigned char>(at[0]) == 0xED && (static_cast<unsigned char>(at[1]) & 0xE0) == 0xA0 &&
-           at[2] != '\0';
+    return static_cast<unsigned char>(at[0]) == 0xED && (static_cast<unsigned char>(at[1]) & 0xE0) == 0xA0;
 }
 
 template <class Text>
 void ReplaceSurrogates(Text&& item) {
-    for (char* at = const_cast<char*>(item.value()); *at != '\0'; ++at) {
-        if (IsEncodedSurrogate(at)) {
-            std::memcpy(at, "\xEF\xBF\xBD", 3);
-            at += 2;
+    const std::string_view value = item.value();
+    if (std::none_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) == 0xED; }))
+        return;
+    std::string replaced;
+    replaced.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (i + 2 < value.size() && IsEncodedSurrogate(value.data() + i)) {
+            replaced += "\xEF\xBF\xBD";
+            i += 2;
+        } else {
+            replaced += value[i];
         }
     }
+    item.set_value(replaced.c_str());
 }
 
 // Every node in document order, without recursion: a document may nest
@@ -261,8 +266,8 @@ void ReplaceSurrogatesInTree(pugi::xml_node document) {
 }  // namespace
 
 bool XmlDocument::Load(std::string_view path) {
-    m_doc = std::make_shared<pugi::xml_document>();
-    m_text.reset();
+    m_doc.reset();
+    m_text = std::string();
     std::string content;
     errno = 0;
     File file(std::fopen(std::string(path).c_str(), "rb"), std::fclose);
@@ -295,18 +300,14 @@ bool XmlDocument::LoadXml(std::string_view text) {
 // checks read the text before it, and a parse error's position is counted
 // in the text as it was given.
 bool XmlDocument::Parse(std::string text, unsigned options, const std::function<std::string()>& originalText) {
-    // A fresh tree and text: what an earlier parse kept for its records
-    // stays theirs.
-    m_doc = std::make_shared<pugi::xml_document>();
+    m_doc.reset();
     m_parseError = {};
-    m_text = std::make_shared<std::string>(std::move(text));
-    m_parsedInPlace = false;
-    std::string& parsed = *m_text;
-    m_sourceSize = parsed.size();
+    m_text = std::move(text);
+    m_sourceSize = m_text.size();
     const auto fail = [&](XmlParseError error) {
         // A failed parse leaves no partial tree behind.
-        m_doc = std::make_shared<pugi::xml_document>();
-        m_text.reset();
+        m_doc.reset();
+        m_text = std::string();
         m_parseError = std::move(error);
         return false;
     };
@@ -320,37 +321,28 @@ bool XmlDocument::Parse(std::string text, unsigned options, const std::function<
     // not well-formed, and would corrupt the workbook it reaches. It would
     // also cut the text at a reference to U+0000 and go on.
     XmlParseError notWellFormed;
-    const ReferenceScan scan = ScanCharacterReferences(parsed);
-    if (const std::ptrdiff_t bad = FirstInvalidUtf8(parsed); bad >= 0)
-        notWellFormed = errorAt(parsed, pugi::status_bad_pcdata, "Invalid UTF-8 byte sequence", bad);
+    const ReferenceScan scan = ScanCharacterReferences(m_text);
+    if (const std::ptrdiff_t bad = FirstInvalidUtf8(m_text); bad >= 0)
+        notWellFormed = errorAt(m_text, pugi::status_bad_pcdata, "Invalid UTF-8 byte sequence", bad);
     else if (scan.nulAt >= 0)
-        notWellFormed = errorAt(parsed, pugi::status_bad_pcdata,
+        notWellFormed = errorAt(m_text, pugi::status_bad_pcdata,
                                 "Invalid character reference " +
-                                    std::string(std::string_view(parsed).substr(scan.nulAt, scan.nulLength)) +
+                                    std::string(std::string_view(m_text).substr(scan.nulAt, scan.nulLength)) +
                                     ": XML has no character U+0000",
                                 scan.nulAt);
 
     const pugi::xml_parse_result result =
-        m_doc->load_buffer_inplace(parsed.data(), parsed.size(), options, pugi::encoding_auto);
+        m_doc.load_buffer_inplace(m_text.data(), m_text.size(), options, pugi::encoding_auto);
     if (!result) return fail(errorAt(originalText(), result.status, result.description(), result.offset));
-    // Only UTF-8 is parsed where it lies; another encoding is converted into
-    // a buffer of the tree's own.
-    m_parsedInPlace = result.encoding == pugi::encoding_utf8;
-    if (m_parsedInPlace) {
+    if (result.encoding == pugi::encoding_utf8) {
         if (notWellFormed.errorCode != 0) return fail(std::move(notWellFormed));
-        if (scan.surrogates) ReplaceSurrogatesInTree(*m_doc);
+        if (scan.surrogates) ReplaceSurrogatesInTree(m_doc);
     }
     return true;
 }
 
-std::shared_ptr<const void> XmlDocument::KeptText() const {
-    if (!m_text) return nullptr;
-    if (m_parsedInPlace) return m_text;
-    return m_doc;
-}
-
 XmlNode XmlDocument::DocumentElement() const {
-    pugi::xml_node root = m_doc->document_element();
+    pugi::xml_node root = m_doc.document_element();
     return root ? XmlNodeAccess::Of(root) : XmlNode();
 }
 

@@ -10,7 +10,6 @@
 #include "XmlNode.hpp"
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -42,20 +41,13 @@ public:
     // Bytes of the text the document was parsed from.
     std::size_t SourceSize() const { return m_sourceSize; }
 
-    // What keeps the text of every parsed name and value valid once this
-    // document is gone: the parsed text itself, or, when the parser had to
-    // convert another encoding into a buffer of its own, the whole parsed
-    // tree. Empty when nothing was parsed.
-    std::shared_ptr<const void> KeptText() const;
-
 private:
     // originalText gives the text again for the position of a parse error.
     bool Parse(std::string text, unsigned options, const std::function<std::string()>& originalText);
 
     // The text the nodes point into: the document is parsed in place.
-    std::shared_ptr<std::string> m_text;
-    std::shared_ptr<pugi::xml_document> m_doc = std::make_shared<pugi::xml_document>();
-    bool m_parsedInPlace = false;
+    std::string m_text;
+    pugi::xml_document m_doc;
     XmlParseError m_parseError;
     std::size_t m_sourceSize = 0;
 };
