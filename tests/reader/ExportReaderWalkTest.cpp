@@ -102,9 +102,9 @@ TEST_F(WalkTest, DocumentWithoutElementIsTrappedInGetRoot) {
 
 // ---- Item walks ----
 
-// The records keep the text they refer to: the run frees the document right
-// after reading. UTF-8 is parsed where it lies (a surrogate reference
-// replaced in it); UTF-16 is converted by the parser into a buffer of its own.
+// The records keep their values: the run frees the document right after
+// reading. The values come from text parsed where it lies, from a reference
+// replaced in it, and from a UTF-16 export converted into another buffer.
 TEST_F(WalkTest, RecordsOutliveTheirDocument) {
     const auto utf16le = [](std::string_view ascii) {
         std::string text = "\xFF\xFE";
