@@ -7,6 +7,7 @@
 #include "RuntimeError.hpp"
 #include "RunLog.hpp"
 #include "Progress.hpp"
+#include "RecordValues.hpp"
 #include "Trap.hpp"
 
 #include <utility>
@@ -92,6 +93,8 @@ RecordTables ExportReader::ReadRecords(const XmlDocument& doc) {
         ReportProgress(RunPhase::Reading, 1, 1);
     });
     m_tableFields.clear();
+    // The records outlive the document.
+    KeepValuesInTables(m_records);
     return std::exchange(m_records, RecordTables{});
 }
 
@@ -103,9 +106,8 @@ XmlNode ExportReader::NextSiblingNamed(const XmlNode& node, std::string_view nam
     });
 }
 
-std::string ExportReader::AttributeText(const XmlNode& element, std::string_view fieldName) {
-    std::optional<std::string_view> value = element.GetAttribute(fieldName);
-    return value ? std::string(*value) : std::string();
+std::string_view ExportReader::AttributeText(const XmlNode& element, std::string_view fieldName) {
+    return element.GetAttribute(fieldName).value_or(std::string_view());
 }
 
 const ExportReader::TableFields& ExportReader::FieldsOf(const StringTable& table) {
@@ -124,11 +126,11 @@ const ExportReader::TableFields& ExportReader::FieldsOf(const StringTable& table
 // One pass over the element's attributes rather than one search per row;
 // from the last attribute back, so that of a name given twice the first
 // one's value is kept, as a search finds it.
-void ExportReader::ReadAttributes(const XmlNode& element, std::vector<std::string>& out, const StringTable& tbl) {
+void ExportReader::ReadAttributes(const XmlNode& element, std::vector<std::string_view>& out, const StringTable& tbl) {
     Trap(kSource, "FillXAttr2", [&] {
         if (tbl.IsEmpty()) return;
         const TableFields& fields = FieldsOf(tbl);
-        out.assign(fields.names.size(), std::string());
+        out.assign(fields.names.size(), std::string_view());
         if (fields.names.empty()) return;
         if (!element.IsElement())
             automation::Raise(automation::kNotSupported, "attributes of a node that is not an element");

@@ -54,12 +54,13 @@ public:
     RecordTables& Records() { return m_records; }
     // The nearest following sibling (of any node type) named name, or nothing.
     XmlNode NextSiblingNamed(const XmlNode& node, std::string_view name);
-    // The attribute's value; "" when the element has none. No trap: a node
-    // that is no element raises to the caller.
-    static std::string AttributeText(const XmlNode& element, std::string_view fieldName);
+    // The attribute's value, a view into the document's text; "" when the
+    // element has none. No trap: a node that is no element raises to the
+    // caller.
+    static std::string_view AttributeText(const XmlNode& element, std::string_view fieldName);
     // out = one value per row of tbl, read from the field named in column 1;
     // out stays untouched when tbl is Empty.
-    void ReadAttributes(const XmlNode& element, std::vector<std::string>& out, const StringTable& tbl);
+    void ReadAttributes(const XmlNode& element, std::vector<std::string_view>& out, const StringTable& tbl);
 
     // ---- Items ----
 

@@ -22,9 +22,9 @@ void AppendDatasetError(const Messages& messages, std::string_view firstMsg, lon
 // Documents and folders take every additional row from their own element,
 // whatever its owner column says.
 void FillAddAttrFromOwnElement(const XmlNode& obj, const StringTable& additionalFields,
-                               std::vector<std::string>& values) {
+                               std::vector<std::string_view>& values) {
     const long last = additionalFields.UBound();
-    values.assign(static_cast<std::size_t>(last + 1), std::string());
+    values.assign(static_cast<std::size_t>(last + 1), std::string_view());
     for (long i = 0; i <= last; ++i)
         values[static_cast<std::size_t>(i)] = ExportReader::AttributeText(obj, additionalFields.At(i, 0));
 }

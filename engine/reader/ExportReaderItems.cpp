@@ -67,12 +67,12 @@ void ExportReader::ReadItemAdditionalAttributes(const XmlNode& item, long index)
     Trap(kSource, "FillAddAttrOfObjItem", [&] {
         ItemRecord& rec = At(m_records.items, index);
         const long last = m_setup.captions.additionalFields.UBound();
-        std::vector<std::string>& values = rec.additionalAttributes;
-        values.assign(static_cast<std::size_t>(last + 1), std::string());
+        std::vector<std::string_view>& values = rec.additionalAttributes;
+        values.assign(static_cast<std::size_t>(last + 1), std::string_view());
         for (long i = 0; i <= last; ++i) {
             const std::string& field = m_setup.captions.additionalFields.At(i, 0);
             const std::string& owner = m_setup.captions.additionalFields.At(i, 2);
-            std::string& value = values[static_cast<std::size_t>(i)];
+            std::string_view& value = values[static_cast<std::size_t>(i)];
             if (owner == "ITEM")
                 value = AttributeText(item, field);
             else if (owner == "ITEM_PS_DEF") {
@@ -118,7 +118,7 @@ void ExportReader::ReadAlternatesAndDesignators(const XmlNode& lineNode, long in
         if (!grouped.IsArray()) return;
         std::string joined;
         for (const automation::Variant& entry : grouped.AsArray()) joined.append(entry.AsString()).append(",");
-        rec.designators = CutAtLast(joined, ",", false, false);
+        rec.designators = m_records.Keep(CutAtLast(joined, ",", false, false));
     });
 }
 

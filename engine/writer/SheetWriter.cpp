@@ -228,8 +228,9 @@ void LogSaveNotes(const xl::SaveReport& report) {
 std::string RecordName(const RunSetup& setup, const RecordTables& records, long index) {
     if (index < 0) return "the main panel";
     const auto named = [](const std::string& kindName, const auto& caption) {
-        std::string text = kindName + " " + caption.identifier;
-        if (!caption.revision.empty()) text += " " + caption.revision;
+        std::string text = kindName;
+        text.append(" ").append(caption.identifier);
+        if (!caption.revision.empty()) text.append(" ").append(caption.revision);
         return text;
     };
     const auto n = static_cast<std::size_t>(index);

@@ -96,9 +96,9 @@ public:
     template <class Record>
     void WriteMainPanelRow(std::string_view tag, const std::vector<Record>& table, long row, long columnOffset,
                            long index);
-    static std::array<const std::string*, 5> MainPanelValues(const ItemRecord& e);
-    static std::array<const std::string*, 5> MainPanelValues(const DocumentRecord& e);
-    static std::array<const std::string*, 5> MainPanelValues(const FolderRecord& e);
+    static std::array<const std::string_view*, 5> MainPanelValues(const ItemRecord& e);
+    static std::array<const std::string_view*, 5> MainPanelValues(const DocumentRecord& e);
+    static std::array<const std::string_view*, 5> MainPanelValues(const FolderRecord& e);
 
     // --- Hyperlink anchors (SheetWriterAnchors.cpp) ---
 
@@ -123,7 +123,7 @@ public:
 
     // --- Attribute grid (SheetWriterAttributeGrid.cpp) ---
 
-    void WriteAttributeGrid(const std::vector<std::string>& values, const StringTable& labelsList, long& row);
+    void WriteAttributeGrid(const std::vector<std::string_view>& values, const StringTable& labelsList, long& row);
     void WriteAttributeHeader(long& row);
 
     // --- Item detail blocks (SheetWriterItems.cpp) ---
@@ -135,7 +135,7 @@ public:
     // --- Part list block (SheetWriterPartList.cpp) ---
 
     void WritePartList(long item, long& row);
-    void WriteAlternates(const std::vector<std::string>& alternates, long& row);
+    void WriteAlternates(const std::vector<std::string_view>& alternates, long& row);
 
     // --- Document and folder detail blocks (SheetWriterDocuments.cpp) ---
 
@@ -225,7 +225,7 @@ private:
     long ItemRowHeight(const ObjectCaption& record) const;
     static long DocumentRowHeight(const DocumentCaption& record, bool withAttributeHeader);
     static long FolderRowHeight(const ObjectCaption& record, bool withAttributeHeader);
-    static long GridHeight(const std::vector<std::string>& attributes);
+    static long GridHeight(const std::vector<std::string_view>& attributes);
 
     static constexpr std::string_view kModule = "clsBldExcel";
 

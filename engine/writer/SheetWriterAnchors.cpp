@@ -57,11 +57,11 @@ constexpr std::size_t kQuotedTargetLength = 100;
 std::string EntryDescription(const RunSetup& setup, const RecordTables& records, long index) {
     switch (setup.objectKind) {
         case ObjectKind::Item:
-            return setup.names.item + " " + At(records.items, index).caption.identifier;
+            return setup.names.item + " " + std::string(At(records.items, index).caption.identifier);
         case ObjectKind::Document:
-            return setup.names.document + " " + At(records.documents, index).caption.identifier;
+            return setup.names.document + " " + std::string(At(records.documents, index).caption.identifier);
         default:
-            return setup.names.folder + " " + At(records.folders, index).caption.identifier;
+            return setup.names.folder + " " + std::string(At(records.folders, index).caption.identifier);
     }
 }
 

@@ -32,7 +32,7 @@ long SheetWriter::BlockHeight(void (SheetWriter::*measure)(long, long&) const, l
     return height;
 }
 
-long SheetWriter::GridHeight(const std::vector<std::string>& attributes) {
+long SheetWriter::GridHeight(const std::vector<std::string_view>& attributes) {
     constexpr long kPairsPerRow = 3;
     return (static_cast<long>(attributes.size()) + kPairsPerRow - 1) / kPairsPerRow;
 }

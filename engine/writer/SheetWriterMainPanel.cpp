@@ -16,7 +16,7 @@ namespace {
 // of additionalFields; an entry with fewer values raises "Subscript out of
 // range" (9) at the first missing one.
 void WriteAddAttrs(xl::Worksheet& sheet, long row, long firstCol, const StringTable& additionalFields,
-                   const std::vector<std::string>& additionalAttributes) {
+                   const std::vector<std::string_view>& additionalAttributes) {
     if (additionalFields.IsEmpty()) return;
     const long last = additionalFields.UBound();
     for (long j = 0; j <= last; ++j) sheet.Cells(row, firstCol + j).SetValue(At(additionalAttributes, j));
@@ -73,15 +73,15 @@ void SheetWriter::WriteMainPanelCaption(long row) {
 
 // The five values ahead of the additional ones on an entry's row, in
 // column order; a kind that shows fewer leaves the rest out.
-std::array<const std::string*, 5> SheetWriter::MainPanelValues(const ItemRecord& e) {
+std::array<const std::string_view*, 5> SheetWriter::MainPanelValues(const ItemRecord& e) {
     return {&e.caption.identifier, &e.mainField3, &e.caption.name, &e.mainField5, &e.caption.revision};
 }
 
-std::array<const std::string*, 5> SheetWriter::MainPanelValues(const DocumentRecord& e) {
+std::array<const std::string_view*, 5> SheetWriter::MainPanelValues(const DocumentRecord& e) {
     return {&e.caption.identifier, &e.caption.revision, &e.caption.name, &e.mainField5, &e.mainField6};
 }
 
-std::array<const std::string*, 5> SheetWriter::MainPanelValues(const FolderRecord& e) {
+std::array<const std::string_view*, 5> SheetWriter::MainPanelValues(const FolderRecord& e) {
     return {&e.caption.identifier, &e.caption.revision, &e.caption.name, &e.mainField5, nullptr};
 }
 
@@ -104,7 +104,7 @@ void SheetWriter::WriteMainPanelRow(std::string_view tag, const std::vector<Reco
         xl::Worksheet& sheet = Sheet();
         const Record& e = At(table, index);
         long col = columnOffset;
-        for (const std::string* value : MainPanelValues(e)) {
+        for (const std::string_view* value : MainPanelValues(e)) {
             ++col;
             if (value) sheet.Cells(row, col).SetValue(*value);
         }

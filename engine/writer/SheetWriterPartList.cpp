@@ -47,10 +47,10 @@ void SheetWriter::WritePartList(long item, long& row) {
     });
 }
 
-void SheetWriter::WriteAlternates(const std::vector<std::string>& alternates, long& row) {
+void SheetWriter::WriteAlternates(const std::vector<std::string_view>& alternates, long& row) {
     Trap(kModule, "FillLAIOfChild2", [&] {
         xl::Worksheet& sheet = Sheet();
-        for (const std::string& alternate : alternates) {
+        for (const std::string_view alternate : alternates) {
             WriteLabel(row, 1, m_setup.sheetLabels.alternateId);
             sheet.Cells(row, 2).SetValue(alternate);
             row += 1;

@@ -61,18 +61,18 @@ TEST_F(ItemsTest, ManufacturerAndVendorFields) {
     EXPECT_EQ("MC2", m2.identifier);  // from the manufacturer object
     EXPECT_EQ("Maker two", m2.name);
     EXPECT_EQ("M2", m2.partNumber);  // from the relation
-    EXPECT_EQ((std::vector<std::string>{"FR"}), m2.attributes);
+    EXPECT_EQ((std::vector<std::string_view>{"FR"}), m2.attributes);
     const VendorRecord& v2 = m2.vendors[0];
     EXPECT_EQ("V2", v2.identifier);  // from the vendor object
     EXPECT_EQ("Vendor two", v2.name);
     EXPECT_EQ("M2-P1", v2.partNumber);  // from the relation
-    EXPECT_EQ((std::vector<std::string>{"7"}), v2.attributes);
+    EXPECT_EQ((std::vector<std::string_view>{"7"}), v2.attributes);
     EXPECT_EQ("Own vendor", second.vendors[0].name);
     EXPECT_EQ("OWN-P1", second.vendors[0].partNumber);
 
     const ItemRecord& noMaker = EntryNamed(m_records, "NoMaker");
     EXPECT_EQ("V1", noMaker.vendors[0].identifier);
-    EXPECT_EQ((std::vector<std::string>{"5"}), noMaker.vendors[0].attributes);
+    EXPECT_EQ((std::vector<std::string_view>{"5"}), noMaker.vendors[0].attributes);
     EXPECT_EQ("", noMaker.vendors[1].identifier);  // a relation without vendor object
     EXPECT_EQ("V-P2", noMaker.vendors[1].partNumber);
 
@@ -90,7 +90,7 @@ TEST_F(ItemsTest, ManufacturerAndVendorFields) {
         EXPECT_EQ("", vnd->identifier);
         EXPECT_EQ("", vnd->name);
         EXPECT_EQ("BARE-P", vnd->partNumber);
-        EXPECT_EQ((std::vector<std::string>{"9"}), vnd->attributes);
+        EXPECT_EQ((std::vector<std::string_view>{"9"}), vnd->attributes);
     }
 
     const ManufacturerRecord& withoutObject = EntryNamed(m_records, "NoneWith").manufacturers[1];
@@ -100,6 +100,7 @@ TEST_F(ItemsTest, ManufacturerAndVendorFields) {
 
 TEST_F(ItemsTest, DesignatorsAreGroupedPerStructureLine) {
     ASSERT_TRUE(Read(Fixture("item_designators.xml"), ObjectKind::Item, SpaceType::Structure));
+    m_doc.reset();  // the grouped text is the tables' own
     ASSERT_EQ(4, EntryCount());
     EXPECT_EQ("", m_records.items[0].designators);
     EXPECT_EQ("R1-R3,R5", m_records.items[1].designators);
@@ -137,9 +138,9 @@ TEST_F(ItemsTest, AdditionalValuesByOwner) {
                                                    {"Material", "Material", "item"},
                                                    {"Qty", "Quantity", "OTHER"}});
     ASSERT_TRUE(Read(Fixture("item_designators.xml"), ObjectKind::Item, SpaceType::Structure));
-    EXPECT_EQ((std::vector<std::string>{"Steel", "", "", "", ""}), m_records.items[0].additionalAttributes);
-    EXPECT_EQ((std::vector<std::string>{"Alu", "4", "R1-R3,R5", "", ""}), m_records.items[1].additionalAttributes);
-    EXPECT_EQ((std::vector<std::string>{"", "1", "", "", ""}), m_records.items[3].additionalAttributes);
+    EXPECT_EQ((std::vector<std::string_view>{"Steel", "", "", "", ""}), m_records.items[0].additionalAttributes);
+    EXPECT_EQ((std::vector<std::string_view>{"Alu", "4", "R1-R3,R5", "", ""}), m_records.items[1].additionalAttributes);
+    EXPECT_EQ((std::vector<std::string_view>{"", "1", "", "", ""}), m_records.items[3].additionalAttributes);
 }
 
 // One value per label row, as a search for each row's field finds it: rows
@@ -151,7 +152,7 @@ TEST_F(ItemsTest, AttributeValuesFollowTheLabelRows) {
     ASSERT_TRUE(ReadText("<Root_Element><Part Number='A' Weight='5' Material='Steel' Material='Alu'/></Root_Element>",
                          ObjectKind::Item, SpaceType::Structure));
     ASSERT_EQ(1, EntryCount());
-    EXPECT_EQ((std::vector<std::string>{"Steel", "", "5", "Steel", "", ""}), m_records.items[0].caption.attributes);
+    EXPECT_EQ((std::vector<std::string_view>{"Steel", "", "5", "Steel", "", ""}), m_records.items[0].caption.attributes);
 }
 
 TEST_F(ItemsTest, EmptyLabelTablesLeaveAttributesEmpty) {

@@ -28,10 +28,10 @@ TEST_F(LinksTest, ItemLinksKeepSkippedLinksInPlace) {
     EXPECT_EQ("D1", d1.identifier);
     EXPECT_EQ("Doc one", d1.name);
     EXPECT_EQ("A", d1.revision);
-    EXPECT_EQ((std::vector<std::string>{"Ann"}), d1.attributes);
+    EXPECT_EQ((std::vector<std::string_view>{"Ann"}), d1.attributes);
     ASSERT_EQ(1u, d1.files.size());
     EXPECT_EQ("d1.pdf", d1.files[0].fileName);
-    EXPECT_EQ((std::vector<std::string>{"7"}), d1.files[0].attributes);
+    EXPECT_EQ((std::vector<std::string_view>{"7"}), d1.files[0].attributes);
 
     ExpectEmptyDoc(a.documents[1]);            // link without child
     ExpectEmptyDoc(a.documents[2]);            // a folder where a document belongs
@@ -43,7 +43,7 @@ TEST_F(LinksTest, ItemLinksKeepSkippedLinksInPlace) {
     EXPECT_EQ("F1", a.folders[0].identifier);
     EXPECT_EQ("Folder one", a.folders[0].name);
     EXPECT_EQ("1", a.folders[0].revision);
-    EXPECT_EQ((std::vector<std::string>{"Keep"}), a.folders[0].attributes);
+    EXPECT_EQ((std::vector<std::string_view>{"Keep"}), a.folders[0].attributes);
 
     const ItemRecord& b = m_records.items[1];  // no links at all
     EXPECT_TRUE(b.documents.empty());
@@ -81,7 +81,7 @@ TEST_F(LinksTest, DocumentLinksAndDatasets) {
 
     ASSERT_EQ(3u, d1.caption.files.size());  // the malformed relation keeps its place
     EXPECT_EQ("d1.pdf", d1.caption.files[0].fileName);
-    EXPECT_EQ((std::vector<std::string>{"10"}), d1.caption.files[0].attributes);
+    EXPECT_EQ((std::vector<std::string_view>{"10"}), d1.caption.files[0].attributes);
     EXPECT_EQ("", d1.caption.files[1].fileName);
     EXPECT_TRUE(d1.caption.files[1].attributes.empty());
     EXPECT_EQ("d1-b.pdf", d1.caption.files[2].fileName);
@@ -89,7 +89,7 @@ TEST_F(LinksTest, DocumentLinksAndDatasets) {
     ASSERT_EQ(1u, d1.items.size());
     EXPECT_EQ("P1", d1.items[0].identifier);
     EXPECT_EQ("Part one", d1.items[0].name);
-    EXPECT_EQ((std::vector<std::string>{"Steel", ""}), d1.items[0].attributes);
+    EXPECT_EQ((std::vector<std::string_view>{"Steel", ""}), d1.items[0].attributes);
     ASSERT_EQ(1u, d1.folders.size());
     EXPECT_EQ("F1", d1.folders[0].identifier);
     ASSERT_EQ(1u, d1.documents.size());
@@ -118,7 +118,7 @@ TEST_F(LinksTest, FolderLinks) {
     EXPECT_EQ("d1.pdf", f2.documents[0].files[0].fileName);
     ASSERT_EQ(1u, f2.folders.size());
     EXPECT_EQ("F9", f2.folders[0].identifier);
-    EXPECT_EQ((std::vector<std::string>{"Link"}), f2.folders[0].attributes);
+    EXPECT_EQ((std::vector<std::string_view>{"Link"}), f2.folders[0].attributes);
     for (long i : {0L, 2L, 3L}) {
         const FolderRecord& rec = m_records.folders[static_cast<std::size_t>(i)];
         EXPECT_TRUE(rec.items.empty());

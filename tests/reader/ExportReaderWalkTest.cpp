@@ -18,7 +18,7 @@ struct Shape {
 
 std::vector<Shape> ItemShapes(const RecordTables& records) {
     std::vector<Shape> shapes;
-    for (const ItemRecord& rec : records.items) shapes.push_back({rec.caption.identifier, rec.level, rec.children});
+    for (const ItemRecord& rec : records.items) shapes.push_back({std::string(rec.caption.identifier), rec.level, rec.children});
     return shapes;
 }
 
@@ -102,6 +102,46 @@ TEST_F(WalkTest, DocumentWithoutElementIsTrappedInGetRoot) {
 
 // ---- Item walks ----
 
+// The records keep their values: the run frees the document right after
+// reading. The values come from text parsed where it lies, from a reference
+// replaced in it, and from a UTF-16 export converted into another buffer.
+TEST_F(WalkTest, RecordsOutliveTheirDocument) {
+    const auto utf16le = [](std::string_view ascii) {
+        std::string text = "\xFF\xFE";
+        for (char c : ascii) text.append({c, '\0'});
+        return text;
+    };
+    const auto exportWithTitle = [](std::string_view title) {
+        return "<Root_Element><Part Number=\"A&amp;1\" Rev=\"1\" Title=\"" + std::string(title) +
+               "\" Material=\"Steel\"><BomLine Qty=\"2\" FindNo=\"10\">"
+               "<Part Number=\"B\" Rev=\"2\" Title=\"Bracket\" Weight=\"5 kg\"/>"
+               "<LocalAlt AltNumber=\"B-ALT1\"/></BomLine></Part></Root_Element>";
+    };
+    const struct {
+        const char* name;
+        std::string text;
+        std::string_view topTitle;
+    } cases[] = {
+        {"UTF-8", exportWithTitle("Top"), "Top"},
+        {"UTF-8 with a surrogate reference", exportWithTitle("Top&#xD800;"), "Top\xEF\xBF\xBD"},
+        {"UTF-16LE", utf16le(exportWithTitle("Top")), "Top"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetRun();
+        ASSERT_TRUE(Read(WriteExport("export.xml", c.text), ObjectKind::Item, SpaceType::Structure));
+        m_doc.reset();
+        ASSERT_EQ(2, EntryCount());
+        EXPECT_EQ("A&1", m_records.items[0].caption.identifier);
+        EXPECT_EQ(c.topTitle, m_records.items[0].caption.name);
+        EXPECT_EQ((std::vector<std::string_view>{"Steel", ""}), m_records.items[0].caption.attributes);
+        EXPECT_EQ("2", m_records.items[1].mainField5);
+        EXPECT_EQ((std::vector<std::string_view>{"", "5 kg"}), m_records.items[1].caption.attributes);
+        EXPECT_EQ((std::vector<std::string_view>{"B-ALT1"}), m_records.items[1].alternates);
+    }
+}
+
+
 TEST_F(WalkTest, ItemStructureFieldByField) {
     ASSERT_TRUE(Read(Fixture("item_structure.xml"), ObjectKind::Item, SpaceType::Structure));
     EXPECT_EQ(4, EntryCount());
@@ -112,7 +152,7 @@ TEST_F(WalkTest, ItemStructureFieldByField) {
     EXPECT_EQ("A", a.caption.identifier);
     EXPECT_EQ("Assembly", a.caption.name);
     EXPECT_EQ("1", a.caption.revision);
-    EXPECT_EQ((std::vector<std::string>{"Steel", "5 kg"}), a.caption.attributes);  // label order
+    EXPECT_EQ((std::vector<std::string_view>{"Steel", "5 kg"}), a.caption.attributes);  // label order
     EXPECT_EQ("", a.mainField5);  // entry 0 has no line above it
     EXPECT_EQ("", a.mainField3);
     EXPECT_TRUE(a.alternates.empty());
@@ -121,7 +161,7 @@ TEST_F(WalkTest, ItemStructureFieldByField) {
     const ItemRecord& b = m_records.items[1];
     EXPECT_EQ("2", b.mainField5);
     EXPECT_EQ("10", b.mainField3);
-    EXPECT_EQ((std::vector<std::string>{"Alu", ""}), b.caption.attributes);
+    EXPECT_EQ((std::vector<std::string_view>{"Alu", ""}), b.caption.attributes);
     ASSERT_EQ(2u, b.alternates.size());
     EXPECT_EQ("B-ALT1", b.alternates[0]);
     EXPECT_EQ("B-ALT2", b.alternates[1]);
@@ -129,7 +169,7 @@ TEST_F(WalkTest, ItemStructureFieldByField) {
     const ItemRecord& c = m_records.items[2];
     EXPECT_EQ("4", c.mainField5);
     EXPECT_EQ("11", c.mainField3);
-    EXPECT_EQ((std::vector<std::string>{"", ""}), c.caption.attributes);
+    EXPECT_EQ((std::vector<std::string_view>{"", ""}), c.caption.attributes);
     EXPECT_EQ("20", m_records.items[3].mainField3);
     for (const ItemRecord& rec : m_records.items) {
         EXPECT_EQ("", rec.designators);
@@ -231,7 +271,7 @@ TEST_F(WalkTest, DocumentStructure) {
     EXPECT_EQ("D1", d1.caption.identifier);
     EXPECT_EQ("Datasheet", d1.caption.name);
     EXPECT_EQ("A", d1.caption.revision);
-    EXPECT_EQ((std::vector<std::string>{"Ann"}), d1.caption.attributes);
+    EXPECT_EQ((std::vector<std::string_view>{"Ann"}), d1.caption.attributes);
     EXPECT_TRUE(d1.additionalAttributes.empty());
 
     const DocumentRecord& d2 = m_records.documents[1];
@@ -260,11 +300,11 @@ TEST_F(WalkTest, FolderCollectionWithAdditionalValues) {
         EXPECT_EQ(std::get<2>(expected[i]), rec.children);
         EXPECT_EQ(std::get<3>(expected[i]), rec.mainField5);
     }
-    EXPECT_EQ((std::vector<std::string>{"e2", "bob", ""}), m_records.folders[1].additionalAttributes);
-    EXPECT_EQ((std::vector<std::string>{"", "", ""}), m_records.folders[3].additionalAttributes);
+    EXPECT_EQ((std::vector<std::string_view>{"e2", "bob", ""}), m_records.folders[1].additionalAttributes);
+    EXPECT_EQ((std::vector<std::string_view>{"", "", ""}), m_records.folders[3].additionalAttributes);
     EXPECT_EQ("Second", m_records.folders[1].caption.name);
     EXPECT_EQ("2", m_records.folders[1].caption.revision);
-    EXPECT_EQ((std::vector<std::string>{"Archive"}), m_records.folders[0].caption.attributes);
+    EXPECT_EQ((std::vector<std::string_view>{"Archive"}), m_records.folders[0].caption.attributes);
 }
 
 TEST_F(WalkTest, EmptyFolderLineIsReported) {

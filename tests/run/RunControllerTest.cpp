@@ -5,6 +5,7 @@
 
 #include "RunController.hpp"
 #include "AppFolders.hpp"
+#include "KeptText.hpp"
 #include "RunState.hpp"
 #include "RuntimeError.hpp"
 #include "SetupStringReader.hpp"
@@ -679,7 +680,7 @@ TEST_F(RunFixture, RowsAndLinksPastTheLimitsAreCountedAfterTheFirstTen) {
     RecordTables records;
     records.items.resize(15);
     for (long i = 0; i < 15; ++i) {
-        records.items[static_cast<std::size_t>(i)].caption.identifier = "P" + std::to_string(i);
+        records.items[static_cast<std::size_t>(i)].caption.identifier = Kept("P" + std::to_string(i));
         records.items[static_cast<std::size_t>(i)].caption.revision = "A";
     }
     for (long i = 0; i < 15; ++i) {

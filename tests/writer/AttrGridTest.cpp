@@ -42,7 +42,7 @@ TEST_F(AttrGrid, GeometryByEntryCount) {
             labels.At(i, 0) = "L" + std::to_string(i);
         }
         long row = kGridRow;
-        m_writer->WriteAttributeGrid(values, labels, row);
+        m_writer->WriteAttributeGrid(Kept(values), labels, row);
         EXPECT_EQ(row, kGridRow + static_cast<long>(c.rows.size()));
         ExpectRows(kGridRow, c.rows);
         EXPECT_EQ(RowText(row), "|||||");

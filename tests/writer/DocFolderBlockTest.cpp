@@ -20,8 +20,8 @@ TEST_F(DocFolderBlock, DocumentRunPartsInOrder) {
     SetLabelTables(m_setup.labels);
     DocumentRecord top = Doc(0,
                              DocCap("D-100", "A", "Spec", std::vector<std::string>{"pdf"},
-                                    {FileRecord{"spec.pdf", std::vector<std::string>{"2MB"}},
-                                     FileRecord{"", std::vector<std::string>{"0"}}}),
+                                    {FileRecord{"spec.pdf", std::vector<std::string_view>{"2MB"}},
+                                     FileRecord{"", std::vector<std::string_view>{"0"}}}),
                              {1});
     top.items = {Cap("P-1", "A", "Part", std::vector<std::string>{"steel"})};
     top.folders = {Cap("F-1", "1", "Proj")};

@@ -12,20 +12,20 @@ using ItemBlock = WriterTest;
 ManufacturerRecord Mnf(std::string id, std::string name, std::string number, std::vector<std::string> attrs = {},
                        std::vector<VendorRecord> vendors = {}) {
     ManufacturerRecord mnf;
-    mnf.identifier = std::move(id);
-    mnf.name = std::move(name);
-    mnf.partNumber = std::move(number);
-    mnf.attributes = std::move(attrs);
+    mnf.identifier = Kept(std::move(id));
+    mnf.name = Kept(std::move(name));
+    mnf.partNumber = Kept(std::move(number));
+    mnf.attributes = Kept(attrs);
     mnf.vendors = std::move(vendors);
     return mnf;
 }
 
 VendorRecord Vnd(std::string id, std::string name, std::string number, std::vector<std::string> attrs = {}) {
     VendorRecord vnd;
-    vnd.identifier = std::move(id);
-    vnd.name = std::move(name);
-    vnd.partNumber = std::move(number);
-    vnd.attributes = std::move(attrs);
+    vnd.identifier = Kept(std::move(id));
+    vnd.name = Kept(std::move(name));
+    vnd.partNumber = Kept(std::move(number));
+    vnd.attributes = Kept(attrs);
     return vnd;
 }
 
@@ -43,7 +43,7 @@ void SetLabelTables(LabelTables& labels) {
 void AddAssembly(RecordTables& records) {
     ItemRecord top = Item(0, Cap("A-100", "B", "Assembly", std::vector<std::string>{"steel", "2kg"}), {1, 2});
     top.documents = {DocCap("D-1", "A", "Drawing", std::vector<std::string>{"pdf"},
-                            {FileRecord{"a.pdf", std::vector<std::string>{"1MB"}}})};
+                            {FileRecord{"a.pdf", std::vector<std::string_view>{"1MB"}}})};
     top.folders = {Cap("F-1", "1", "Projects")};
     top.manufacturers = {
         Mnf("M-A", "Acme", "PN-A", std::vector<std::string>{"US"}),

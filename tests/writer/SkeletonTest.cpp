@@ -14,8 +14,8 @@ void AddItems(RecordTables& records, std::initializer_list<long> levels) {
     for (long level : levels) {
         ItemRecord rec =
             Item(level, Cap("P-" + std::to_string(k), "R" + std::to_string(k), "Part " + std::to_string(k)));
-        rec.mainField3 = "F" + std::to_string(k);
-        rec.mainField5 = "Q" + std::to_string(k);
+        rec.mainField3 = Kept("F" + std::to_string(k));
+        rec.mainField5 = Kept("Q" + std::to_string(k));
         records.items.push_back(rec);
         ++k;
     }
@@ -102,7 +102,7 @@ TEST_F(Skeleton, MainPanelBarSpansTheHeadings) {
         AddItems(m_records, {0});
         if (c.addTags) {
             SetAddTags(m_setup.captions, {"Weight", "Colour"});
-            m_records.items[0].additionalAttributes = std::vector<std::string>{"w0", "c0"};
+            m_records.items[0].additionalAttributes = std::vector<std::string_view>{"w0", "c0"};
         }
         SetRun(ObjectKind::Item, c.spaceType);
         Build();
@@ -162,7 +162,7 @@ TEST_F(Skeleton, DocumentAndFolderRowsFillTheirOwnColumns) {
 TEST_F(Skeleton, MissingHeadingsLeaveRowFiveEmpty) {
     AddItems(m_records, {0});
     SetAddTags(m_setup.captions, {"Weight"});
-    m_records.items[0].additionalAttributes = std::vector<std::string>{"w0"};
+    m_records.items[0].additionalAttributes = std::vector<std::string_view>{"w0"};
     m_setup.objectType = "Unknown";  // no MAIN_LBL section of that kind
     Build();
     EXPECT_EQ(RowText(5, 8), "|||||||");
@@ -172,7 +172,7 @@ TEST_F(Skeleton, MissingHeadingsLeaveRowFiveEmpty) {
 TEST_F(Skeleton, RowWithoutAdditionalValuesLosesOnlyItsAdditionalColumns) {
     AddItems(m_records, {0, 0});
     SetAddTags(m_setup.captions, {"Weight"});
-    m_records.items[1].additionalAttributes = std::vector<std::string>{"w1"};
+    m_records.items[1].additionalAttributes = std::vector<std::string_view>{"w1"};
     Build();
     EXPECT_EQ(RowText(6, 7), "#0|P-0|F0|Part 0|Q0|R0|");
     EXPECT_EQ(RowText(7, 7), "#0|P-1|F1|Part 1|Q1|R1|w1");

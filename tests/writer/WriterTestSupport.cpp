@@ -15,20 +15,20 @@ namespace fs = std::filesystem;
 
 ObjectCaption Cap(std::string id, std::string rev, std::string desc, std::vector<std::string> attrs) {
     ObjectCaption cap;
-    cap.identifier = std::move(id);
-    cap.revision = std::move(rev);
-    cap.name = std::move(desc);
-    cap.attributes = std::move(attrs);
+    cap.identifier = Kept(std::move(id));
+    cap.revision = Kept(std::move(rev));
+    cap.name = Kept(std::move(desc));
+    cap.attributes = Kept(attrs);
     return cap;
 }
 
 DocumentCaption DocCap(std::string id, std::string rev, std::string desc, std::vector<std::string> attrs,
                        std::vector<FileRecord> files) {
     DocumentCaption cap;
-    cap.identifier = std::move(id);
-    cap.revision = std::move(rev);
-    cap.name = std::move(desc);
-    cap.attributes = std::move(attrs);
+    cap.identifier = Kept(std::move(id));
+    cap.revision = Kept(std::move(rev));
+    cap.name = Kept(std::move(desc));
+    cap.attributes = Kept(attrs);
     cap.files = std::move(files);
     return cap;
 }

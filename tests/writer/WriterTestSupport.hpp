@@ -6,6 +6,7 @@
 #include "SheetModel.hpp"
 #include "TempFolder.hpp"
 #include "SheetWriter.hpp"
+#include "KeptText.hpp"
 #include "Records.hpp"
 #include "RunState.hpp"
 #include "sheetforge.hpp"
