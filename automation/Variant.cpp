@@ -73,8 +73,7 @@ VariantArray& Variant::AsArray() {
 DispatchObject& Variant::AsObject() const { return *AsSharedObject(); }
 
 const std::shared_ptr<DispatchObject>& Variant::AsSharedObject() const {
-    if (GetType() != Type::Object || !std::get<std::shared_ptr<DispatchObject>>(m_v))
-        Raise(kObjectRequired);
+    if (GetType() != Type::Object || !std::get<std::shared_ptr<DispatchObject>>(m_v)) Raise(kObjectRequired);
     return std::get<std::shared_ptr<DispatchObject>>(m_v);
 }
 

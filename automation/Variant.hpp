@@ -53,9 +53,7 @@ public:
     friend bool operator==(const Variant&, const Variant&) = default;
 
 private:
-    std::variant<std::monostate, bool, std::int64_t, std::string, VariantArray,
-                 std::shared_ptr<DispatchObject>>
-        m_v;
+    std::variant<std::monostate, bool, std::int64_t, std::string, VariantArray, std::shared_ptr<DispatchObject>> m_v;
 };
 
 // A Variant holding an array of texts, as the grouping methods return them.

@@ -96,31 +96,21 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         }
         if (!TakesValue(spec.kind) && value) Refuse("option " + Quoted(name) + " takes no value");
         switch (spec.kind) {
-            case OptionKind::Field:
-                line.fields[spec.field] = *value;
-                fieldOptions = true;
-                break;
-            case OptionKind::Output:
-                line.outputFile = *value;
-                break;
-            case OptionKind::Format:
-                line.extension = ExtensionOf(*value);
-                break;
-            case OptionKind::Log:
-                line.logFile = *value;
-                break;
-            case OptionKind::Quiet:
-                line.quiet = true;
-                break;
-            case OptionKind::Check:
-                line.action = CommandLine::Action::Check;
-                break;
-            case OptionKind::Help:
-            case OptionKind::Version:
-                // Asked for anywhere, they are all that is done.
-                line = CommandLine();
-                line.action = spec.kind == OptionKind::Help ? CommandLine::Action::Help : CommandLine::Action::Version;
-                return line;
+        case OptionKind::Field:
+            line.fields[spec.field] = *value;
+            fieldOptions = true;
+            break;
+        case OptionKind::Output: line.outputFile = *value; break;
+        case OptionKind::Format: line.extension = ExtensionOf(*value); break;
+        case OptionKind::Log: line.logFile = *value; break;
+        case OptionKind::Quiet: line.quiet = true; break;
+        case OptionKind::Check: line.action = CommandLine::Action::Check; break;
+        case OptionKind::Help:
+        case OptionKind::Version:
+            // Asked for anywhere, they are all that is done.
+            line = CommandLine();
+            line.action = spec.kind == OptionKind::Help ? CommandLine::Action::Help : CommandLine::Action::Version;
+            return line;
         }
     }
 

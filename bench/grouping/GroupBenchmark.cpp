@@ -62,6 +62,5 @@ BENCHMARK(BM_GroupClass)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecon
 }  // namespace
 
 int main(int argc, char** argv) {
-    return benchsupport::RunWithScalingCheck(argc, argv, {"BM_GroupByName", "BM_GroupClass"}, 10'000, 100'000,
-                                             15.0);
+    return benchsupport::RunWithScalingCheck(argc, argv, {"BM_GroupByName", "BM_GroupClass"}, 10'000, 100'000, 15.0);
 }

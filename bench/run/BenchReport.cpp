@@ -43,12 +43,9 @@ std::string Cell(bool known, const char* format, double value) {
 
 const char* RoleText(Measurement::Role role) {
     switch (role) {
-        case Measurement::Role::TwoProcessors:
-            return "2-proc";
-        case Measurement::Role::LegacySave:
-            return ".xls";
-        default:
-            return "";
+    case Measurement::Role::TwoProcessors: return "2-proc";
+    case Measurement::Role::LegacySave: return ".xls";
+    default: return "";
     }
 }
 

@@ -75,7 +75,7 @@ struct Options {
     std::string objectType = "Part";
     int repeat = 1;
     bool targets = true;
-    int processors = 0;  // 0: every processor this process may use
+    int processors = 0;          // 0: every processor this process may use
     long libraryFloorItems = 0;  // 0: every size
     std::vector<std::string> twoProcessorDirs;
     std::string legacySaveDir;
@@ -287,8 +287,8 @@ int Measure(const Options& options) {
     out["input_bytes"] = std::to_string(fs::file_size(input.exportPath));
     out["log_lines"] = std::to_string(CountLines(dir / "ExportExcel.log"));
     if (!times.built) {
-        out["failed"] = "the export reported failure in " + times.failedPhase + " (see " +
-                        (dir / "ExportExcel.log").string() + ")";
+        out["failed"] =
+            "the export reported failure in " + times.failedPhase + " (see " + (dir / "ExportExcel.log").string() + ")";
         std::fprintf(stderr, "bench_export: %s: %s\n", dir.c_str(), out["failed"].c_str());
     }
     if (fs::exists(workbook)) {
@@ -327,7 +327,8 @@ ChildResult RunChild(const std::vector<std::string>& args) {
     }
     ChildResult result;
     char buffer[4096];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) result.output.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        result.output.append(buffer, static_cast<std::size_t>(n));
     close(pipeFds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -340,8 +341,14 @@ ChildResult RunChild(const std::vector<std::string>& args) {
 
 std::vector<std::string> ChildArgs(const Options& options, const std::string& dir, bool xls) {
     // This very program, even when a rebuild has replaced its file meanwhile.
-    std::vector<std::string> args{"/proc/self/exe", "--measure", dir, "--space", options.spaceType,
-                                  "--object", options.objectType, "--library-floor-items",
+    std::vector<std::string> args{"/proc/self/exe",
+                                  "--measure",
+                                  dir,
+                                  "--space",
+                                  options.spaceType,
+                                  "--object",
+                                  options.objectType,
+                                  "--library-floor-items",
                                   std::to_string(options.libraryFloorItems)};
     if (xls) args.push_back("--xls");
     return args;
@@ -372,9 +379,9 @@ InstructionCounts Callgrind(const Options& options) {
     const std::vector<std::string> zlibFloor{"*ZlibFloor::Run*"};
     Options child = options;
     child.libraryFloorItems = 0;
-    for (const auto& [functions, total] : {std::pair{&engine, &counts.engine},
-                                           std::pair{&libraryFloor, &counts.libraryFloor},
-                                           std::pair{&zlibFloor, &counts.zlibFloor}}) {
+    for (const auto& [functions, total] :
+         {std::pair{&engine, &counts.engine}, std::pair{&libraryFloor, &counts.libraryFloor},
+          std::pair{&zlibFloor, &counts.zlibFloor}}) {
         std::vector<std::string> args{"valgrind", "--tool=callgrind", "--quiet",
                                       "--callgrind-out-file=" + outFile.string()};
         for (const std::string& function : *functions) args.push_back("--toggle-collect=" + function);
@@ -389,7 +396,8 @@ InstructionCounts Callgrind(const Options& options) {
             return counts;
         }
         *total = CallgrindTotal(outFile);
-        counts.items = static_cast<long>(sheetforge::bench::Number(sheetforge::bench::ParseFigures(result.output), "items"));
+        counts.items =
+            static_cast<long>(sheetforge::bench::Number(sheetforge::bench::ParseFigures(result.output), "items"));
     }
     fs::remove(outFile);
     counts.measured = counts.engine > 0 && counts.zlibFloor > 0;
@@ -431,8 +439,8 @@ int Compare(const Options& options) {
     if (std::find(allowed.begin(), allowed.end(), 1) == allowed.end() ||
         std::find(allowed.begin(), allowed.end(), 0) == allowed.end())
         twoCpus = FirstCpus(allowed, 2);
-    std::printf("machine: %u processors, %zu of them allowed; main measurement on %zu (%s)", std::thread::hardware_concurrency(),
-                allowed.size(), mainCpus.size(), CpuText(mainCpus).c_str());
+    std::printf("machine: %u processors, %zu of them allowed; main measurement on %zu (%s)",
+                std::thread::hardware_concurrency(), allowed.size(), mainCpus.size(), CpuText(mainCpus).c_str());
     if (!options.twoProcessorDirs.empty()) std::printf(", the 2-proc rows on %s", CpuText(twoCpus).c_str());
     std::printf("; each input in a child process of its own");
     if (options.repeat > 1) std::printf("; best of %d rounds over all inputs", options.repeat);
@@ -467,9 +475,10 @@ int main(int argc, char** argv) {
                 sheetforge::bench::PrintInstructions(Callgrind(options));
                 return 0;
             }
-            std::fprintf(stderr, "usage: bench_export [--space S] [--object O] [--repeat N] [--processors N] "
-                                 "[--two-processors DIR]... [--legacy-save DIR] [--library-floor-items N] "
-                                 "[--callgrind DIR] [--no-targets] DIR...\n");
+            std::fprintf(stderr,
+                         "usage: bench_export [--space S] [--object O] [--repeat N] [--processors N] "
+                         "[--two-processors DIR]... [--legacy-save DIR] [--library-floor-items N] "
+                         "[--callgrind DIR] [--no-targets] DIR...\n");
             return 2;
         }
         return Compare(options);

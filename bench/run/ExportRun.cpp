@@ -18,9 +18,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double SecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // The setup string as gridmint builds it.
 std::string SetupString(const ExportInput& input) {
@@ -33,14 +31,10 @@ std::string SetupString(const ExportInput& input) {
 
 long RecordCount(ObjectKind kind, const RecordTables& records) {
     switch (kind) {
-        case ObjectKind::Item:
-            return static_cast<long>(records.items.size());
-        case ObjectKind::Document:
-            return static_cast<long>(records.documents.size());
-        case ObjectKind::Folder:
-            return static_cast<long>(records.folders.size());
-        default:
-            return 0;
+    case ObjectKind::Item: return static_cast<long>(records.items.size());
+    case ObjectKind::Document: return static_cast<long>(records.documents.size());
+    case ObjectKind::Folder: return static_cast<long>(records.folders.size());
+    default: return 0;
     }
 }
 
@@ -78,7 +72,8 @@ ExportRun::ExportRun(ExportInput input) : m_input(std::move(input)) {}
 ExportRun::~ExportRun() = default;
 
 // Kept out of line, so that callgrind can collect exactly this call.
-[[gnu::noinline]] PhaseTimes ExportRun::Run(const std::string& workbookPath, Ending ending, const BuiltObserver& onBuilt) {
+[[gnu::noinline]] PhaseTimes ExportRun::Run(const std::string& workbookPath, Ending ending,
+                                            const BuiltObserver& onBuilt) {
     return Phases(workbookPath, ending == kSave, onBuilt);
 }
 

@@ -4,7 +4,8 @@
 // be measured on exactly the sheet the engine built.
 //
 //     ExportRun run({"/tmp/in/export.xml", "/tmp/in/config.xml", "STRUCTURE", "Part"});
-//     PhaseTimes t = run.Run("/tmp/in/bench.xlsx", ExportRun::kSave, [&](const xl::BookModel& book) { cells = NonEmptyCells(book); });
+//     PhaseTimes t = run.Run("/tmp/in/bench.xlsx", ExportRun::kSave, [&](const xl::BookModel& book) { cells =
+//     NonEmptyCells(book); });
 #pragma once
 
 #include <functional>
@@ -38,8 +39,8 @@ struct PhaseTimes {
     // Peak resident memory (kB) at the end of reading, building and saving:
     // the phase whose figure first reaches the run's peak set it.
     long peakAfterReading = 0, peakAfterBuilding = 0, peakAfterSaving = 0;
-    bool built = false;        // every phase reported success
-    std::string failedPhase;   // the phase that reported failure, when one did
+    bool built = false;       // every phase reported success
+    std::string failedPhase;  // the phase that reported failure, when one did
 
     double Total() const { return configuration + reading + building + saving; }
 };

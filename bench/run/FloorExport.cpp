@@ -16,9 +16,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double SecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 lxw_row_t Row0(long row) { return static_cast<lxw_row_t>(row - 1); }
 lxw_col_t Col0(long col) { return static_cast<lxw_col_t>(col - 1); }
@@ -50,8 +48,8 @@ void FloorExport::CopyColumns(const xl::SheetModel& sheet) {
         m_columns.push_back(run);
     }
     if (sheet.SheetColumnWidth() || sheet.HasSheetFormat()) {
-        ColumnRun rest{sheet.LastColumn() + 1, xl::kMaxColumns,
-                       sheet.SheetColumnWidth().value_or(xl::kDefaultColumnWidth), {}};
+        ColumnRun rest{
+            sheet.LastColumn() + 1, xl::kMaxColumns, sheet.SheetColumnWidth().value_or(xl::kDefaultColumnWidth), {}};
         if (!sheet.SheetFormat().IsDefault()) rest.format = FormatId(sheet.SheetFormat());
         m_columns.push_back(rest);
     }
@@ -92,8 +90,8 @@ void FloorExport::CopyRows(const xl::SheetModel& sheet) {
 
 void FloorExport::CopyLinksAndNames(const xl::SheetModel& sheet) {
     for (const xl::Hyperlink& link : sheet.Hyperlinks()) {
-        m_links.push_back({link.row, link.col,
-                           link.address.empty() ? "internal:" + link.subAddress : "external:" + link.address});
+        m_links.push_back(
+            {link.row, link.col, link.address.empty() ? "internal:" + link.subAddress : "external:" + link.address});
     }
     std::stable_sort(m_links.begin(), m_links.end(), [](const Link& a, const Link& b) { return a.row < b.row; });
     const std::string prefix = xl::SheetPrefix(sheet.Name());
@@ -137,8 +135,8 @@ void FloorExport::CopyLinksAndNames(const xl::SheetModel& sheet) {
     for (const Row& row : m_rows) {
         worksheet_set_row(sheet, Row0(row.row), row.height, optional(row.format));
         for (; merge != m_merges.end() && merge->row1 <= row.row; ++merge) {
-            worksheet_merge_range(sheet, Row0(merge->row1), Col0(merge->col1), Row0(merge->row2), Col0(merge->col2),
-                                  "", formats[m_cells[row.firstCell].format]);
+            worksheet_merge_range(sheet, Row0(merge->row1), Col0(merge->col1), Row0(merge->row2), Col0(merge->col2), "",
+                                  formats[m_cells[row.firstCell].format]);
         }
         for (; link != m_links.end() && link->row <= row.row; ++link) {
             worksheet_write_url(sheet, Row0(link->row), Col0(link->col), link->url.c_str(), nullptr);
@@ -153,9 +151,7 @@ void FloorExport::CopyLinksAndNames(const xl::SheetModel& sheet) {
             case xl::CellValue::Kind::Number:
                 worksheet_write_number(sheet, Row0(row.row), Col0(cell.col), static_cast<double>(cell.number), look);
                 break;
-            case xl::CellValue::Kind::Empty:
-                worksheet_write_blank(sheet, Row0(row.row), Col0(cell.col), look);
-                break;
+            case xl::CellValue::Kind::Empty: worksheet_write_blank(sheet, Row0(row.row), Col0(cell.col), look); break;
             case xl::CellValue::Kind::Formula:  // collected as its text
                 break;
             }
@@ -170,7 +166,8 @@ void FloorExport::CopyLinksAndNames(const xl::SheetModel& sheet) {
         if (workbook_define_name(book, name.name.c_str(), name.formula.c_str()) != LXW_NO_ERROR) ++times.namesRefused;
     }
     if (m_page.orientation == xl::xlLandscape) worksheet_set_landscape(sheet);
-    if (m_page.printTitleRows) worksheet_repeat_rows(sheet, Row0(m_page.printTitleRows->row1), Row0(m_page.printTitleRows->row2));
+    if (m_page.printTitleRows)
+        worksheet_repeat_rows(sheet, Row0(m_page.printTitleRows->row1), Row0(m_page.printTitleRows->row2));
     if (m_page.printArea) {
         const xl::Area& area = *m_page.printArea;
         worksheet_print_area(sheet, Row0(area.row1), Col0(area.col1), Row0(area.row2), Col0(area.col2));

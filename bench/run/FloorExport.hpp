@@ -20,8 +20,8 @@
 namespace sheetforge::bench {
 
 struct FloorTimes {
-    double loading = 0;  // pugixml load of the export file
-    double writing = 0;  // libxlsxwriter, constant memory
+    double loading = 0;     // pugixml load of the export file
+    double writing = 0;     // libxlsxwriter, constant memory
     long namesRefused = 0;  // names libxlsxwriter would not define (longer than it allows)
     bool written = false;
 
@@ -76,7 +76,7 @@ private:
     std::vector<ColumnRun> m_columns;
     std::vector<Row> m_rows;
     std::vector<Cell> m_cells;
-    std::string m_texts;  // every cell text, NUL-terminated
+    std::string m_texts;             // every cell text, NUL-terminated
     std::vector<xl::Area> m_merges;  // by first row
     std::vector<Link> m_links;       // by row
     std::vector<Name> m_names;

@@ -15,9 +15,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double SecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 struct UnzipCloser {
     void operator()(void* zip) const { unzClose(zip); }
@@ -42,7 +40,8 @@ ZlibFloor::ZlibFloor(const std::string& workbookPath) {
         if (unzOpenCurrentFile(zip.get()) != UNZ_OK) throw std::runtime_error("cannot read " + std::string(name));
         std::string& xml = m_sheetXml.emplace_back();
         char buffer[1 << 16];
-        for (int read; (read = unzReadCurrentFile(zip.get(), buffer, sizeof buffer)) > 0;) xml.append(buffer, static_cast<std::size_t>(read));
+        for (int read; (read = unzReadCurrentFile(zip.get(), buffer, sizeof buffer)) > 0;)
+            xml.append(buffer, static_cast<std::size_t>(read));
         if (unzCloseCurrentFile(zip.get()) != UNZ_OK)
             throw std::runtime_error(std::string(name) + " of " + workbookPath + " is damaged");
     }

@@ -14,8 +14,8 @@
 namespace sheetforge::bench {
 
 struct ZlibFloorTimes {
-    double loading = 0;   // pugixml load of the export file
-    double deflate = 0;   // zlib level 1, one thread, every sheet's XML
+    double loading = 0;  // pugixml load of the export file
+    double deflate = 0;  // zlib level 1, one thread, every sheet's XML
     std::size_t compressedBytes = 0;
     bool done = false;
 

@@ -24,8 +24,8 @@ public:
 
 }  // namespace
 
-int RunWithScalingCheck(int argc, char** argv, std::initializer_list<std::string_view> names, long small,
-                        long large, double limit) {
+int RunWithScalingCheck(int argc, char** argv, std::initializer_list<std::string_view> names, long small, long large,
+                        double limit) {
     benchmark::Initialize(&argc, argv);
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

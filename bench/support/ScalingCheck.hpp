@@ -14,7 +14,7 @@ namespace benchsupport {
 
 // Prints "name: time(large)/time(small) = r (limit l)" per benchmark that ran
 // at both arguments; 0 when every ratio is within limit, else 1.
-int RunWithScalingCheck(int argc, char** argv, std::initializer_list<std::string_view> names, long small,
-                        long large, double limit);
+int RunWithScalingCheck(int argc, char** argv, std::initializer_list<std::string_view> names, long small, long large,
+                        double limit);
 
 }  // namespace benchsupport

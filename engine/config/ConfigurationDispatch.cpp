@@ -10,12 +10,12 @@
 namespace sheetforge {
 namespace {
 
-using automation::DispatchObject;
-using automation::Variant;
-using automation::VariantArray;
 using automation::Args;
 using automation::CallByName;
+using automation::DispatchObject;
 using automation::Method;
+using automation::Variant;
+using automation::VariantArray;
 
 // Omitted optional arguments read as their defaults ("", 0, False).
 std::string Text(Args args, std::size_t i) { return i < args.size() ? args[i].AsString() : std::string(); }
@@ -55,7 +55,9 @@ constexpr std::array<Method<NodeDispatch>, 3> kNodeMethods{{
      }},
 }};
 
-Variant NodeDispatch::Invoke(std::string_view name, Args args) { return CallByName(*this, "node", kNodeMethods, name, args); }
+Variant NodeDispatch::Invoke(std::string_view name, Args args) {
+    return CallByName(*this, "node", kNodeMethods, name, args);
+}
 
 Variant NodeVariant(const XmlNode& node, const DocumentLease& lease) {
     if (!node) return ObjectVariant(nullptr);

@@ -66,15 +66,14 @@ typedef struct sheetforge_lines {
 /* The export entry: the export data file (the workbook goes beside it), the
  * configuration file, the setup XML string and the extension described
  * above. 1 when the workbook was built, else 0. */
-SHEETFORGE_API int sheetforge_parse_main(const char* exportPath, const char* configPath,
-                                         const char* setupString, const char* extension);
+SHEETFORGE_API int sheetforge_parse_main(const char* exportPath, const char* configPath, const char* setupString,
+                                         const char* extension);
 
 /* The same, and *logged receives the lines this run appended to the log
  * (empty when it logged nothing); release them with sheetforge_free_lines.
  * A null `logged` is allowed. */
-SHEETFORGE_API int sheetforge_parse_main_logged(const char* exportPath, const char* configPath,
-                                                const char* setupString, const char* extension,
-                                                sheetforge_lines* logged);
+SHEETFORGE_API int sheetforge_parse_main_logged(const char* exportPath, const char* configPath, const char* setupString,
+                                                const char* extension, sheetforge_lines* logged);
 
 /* Checks a configuration and an export as a run would, without saving the
  * workbook and without writing anything at all (no log line, no temporary

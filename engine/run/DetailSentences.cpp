@@ -40,29 +40,19 @@ PathProblem ExaminePath(std::string_view pathText, std::string_view expected) {
     const fs::file_status status = fs::status(path, ec);
     std::string what;
     switch (status.type()) {
-        case fs::file_type::not_found: {
-            fs::path folder = path.parent_path();
-            if (folder.empty()) folder = ".";
-            std::error_code folderError;
-            if (!fs::is_directory(folder, folderError))
-                return {true, "The folder " + folder.string() + " does not exist."};
-            return {true, "The folder " + folder.string() + " holds no file of that name."};
-        }
-        case fs::file_type::directory:
-            what = "a folder";
-            break;
-        case fs::file_type::fifo:
-            what = "a FIFO (named pipe)";
-            break;
-        case fs::file_type::block:
-        case fs::file_type::character:
-            what = "a device";
-            break;
-        case fs::file_type::socket:
-            what = "a socket";
-            break;
-        default:
-            return {true, "It cannot be examined: " + (ec ? ec.message() : std::string("unknown file type")) + "."};
+    case fs::file_type::not_found: {
+        fs::path folder = path.parent_path();
+        if (folder.empty()) folder = ".";
+        std::error_code folderError;
+        if (!fs::is_directory(folder, folderError)) return {true, "The folder " + folder.string() + " does not exist."};
+        return {true, "The folder " + folder.string() + " holds no file of that name."};
+    }
+    case fs::file_type::directory: what = "a folder"; break;
+    case fs::file_type::fifo: what = "a FIFO (named pipe)"; break;
+    case fs::file_type::block:
+    case fs::file_type::character: what = "a device"; break;
+    case fs::file_type::socket: what = "a socket"; break;
+    default: return {true, "It cannot be examined: " + (ec ? ec.message() : std::string("unknown file type")) + "."};
     }
     return {false, " is " + what + ", not a file; expected " + std::string(expected) + "."};
 }

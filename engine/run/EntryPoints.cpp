@@ -87,12 +87,11 @@ constexpr std::array<automation::Method<Self>, 10> kExportMethods{{
     {"ParseMain", 4, 4,
      [](Self& self, automation::Args args) {
          ObserverInPlace observing(self.m_observer);
-         return Variant(self.m_engine.ParseMain(args[0].AsString(), args[1].AsString(), args[2].AsString(),
-                                                args[3].AsString()));
+         return Variant(
+             self.m_engine.ParseMain(args[0].AsString(), args[1].AsString(), args[2].AsString(), args[3].AsString()));
      }},
     {"LogFile", 0, 0, [](Self&, automation::Args) { return Variant(sheetforge::ThisRun().context.logFile); }},
-    {"WorkbookFile", 0, 0,
-     [](Self&, automation::Args) { return Variant(sheetforge::ThisRun().context.workbookFile); }},
+    {"WorkbookFile", 0, 0, [](Self&, automation::Args) { return Variant(sheetforge::ThisRun().context.workbookFile); }},
     {"Version", 0, 0, [](Self&, automation::Args) { return Variant(kVersion); }},
     {"SetProgressObserver", 1, 1,
      [](Self& self, automation::Args args) {
@@ -103,8 +102,8 @@ constexpr std::array<automation::Method<Self>, 10> kExportMethods{{
      [](Self& self, automation::Args) { return automation::MakeStringArray(self.m_engine.LoggedLines()); }},
     {"Check", 4, 4,
      [](Self&, automation::Args args) {
-         const sheetforge::CheckReport report = sheetforge::ExportCheck().Run(
-             args[0].AsString(), args[1].AsString(), args[2].AsString(), args[3].AsString());
+         const sheetforge::CheckReport report = sheetforge::ExportCheck().Run(args[0].AsString(), args[1].AsString(),
+                                                                              args[2].AsString(), args[3].AsString());
          std::vector<Variant> result{Variant(report.status)};
          for (const std::string& line : report.lines) result.emplace_back(line);
          return Variant(std::move(result));

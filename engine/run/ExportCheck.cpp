@@ -170,15 +170,9 @@ void DescribeConfiguration(Report& report, std::string_view configPath, RunContr
     std::string globalSection = "GLOBAL/";
     const bool structure = setup.spaceType == SpaceType::Structure;
     switch (setup.objectKind) {
-        case ObjectKind::Item:
-            globalSection += structure ? "ITEM_STRUCTURE" : "ITEM_COLLECTION";
-            break;
-        case ObjectKind::Document:
-            globalSection += structure ? "DOC_STRUCTURE" : "DOC_COLLECTION";
-            break;
-        default:
-            globalSection += structure ? "FOLDER_STRUCTURE" : "FOLDER_COLLECTION";
-            break;
+    case ObjectKind::Item: globalSection += structure ? "ITEM_STRUCTURE" : "ITEM_COLLECTION"; break;
+    case ObjectKind::Document: globalSection += structure ? "DOC_STRUCTURE" : "DOC_COLLECTION"; break;
+    default: globalSection += structure ? "FOLDER_STRUCTURE" : "FOLDER_COLLECTION"; break;
     }
     std::vector<std::string> orderProblems, present, missing;
     for (const Section& section : SectionsOf(setup.objectKind, globalSection)) {
@@ -283,10 +277,10 @@ CheckReport ExportCheck::Run(std::string_view exportPath, std::string_view confi
                     format = "legacy (.xls)";
                 else
                     format = "Office Open XML under the .xls name, because " + needs.whyNotLegacy;
-                const std::string sheets =
-                    needs.sheets > 1 ? Thousands(needs.sheets) + " worksheets (the property panel continues on " +
-                                           Thousands(needs.sheets - 1) + " more), the last with "
-                                     : "";
+                const std::string sheets = needs.sheets > 1 ? Thousands(needs.sheets) +
+                                                                  " worksheets (the property panel continues on " +
+                                                                  Thousands(needs.sheets - 1) + " more), the last with "
+                                                            : "";
                 const std::string formulas =
                     needs.formulaLinks > 0 ? " and " + Thousands(needs.formulaLinks) + " as HYPERLINK formulas" : "";
                 report.Detail("Sheet (built in memory, not saved): " + sheets + Thousands(needs.rows) + " of " +

@@ -47,30 +47,28 @@ bool LabelTableReader::ReadTables(RunSetup& setup) {
 
     std::string_view kindWord;
     switch (setup.objectKind) {
-        case ObjectKind::Item:
-            if (!ReadFieldsAt("MAIN_LBL/ITEM", {{5, &f.itemMainField5}, {3, &f.itemMainField3}}) ||
-                !ReadFieldsAt("PROPERTY_LBL/PART_LIST_LBL/ALTERNATE_LIST_LBL", {{1, &f.alternateListField1}}) ||
-                !ReadFieldsAt("PROPERTY_LBL/MNF_LBL/MNF_CAP_LBL", {{1, &f.manufacturerCaptionField1},
-                                                                   {2, &f.manufacturerCaptionField2},
-                                                                   {3, &f.manufacturerCaptionField3}}) ||
-                !ReadFieldsAt(
-                    "PROPERTY_LBL/VND_LBL/VND_CAP_LBL",
-                    {{1, &f.vendorCaptionField1}, {2, &f.vendorCaptionField2}, {3, &f.vendorCaptionField3}}) ||
-                !ReadLabelTable(labels.manufacturerAttributes, "MNF") ||
-                !ReadLabelTable(labels.vendorAttributes, "VENDORS"))
-                return false;
-            kindWord = "ITEM";
-            break;
-        case ObjectKind::Document:
-            if (!ReadFieldsAt("MAIN_LBL/DOC", {{5, &f.documentMainField5}, {6, &f.documentMainField6}})) return false;
-            kindWord = "DOC";
-            break;
-        case ObjectKind::Folder:
-            if (!ReadFieldsAt("MAIN_LBL/FOLDER", {{5, &f.folderMainField5}})) return false;
-            kindWord = "FOLDER";
-            break;
-        default:
-            break;
+    case ObjectKind::Item:
+        if (!ReadFieldsAt("MAIN_LBL/ITEM", {{5, &f.itemMainField5}, {3, &f.itemMainField3}}) ||
+            !ReadFieldsAt("PROPERTY_LBL/PART_LIST_LBL/ALTERNATE_LIST_LBL", {{1, &f.alternateListField1}}) ||
+            !ReadFieldsAt("PROPERTY_LBL/MNF_LBL/MNF_CAP_LBL", {{1, &f.manufacturerCaptionField1},
+                                                               {2, &f.manufacturerCaptionField2},
+                                                               {3, &f.manufacturerCaptionField3}}) ||
+            !ReadFieldsAt("PROPERTY_LBL/VND_LBL/VND_CAP_LBL",
+                          {{1, &f.vendorCaptionField1}, {2, &f.vendorCaptionField2}, {3, &f.vendorCaptionField3}}) ||
+            !ReadLabelTable(labels.manufacturerAttributes, "MNF") ||
+            !ReadLabelTable(labels.vendorAttributes, "VENDORS"))
+            return false;
+        kindWord = "ITEM";
+        break;
+    case ObjectKind::Document:
+        if (!ReadFieldsAt("MAIN_LBL/DOC", {{5, &f.documentMainField5}, {6, &f.documentMainField6}})) return false;
+        kindWord = "DOC";
+        break;
+    case ObjectKind::Folder:
+        if (!ReadFieldsAt("MAIN_LBL/FOLDER", {{5, &f.folderMainField5}})) return false;
+        kindWord = "FOLDER";
+        break;
+    default: break;
     }
     // The additional main-panel fields are optional: whatever happens
     // there, the labels are complete.

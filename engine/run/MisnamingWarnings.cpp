@@ -92,15 +92,9 @@ void WarnOfUnknownStructureLines(const XmlDocument& doc, const RecordTables& rec
     if (found.empty()) return;
     std::string_view lineName, lineKey;
     switch (setup.objectKind) {
-        case ObjectKind::Item:
-            lineName = setup.names.itemLine, lineKey = "CUSTOM_OBJECTS/ITEM_PS_DEF";
-            break;
-        case ObjectKind::Document:
-            lineName = setup.names.documentLine, lineKey = "CUSTOM_OBJECTS/DOC_PS";
-            break;
-        default:
-            lineName = setup.names.folderLine, lineKey = "CUSTOM_OBJECTS/FOLDER_PS";
-            break;
+    case ObjectKind::Item: lineName = setup.names.itemLine, lineKey = "CUSTOM_OBJECTS/ITEM_PS_DEF"; break;
+    case ObjectKind::Document: lineName = setup.names.documentLine, lineKey = "CUSTOM_OBJECTS/DOC_PS"; break;
+    default: lineName = setup.names.folderLine, lineKey = "CUSTOM_OBJECTS/FOLDER_PS"; break;
     }
     LogWarning("the top " + std::string(top.NodeName()) + " yields no structure line: none of its child elements is " +
                "named " + std::string(lineName) + " (" + std::string(lineKey) + "); it has " + NamesText(found) +

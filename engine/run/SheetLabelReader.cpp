@@ -40,17 +40,10 @@ std::string GlobalLabelPath(const RunSetup& setup) {
     const bool structure = setup.spaceType == SpaceType::Structure;
     std::string_view section;
     switch (setup.objectKind) {
-        case ObjectKind::Item:
-            section = structure ? "ITEM_STRUCTURE" : "ITEM_COLLECTION";
-            break;
-        case ObjectKind::Document:
-            section = structure ? "DOC_STRUCTURE" : "DOC_COLLECTION";
-            break;
-        case ObjectKind::Folder:
-            section = structure ? "FOLDER_STRUCTURE" : "FOLDER_COLLECTION";
-            break;
-        default:
-            break;
+    case ObjectKind::Item: section = structure ? "ITEM_STRUCTURE" : "ITEM_COLLECTION"; break;
+    case ObjectKind::Document: section = structure ? "DOC_STRUCTURE" : "DOC_COLLECTION"; break;
+    case ObjectKind::Folder: section = structure ? "FOLDER_STRUCTURE" : "FOLDER_COLLECTION"; break;
+    default: break;
     }
     std::string path = "GLOBAL/";
     path += section;

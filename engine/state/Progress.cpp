@@ -15,12 +15,9 @@ constexpr std::string_view kSource = "modProgress";
 
 std::string_view PhaseName(RunPhase phase) {
     switch (phase) {
-        case RunPhase::Reading:
-            return "reading";
-        case RunPhase::Building:
-            return "building";
-        case RunPhase::Saving:
-            return "saving";
+    case RunPhase::Reading: return "reading";
+    case RunPhase::Building: return "building";
+    case RunPhase::Saving: return "saving";
     }
     return {};
 }

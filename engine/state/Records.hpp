@@ -138,14 +138,10 @@ struct RecordTables {
     // The entries of kind's table: 0 when no top object was read.
     long EntryCount(ObjectKind kind) const {
         switch (kind) {
-            case ObjectKind::Item:
-                return static_cast<long>(items.size());
-            case ObjectKind::Document:
-                return static_cast<long>(documents.size());
-            case ObjectKind::Folder:
-                return static_cast<long>(folders.size());
-            default:
-                return 0;
+        case ObjectKind::Item: return static_cast<long>(items.size());
+        case ObjectKind::Document: return static_cast<long>(documents.size());
+        case ObjectKind::Folder: return static_cast<long>(folders.size());
+        default: return 0;
         }
     }
 };

@@ -33,8 +33,7 @@ Character Decode(std::string_view text, std::size_t at) {
 }
 
 std::size_t CountCodePoints(std::string_view text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return !IsContinuation(c); }));
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return !IsContinuation(c); }));
 }
 
 }  // namespace sheetforge::utf8

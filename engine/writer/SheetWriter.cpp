@@ -91,17 +91,10 @@ bool SheetWriter::WriteSheet() {
         WriteMainPanelCaption(layout::kMainHeadingRow);
         long n = 0;
         switch (m_setup.objectKind) {
-            case ObjectKind::Item:
-                WriteMainPanelItems(n, layout::kFirstMainRow);
-                break;
-            case ObjectKind::Document:
-                WriteMainPanelDocuments(n, layout::kFirstMainRow);
-                break;
-            case ObjectKind::Folder:
-                WriteMainPanelFolders(n, layout::kFirstMainRow);
-                break;
-            default:
-                break;
+        case ObjectKind::Item: WriteMainPanelItems(n, layout::kFirstMainRow); break;
+        case ObjectKind::Document: WriteMainPanelDocuments(n, layout::kFirstMainRow); break;
+        case ObjectKind::Folder: WriteMainPanelFolders(n, layout::kFirstMainRow); break;
+        default: break;
         }
 
         // One empty row between the main panel and the property panel.
@@ -116,17 +109,10 @@ bool SheetWriter::WriteSheet() {
             WritePropertyPanelBar(row);
 
         switch (m_setup.objectKind) {
-            case ObjectKind::Item:
-                WriteItemBlocks(row);
-                break;
-            case ObjectKind::Document:
-                WriteDocumentBlocks(row);
-                break;
-            case ObjectKind::Folder:
-                WriteFolderBlocks(row);
-                break;
-            default:
-                break;
+        case ObjectKind::Item: WriteItemBlocks(row); break;
+        case ObjectKind::Document: WriteDocumentBlocks(row); break;
+        case ObjectKind::Folder: WriteFolderBlocks(row); break;
+        default: break;
         }
 
         m_rowsUsed = row;
@@ -235,14 +221,12 @@ std::string RecordName(const RunSetup& setup, const RecordTables& records, long 
     };
     const auto n = static_cast<std::size_t>(index);
     switch (setup.objectKind) {
-        case ObjectKind::Item:
-            return n < records.items.size() ? named(setup.names.item, records.items[n].caption) : "";
-        case ObjectKind::Document:
-            return n < records.documents.size() ? named(setup.names.document, records.documents[n].caption) : "";
-        case ObjectKind::Folder:
-            return n < records.folders.size() ? named(setup.names.folder, records.folders[n].caption) : "";
-        default:
-            return "";
+    case ObjectKind::Item: return n < records.items.size() ? named(setup.names.item, records.items[n].caption) : "";
+    case ObjectKind::Document:
+        return n < records.documents.size() ? named(setup.names.document, records.documents[n].caption) : "";
+    case ObjectKind::Folder:
+        return n < records.folders.size() ? named(setup.names.folder, records.folders[n].caption) : "";
+    default: return "";
     }
 }
 
@@ -336,8 +320,7 @@ void SheetWriter::WriteBlocks(std::string_view tag, const std::vector<Record>& t
 }
 
 template void SheetWriter::WriteBlocks(std::string_view, const std::vector<ItemRecord>&, const BlockKind&, long&);
-template void SheetWriter::WriteBlocks(std::string_view, const std::vector<DocumentRecord>&, const BlockKind&,
-                                       long&);
+template void SheetWriter::WriteBlocks(std::string_view, const std::vector<DocumentRecord>&, const BlockKind&, long&);
 template void SheetWriter::WriteBlocks(std::string_view, const std::vector<FolderRecord>&, const BlockKind&, long&);
 
 void SheetWriter::PaintBar(long row, long firstColumn, long lastColumn, const layout::BarStyle& style) {

@@ -58,9 +58,9 @@ public:
 
     // What the sheet being written needs of the file's limits.
     struct SheetNeeds {
-        long rows = 0;    // on the last sheet
-        long sheets = 1;  // the first and those the property panel continued on
-        long links = 0;   // the first sheet's hyperlinks and the links lost
+        long rows = 0;          // on the last sheet
+        long sheets = 1;        // the first and those the property panel continued on
+        long links = 0;         // the first sheet's hyperlinks and the links lost
         long formulaLinks = 0;  // the further links, made as HYPERLINK formulas
         long cutTexts = 0;
         std::string whyNotLegacy;  // "" when the sheet fits the legacy format
@@ -266,8 +266,8 @@ private:
     xl::Worksheet* m_panelSheet = nullptr;
     long m_panelSheetEnd = 0;  // the row the property panel left the first sheet on
     long m_lastPrintCol = 6;
-    long m_formulaLinks = 0;   // links made as HYPERLINK formulas
-    bool m_filled = false;  // the last WriteSheet ran to the end
+    long m_formulaLinks = 0;  // links made as HYPERLINK formulas
+    bool m_filled = false;    // the last WriteSheet ran to the end
     long m_rowsUsed = 0;
 };
 

@@ -56,23 +56,18 @@ constexpr std::size_t kQuotedTargetLength = 100;
 // The run's entry index as the log names it: its object type and identifier.
 std::string EntryDescription(const RunSetup& setup, const RecordTables& records, long index) {
     switch (setup.objectKind) {
-        case ObjectKind::Item:
-            return setup.names.item + " " + std::string(At(records.items, index).caption.identifier);
-        case ObjectKind::Document:
-            return setup.names.document + " " + std::string(At(records.documents, index).caption.identifier);
-        default:
-            return setup.names.folder + " " + std::string(At(records.folders, index).caption.identifier);
+    case ObjectKind::Item: return setup.names.item + " " + std::string(At(records.items, index).caption.identifier);
+    case ObjectKind::Document:
+        return setup.names.document + " " + std::string(At(records.documents, index).caption.identifier);
+    default: return setup.names.folder + " " + std::string(At(records.folders, index).caption.identifier);
     }
 }
 
 long EntryLevel(const RunSetup& setup, const RecordTables& records, long index) {
     switch (setup.objectKind) {
-        case ObjectKind::Item:
-            return At(records.items, index).level;
-        case ObjectKind::Document:
-            return At(records.documents, index).level;
-        default:
-            return At(records.folders, index).level;
+    case ObjectKind::Item: return At(records.items, index).level;
+    case ObjectKind::Document: return At(records.documents, index).level;
+    default: return At(records.folders, index).level;
     }
 }
 
@@ -129,12 +124,9 @@ std::string SheetWriter::FolderAnchorName(long index) {
 
 std::string SheetWriter::AnchorName(long index) {
     switch (m_setup.objectKind) {
-        case ObjectKind::Item:
-            return ItemAnchorName(index);
-        case ObjectKind::Document:
-            return DocumentAnchorName(index);
-        default:
-            return FolderAnchorName(index);
+    case ObjectKind::Item: return ItemAnchorName(index);
+    case ObjectKind::Document: return DocumentAnchorName(index);
+    default: return FolderAnchorName(index);
     }
 }
 

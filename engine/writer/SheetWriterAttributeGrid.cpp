@@ -6,7 +6,8 @@
 
 namespace sheetforge {
 
-void SheetWriter::WriteAttributeGrid(const std::vector<std::string_view>& values, const StringTable& labels, long& row) {
+void SheetWriter::WriteAttributeGrid(const std::vector<std::string_view>& values, const StringTable& labels,
+                                     long& row) {
     Trap(kModule, "FillAttrByCol", [&] {
         constexpr long kPairsPerRow = 3;
         const auto count = static_cast<long>(values.size());

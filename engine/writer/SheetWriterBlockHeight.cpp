@@ -11,14 +11,10 @@ namespace sheetforge {
 
 long SheetWriter::DetailBlockHeight(long index) const {
     switch (m_setup.objectKind) {
-        case ObjectKind::Item:
-            return BlockHeight(&SheetWriter::MeasureItemBlock, index);
-        case ObjectKind::Document:
-            return BlockHeight(&SheetWriter::MeasureDocumentBlock, index);
-        case ObjectKind::Folder:
-            return BlockHeight(&SheetWriter::MeasureFolderBlock, index);
-        default:
-            return 0;
+    case ObjectKind::Item: return BlockHeight(&SheetWriter::MeasureItemBlock, index);
+    case ObjectKind::Document: return BlockHeight(&SheetWriter::MeasureDocumentBlock, index);
+    case ObjectKind::Folder: return BlockHeight(&SheetWriter::MeasureFolderBlock, index);
+    default: return 0;
     }
 }
 

@@ -89,16 +89,15 @@ template <class Record>
 void SheetWriter::WriteMainPanelList(std::string_view listTag, std::string_view rowTag,
                                      const std::vector<Record>& table, long& listCount, long startRow) {
     Trap(kModule, listTag, [&] {
-        FillMainPanelList(Sheet(), m_setup.spaceType == SpaceType::Structure, table, listCount, startRow,
-                          [&](long row, long columnOffset, long i) {
-                              WriteMainPanelRow(rowTag, table, row, columnOffset, i);
-                          });
+        FillMainPanelList(
+            Sheet(), m_setup.spaceType == SpaceType::Structure, table, listCount, startRow,
+            [&](long row, long columnOffset, long i) { WriteMainPanelRow(rowTag, table, row, columnOffset, i); });
     });
 }
 
 template <class Record>
-void SheetWriter::WriteMainPanelRow(std::string_view tag, const std::vector<Record>& table, long row,
-                                    long columnOffset, long index) {
+void SheetWriter::WriteMainPanelRow(std::string_view tag, const std::vector<Record>& table, long row, long columnOffset,
+                                    long index) {
     Trap(kModule, tag, [&] {
         RunLosses().recordBeingWritten = index;
         xl::Worksheet& sheet = Sheet();

@@ -24,8 +24,8 @@ void SheetWriter::WriteDocumentItems(long doc, long& row) {
 }
 
 void SheetWriter::WriteFolderItems(long folder, long& row) {
-    WriteOwnedList("FillItemListForFolder", m_records.folders, folder, &FolderRecord::items,
-                   &SheetWriter::WriteItemRow, m_setup.sheetLabels.items, row);
+    WriteOwnedList("FillItemListForFolder", m_records.folders, folder, &FolderRecord::items, &SheetWriter::WriteItemRow,
+                   m_setup.sheetLabels.items, row);
 }
 
 void SheetWriter::WriteItemDocuments(long item, long& row) {

@@ -134,9 +134,11 @@ bool RefuseForeignStart(std::string_view head, XmlParseError& error) {
         if (c.codePoint == '<') return false;
         if (c.codePoint != ' ' && c.codePoint != '\t' && c.codePoint != '\r' && c.codePoint != '\n') {
             std::string found = "U+" + Hex(c.codePoint, 4);
-            if (c.codePoint > 0x20 && c.codePoint < 0x7F) found = "\"" + std::string(1, static_cast<char>(c.codePoint)) + "\" (" + found + ")";
+            if (c.codePoint > 0x20 && c.codePoint < 0x7F)
+                found = "\"" + std::string(1, static_cast<char>(c.codePoint)) + "\" (" + found + ")";
             error = {pugi::status_no_document_element,
-                     "Not an XML document: it starts with " + found + " (" + std::string(name) + "), where \"<\" was expected",
+                     "Not an XML document: it starts with " + found + " (" + std::string(name) +
+                         "), where \"<\" was expected",
                      line, column};
             return true;
         }
@@ -151,7 +153,7 @@ bool RefuseForeignStart(std::string_view head, XmlParseError& error) {
 struct ReferenceScan {
     std::ptrdiff_t nulAt = -1;  // offset of the first reference to U+0000
     std::size_t nulLength = 0;
-    bool surrogates = false;    // some reference names a surrogate code point
+    bool surrogates = false;  // some reference names a surrogate code point
 };
 
 std::size_t PastEnd(std::string_view text, std::size_t from, std::string_view end) {
@@ -232,8 +234,7 @@ bool IsEncodedSurrogate(const char* at) {
 template <class Text>
 void ReplaceSurrogates(Text&& item) {
     const std::string_view value = item.value();
-    if (std::none_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) == 0xED; }))
-        return;
+    if (std::none_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) == 0xED; })) return;
     std::string replaced;
     replaced.reserve(value.size());
     for (std::size_t i = 0; i < value.size(); ++i) {

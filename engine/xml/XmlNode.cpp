@@ -15,9 +15,7 @@ XmlNode FromXPath(const pugi::xpath_node& found) {
     return XmlNodeAccess::Of(found.node());
 }
 
-bool IsText(pugi::xml_node node) {
-    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
-}
+bool IsText(pugi::xml_node node) { return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata; }
 
 // Text of an element: its text and CDATA descendants in document order
 // (comments and processing instructions are not text).
@@ -156,10 +154,8 @@ XmlNodeList XmlNode::SelectNodes(std::string_view query, XPathVars vars) const {
 
 XmlNode XmlNode::GetAttributeNode(std::string_view name) const {
     RequireNode();
-    if (!IsElement())
-        automation::Raise(automation::kNotSupported, "attributes of a node that is not an element");
-    for (pugi::xml_attribute attribute = Node().first_attribute(); attribute;
-         attribute = attribute.next_attribute())
+    if (!IsElement()) automation::Raise(automation::kNotSupported, "attributes of a node that is not an element");
+    for (pugi::xml_attribute attribute = Node().first_attribute(); attribute; attribute = attribute.next_attribute())
         if (IsNamed(attribute.name(), name)) return XmlNodeAccess::Of(attribute, Node());
     return XmlNode();
 }

@@ -54,7 +54,8 @@ std::unique_ptr<CachedQuery> Compile(std::string_view text, XPathVars vars) {
     for (const XPathVar& var : vars) {
         pugi::xpath_variable* slot = entry->variables.add(
             std::string(var.name).c_str(), IsNumber(var) ? pugi::xpath_type_number : pugi::xpath_type_string);
-        if (!slot) automation::Raise(automation::kInvalidProcedureCall, "invalid XPath variable $" + std::string(var.name));
+        if (!slot)
+            automation::Raise(automation::kInvalidProcedureCall, "invalid XPath variable $" + std::string(var.name));
         entry->slots.push_back(slot);
     }
     try {

@@ -24,10 +24,10 @@ void AppendFormulaText(std::string& formula, std::string_view text) {
 void RefuseLongFormulaText(std::string_view what, std::string_view text) {
     const std::size_t characters = utf8::CountCodePoints(text);
     if (characters <= kMaxFormulaTextCharacters) return;
-    automation::Raise(automation::kSpreadsheetFailed,
-                      "the " + std::string(what) + " of a HYPERLINK formula has " + std::to_string(characters) +
-                          " characters, more than the " + std::to_string(kMaxFormulaTextCharacters) +
-                          " a formula's text may have");
+    automation::Raise(automation::kSpreadsheetFailed, "the " + std::string(what) + " of a HYPERLINK formula has " +
+                                                          std::to_string(characters) + " characters, more than the " +
+                                                          std::to_string(kMaxFormulaTextCharacters) +
+                                                          " a formula's text may have");
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ std::vector<SaveReport::CutText> CutTexts(const SheetModel& sheet) {
 // The save goes on with the threads it has; the user hears how many.
 std::string FewerThreadsNote(const XlsxSaveThreads& threads) {
     if (threads.whyFewer.empty()) return "";
-    const std::string used = threads.fewest == 0 ? "by the saving thread alone instead of on "
+    const std::string used = threads.fewest == 0   ? "by the saving thread alone instead of on "
                              : threads.fewest == 1 ? "on 1 thread instead of "
                                                    : "on " + std::to_string(threads.fewest) + " threads instead of ";
     return "The workbook was compressed " + used + std::to_string(threads.asked) + ": " + threads.whyFewer + ".";

@@ -26,8 +26,8 @@ struct SaveReport {
     std::string whyNotLegacy;
     // A cell whose text the file holds cut to kMaxCellCharacters characters.
     struct CutText {
-        std::string cell;       // "B7"
-        std::size_t characters; // the text's whole length
+        std::string cell;        // "B7"
+        std::size_t characters;  // the text's whole length
     };
     std::vector<CutText> cutTexts;
     // How many threads compressed an Office Open XML save and why fewer than

@@ -27,10 +27,10 @@ public:
     Worksheet(const Worksheet&) = delete;
     Worksheet& operator=(const Worksheet&) = delete;
 
-    Range Cells();                      // all cells
-    Range Cells(long row, long col);    // one cell
-    Range Columns();                    // all columns
-    Range Rows(long row);               // one whole row
+    Range Cells();                                         // all cells
+    Range Cells(long row, long col);                       // one cell
+    Range Columns();                                       // all columns
+    Range Rows(long row);                                  // one whole row
     Range RangeOf(const Range& first, const Range& last);  // the block they span
     xl::Names Names() { return xl::Names(*this); }
     xl::Hyperlinks Hyperlinks() { return xl::Hyperlinks(*this); }

@@ -21,12 +21,9 @@ std::string AbsoluteAddress(const Area& raw) {
     auto rows = [&] { return "$" + std::to_string(area.row1) + ":$" + std::to_string(area.row2); };
     switch (area.kind) {
     case Area::Kind::Sheet:
-    case Area::Kind::Rows:
-        return rows();
-    case Area::Kind::Columns:
-        return "$" + ColumnLetters(area.col1) + ":$" + ColumnLetters(area.col2);
-    case Area::Kind::Cells:
-        break;
+    case Area::Kind::Rows: return rows();
+    case Area::Kind::Columns: return "$" + ColumnLetters(area.col1) + ":$" + ColumnLetters(area.col2);
+    case Area::Kind::Cells: break;
     }
     std::string first = "$" + ColumnLetters(area.col1) + "$" + std::to_string(area.row1);
     if (area.row1 == area.row2 && area.col1 == area.col2) return first;

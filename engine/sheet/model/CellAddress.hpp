@@ -21,8 +21,7 @@ std::string ColumnLetters(long col);
 // Inline, with InBounds: every cell the writer touches passes both.
 inline Area Canonical(Area area) {
     switch (area.kind) {
-    case Area::Kind::Sheet:
-        return {Area::Kind::Sheet, 1, 1, kMaxRows, kMaxColumns};
+    case Area::Kind::Sheet: return {Area::Kind::Sheet, 1, 1, kMaxRows, kMaxColumns};
     case Area::Kind::Rows:
         area.col1 = 1;
         area.col2 = kMaxColumns;
@@ -31,17 +30,19 @@ inline Area Canonical(Area area) {
         area.row1 = 1;
         area.row2 = kMaxRows;
         break;
-    case Area::Kind::Cells:
-        break;
+    case Area::Kind::Cells: break;
     }
     if (area.row1 > area.row2) std::swap(area.row1, area.row2);
     if (area.col1 > area.col2) std::swap(area.col1, area.col2);
     const bool allColumns = area.col1 == 1 && area.col2 == kMaxColumns;
     const bool allRows = area.row1 == 1 && area.row2 == kMaxRows;
     if (allColumns && allRows) return {Area::Kind::Sheet, 1, 1, kMaxRows, kMaxColumns};
-    if (allColumns) area.kind = Area::Kind::Rows;
-    else if (allRows) area.kind = Area::Kind::Columns;
-    else area.kind = Area::Kind::Cells;
+    if (allColumns)
+        area.kind = Area::Kind::Rows;
+    else if (allRows)
+        area.kind = Area::Kind::Columns;
+    else
+        area.kind = Area::Kind::Cells;
     return area;
 }
 

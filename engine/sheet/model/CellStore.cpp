@@ -36,16 +36,16 @@ CellStore::StoredCell& CellStore::CellAt(long row, long col) {
         return stored.Insert(m_pool, cells.size(), StoredCell::In(col));
     }
     if (cells.back().col == col) return cells.back();  // a cell given its value, then its format
-    auto at = std::lower_bound(cells.begin(), cells.end(), col,
-                               [](const StoredCell& cell, long c) { return cell.col < c; });
+    auto at =
+        std::lower_bound(cells.begin(), cells.end(), col, [](const StoredCell& cell, long c) { return cell.col < c; });
     if (at != cells.end() && at->col == col) return *at;
     return stored.Insert(m_pool, static_cast<std::size_t>(at - cells.begin()), StoredCell::In(col));
 }
 
 const CellStore::StoredCell* CellStore::FindCell(long row, long col) const {
     const std::span<const StoredCell> cells = CellsOf(row);
-    const auto at = std::lower_bound(cells.begin(), cells.end(), col,
-                                     [](const StoredCell& cell, long c) { return cell.col < c; });
+    const auto at =
+        std::lower_bound(cells.begin(), cells.end(), col, [](const StoredCell& cell, long c) { return cell.col < c; });
     return at != cells.end() && at->col == col ? &*at : nullptr;
 }
 

@@ -49,7 +49,7 @@ public:
     struct Row {
         StoredCell* cells = nullptr;  // by column, in the pool
         std::uint16_t count = 0, capacity = 0;
-        std::uint32_t layer = 0;      // the row's format layer; 0 = none
+        std::uint32_t layer = 0;  // the row's format layer; 0 = none
 
         std::span<StoredCell> Cells() { return {cells, count}; }
         std::span<const StoredCell> Cells() const { return {cells, count}; }
@@ -111,8 +111,8 @@ private:
     std::int64_t AppendText(std::string_view text);
 
     CellPool m_pool;
-    std::vector<Row> m_rows;  // index row - 1
-    std::string m_texts;      // every text the cells were given, back to back
+    std::vector<Row> m_rows;                  // index row - 1
+    std::string m_texts;                      // every text the cells were given, back to back
     std::array<KeptText, 256> m_keptTexts{};  // by the caller's address
 };
 
@@ -129,9 +129,9 @@ void CellStore::ForEachCellIn(long row, long col1, long col2, F&& f) {
         return;
     }
     const std::span<StoredCell> cells = stored.Cells();  // until the first insertion
-    auto at = static_cast<std::size_t>(
-        std::lower_bound(cells.begin(), cells.end(), col1, [](const StoredCell& cell, long c) { return cell.col < c; }) -
-        cells.begin());
+    auto at = static_cast<std::size_t>(std::lower_bound(cells.begin(), cells.end(), col1,
+                                                        [](const StoredCell& cell, long c) { return cell.col < c; }) -
+                                       cells.begin());
     for (long col = col1; col <= col2; ++col, ++at) {
         if (at < stored.count && stored.cells[at].col == col) {
             f(stored.cells[at]);

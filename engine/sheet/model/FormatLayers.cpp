@@ -48,8 +48,8 @@ std::uint32_t FormatLayers::KeptLayerWith(const LayerStep& step) {
 }
 
 std::int32_t FormatLayers::InternNumberFormat(std::string_view format) {
-    const auto [it, added] = m_numberFormatIds.try_emplace(std::string(format),
-                                                           static_cast<std::int32_t>(m_numberFormats.size()));
+    const auto [it, added] =
+        m_numberFormatIds.try_emplace(std::string(format), static_cast<std::int32_t>(m_numberFormats.size()));
     if (added) {
         m_numberFormats.emplace_back(format);
         NoteChange();  // resolved formats view these texts
@@ -87,7 +87,8 @@ std::size_t FormatLayers::LayerStepHash::operator()(const LayerStep& step) const
 std::size_t FormatLayers::LayerHash::operator()(const Layer& layer) const noexcept {
     std::size_t h = 0;
     for (const Slot& slot : layer) {
-        const std::uint64_t bits = static_cast<std::uint32_t>(slot.value) | static_cast<std::uint64_t>(slot.stamp) << 32;
+        const std::uint64_t bits = static_cast<std::uint32_t>(slot.value) | static_cast<std::uint64_t>(slot.stamp)
+                                                                                << 32;
         h ^= std::hash<std::uint64_t>{}(bits) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
     }
     return h;

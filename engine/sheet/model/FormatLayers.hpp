@@ -25,11 +25,11 @@ constexpr double kDefaultFontSize = 11.0;
 struct CellFormat {
     bool bold = false;
     bool italic = false;
-    bool underline = false;            // single underline (the hyperlink look)
-    long fontColorIndex = 0;           // palette index; 0 = automatic
+    bool underline = false;   // single underline (the hyperlink look)
+    long fontColorIndex = 0;  // palette index; 0 = automatic
     double fontSize = kDefaultFontSize;
-    long interiorColorIndex = 0;       // palette index; 0 = no fill
-    long borderLeft = 0;               // line styles (xlContinuous ...); 0 = none
+    long interiorColorIndex = 0;  // palette index; 0 = no fill
+    long borderLeft = 0;          // line styles (xlContinuous ...); 0 = none
     long borderTop = 0;
     long borderBottom = 0;
     long borderRight = 0;
@@ -49,9 +49,20 @@ struct CellFormatHash {
 class FormatLayers {
 public:
     enum Property : std::uint8_t {
-        kFontStyle, kFontColor, kFontSize, kUnderline, kInterior,
-        kBorderLeft, kBorderTop, kBorderBottom, kBorderRight,
-        kHorizontal, kVertical, kWrap, kNumberFormat, kPropertyCount
+        kFontStyle,
+        kFontColor,
+        kFontSize,
+        kUnderline,
+        kInterior,
+        kBorderLeft,
+        kBorderTop,
+        kBorderBottom,
+        kBorderRight,
+        kHorizontal,
+        kVertical,
+        kWrap,
+        kNumberFormat,
+        kPropertyCount
     };
     static constexpr std::int32_t kBoldBit = 1;
     static constexpr std::int32_t kItalicBit = 2;
@@ -121,8 +132,8 @@ private:
     void SetSlot(std::uint32_t layer, Property property, std::int32_t value, std::uint32_t stamp);
     CellFormat ResolveLayers(std::uint32_t colLayer, std::uint32_t rowLayer, std::uint32_t cellLayer) const;
 
-    std::vector<Layer> m_layers;  // [0] empty, [1] the sheet's
-    std::vector<std::uint32_t> m_layerLatest;  // per layer: its highest stamp
+    std::vector<Layer> m_layers;                                         // [0] empty, [1] the sheet's
+    std::vector<std::uint32_t> m_layerLatest;                            // per layer: its highest stamp
     std::unordered_map<Layer, std::uint32_t, LayerHash> m_cellLayerIds;  // cell layers, by content
     std::unordered_map<LayerStep, std::uint32_t, LayerStepHash> m_layerSteps;
     std::array<KeptStep, 64> m_keptSteps{};

@@ -13,7 +13,7 @@ namespace sheetforge::xl {
 
 struct DefinedName {
     std::string name;
-    Area refersTo;  // canonical; a whole row as the writer uses it
+    Area refersTo;              // canonical; a whole row as the writer uses it
     std::string refersToSheet;  // the sheet of refersTo; "" for the name's own sheet
 };
 

@@ -9,9 +9,9 @@ namespace sheetforge::xl {
 
 constexpr long kMaxRows = 1048576;
 constexpr long kMaxColumns = 16384;
-constexpr double kMaxRowHeight = 409.0;     // points
-constexpr double kMaxColumnWidth = 255.0;   // characters
-constexpr long kMaxHyperlinks = 65530;      // per worksheet, as in the application
+constexpr double kMaxRowHeight = 409.0;    // points
+constexpr double kMaxColumnWidth = 255.0;  // characters
+constexpr long kMaxHyperlinks = 65530;     // per worksheet, as in the application
 constexpr std::size_t kMaxAddressLength = 2079;
 // The most characters of a text in a formula (a HYPERLINK formula's location
 // and shown text each).

@@ -18,9 +18,7 @@ namespace {
 // or whole columns are never materialised.
 constexpr long long kMaxFilledCells = 1LL << 24;
 
-[[noreturn]] void Refuse(std::string detail) {
-    automation::Raise(automation::kSpreadsheetFailed, detail);
-}
+[[noreturn]] void Refuse(std::string detail) { automation::Raise(automation::kSpreadsheetFailed, detail); }
 
 // text == upper, ignoring the case of text's letters; upper is in upper case.
 bool SameIgnoringCase(std::string_view text, std::string_view upper) {
@@ -31,11 +29,15 @@ bool SameIgnoringCase(std::string_view text, std::string_view upper) {
 
 bool IsLineStyle(long style) {
     switch (style) {
-    case xlContinuous: case xlDash: case xlDot: case xlDouble:
-    case 4: case 5: case 13:  // xlDashDot, xlDashDotDot, xlSlantDashDot
+    case xlContinuous:
+    case xlDash:
+    case xlDot:
+    case xlDouble:
+    case 4:
+    case 5:
+    case 13:  // xlDashDot, xlDashDotDot, xlSlantDashDot
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -131,22 +133,26 @@ void SheetModel::SetText(const Area& area, std::string_view text) {
     if (text.size() > kMaxCellCharacters) m_longTextAreas.push_back(area);
 }
 
-void SheetModel::SetNumber(const Area& area, long number) {
-    StoreValue(area, CellValue::Kind::Number, number);
-}
+void SheetModel::SetNumber(const Area& area, long number) { StoreValue(area, CellValue::Kind::Number, number); }
 
 void SheetModel::SetFontStyle(const Area& area, std::string_view style) {
     std::int32_t bits = 0;
-    if (SameIgnoringCase(style, "BOLD")) bits = FormatLayers::kBoldBit;
-    else if (SameIgnoringCase(style, "ITALIC")) bits = FormatLayers::kItalicBit;
-    else if (SameIgnoringCase(style, "BOLD ITALIC")) bits = FormatLayers::kBoldBit | FormatLayers::kItalicBit;
-    else if (!SameIgnoringCase(style, "REGULAR")) Refuse("unknown font style \"" + std::string(style) + "\"");
+    if (SameIgnoringCase(style, "BOLD"))
+        bits = FormatLayers::kBoldBit;
+    else if (SameIgnoringCase(style, "ITALIC"))
+        bits = FormatLayers::kItalicBit;
+    else if (SameIgnoringCase(style, "BOLD ITALIC"))
+        bits = FormatLayers::kBoldBit | FormatLayers::kItalicBit;
+    else if (!SameIgnoringCase(style, "REGULAR"))
+        Refuse("unknown font style \"" + std::string(style) + "\"");
     Apply(area, FormatLayers::kFontStyle, bits);
 }
 
 void SheetModel::SetFontColorIndex(const Area& area, long index) {
-    if (index == xlColorIndexAutomatic) index = 0;
-    else if (PaletteColor(index) < 0) Refuse("font colour index " + std::to_string(index) + " is not in the palette");
+    if (index == xlColorIndexAutomatic)
+        index = 0;
+    else if (PaletteColor(index) < 0)
+        Refuse("font colour index " + std::to_string(index) + " is not in the palette");
     Apply(area, FormatLayers::kFontColor, static_cast<std::int32_t>(index));
 }
 
@@ -156,21 +162,37 @@ void SheetModel::SetFontSize(const Area& area, double points) {
 }
 
 void SheetModel::SetInteriorColorIndex(const Area& area, long index) {
-    if (index == xlColorIndexNone || index == xlColorIndexAutomatic) index = 0;
-    else if (PaletteColor(index) < 0) Refuse("fill colour index " + std::to_string(index) + " is not in the palette");
+    if (index == xlColorIndexNone || index == xlColorIndexAutomatic)
+        index = 0;
+    else if (PaletteColor(index) < 0)
+        Refuse("fill colour index " + std::to_string(index) + " is not in the palette");
     Apply(area, FormatLayers::kInterior, static_cast<std::int32_t>(index));
 }
 
 void SheetModel::SetBorder(const Area& raw, long edge, long lineStyle) {
-    if (lineStyle == xlLineStyleNone) lineStyle = 0;
-    else if (!IsLineStyle(lineStyle)) Refuse("unknown border line style " + std::to_string(lineStyle));
+    if (lineStyle == xlLineStyleNone)
+        lineStyle = 0;
+    else if (!IsLineStyle(lineStyle))
+        Refuse("unknown border line style " + std::to_string(lineStyle));
     Area area = Canonical(raw);
     Property property;
     switch (edge) {
-    case xlEdgeTop: area.row2 = area.row1; property = FormatLayers::kBorderTop; break;
-    case xlEdgeBottom: area.row1 = area.row2; property = FormatLayers::kBorderBottom; break;
-    case xlEdgeLeft: area.col2 = area.col1; property = FormatLayers::kBorderLeft; break;
-    case xlEdgeRight: area.col1 = area.col2; property = FormatLayers::kBorderRight; break;
+    case xlEdgeTop:
+        area.row2 = area.row1;
+        property = FormatLayers::kBorderTop;
+        break;
+    case xlEdgeBottom:
+        area.row1 = area.row2;
+        property = FormatLayers::kBorderBottom;
+        break;
+    case xlEdgeLeft:
+        area.col2 = area.col1;
+        property = FormatLayers::kBorderLeft;
+        break;
+    case xlEdgeRight:
+        area.col1 = area.col2;
+        property = FormatLayers::kBorderRight;
+        break;
     default: Refuse("unsupported border edge " + std::to_string(edge));
     }
     area.kind = Area::Kind::Cells;
@@ -179,21 +201,28 @@ void SheetModel::SetBorder(const Area& raw, long edge, long lineStyle) {
 
 void SheetModel::SetHorizontalAlignment(const Area& area, long alignment) {
     switch (alignment) {
-    case xlGeneral: case xlLeft: case xlCenter: case xlRight: case xlJustify: case xlDistributed:
-    case 5: case 7:  // xlFill, xlCenterAcrossSelection
+    case xlGeneral:
+    case xlLeft:
+    case xlCenter:
+    case xlRight:
+    case xlJustify:
+    case xlDistributed:
+    case 5:
+    case 7:  // xlFill, xlCenterAcrossSelection
         break;
-    default:
-        Refuse("unknown horizontal alignment " + std::to_string(alignment));
+    default: Refuse("unknown horizontal alignment " + std::to_string(alignment));
     }
     Apply(area, FormatLayers::kHorizontal, static_cast<std::int32_t>(alignment));
 }
 
 void SheetModel::SetVerticalAlignment(const Area& area, long alignment) {
     switch (alignment) {
-    case xlTop: case xlCenter: case xlBottom: case xlJustify: case xlDistributed:
-        break;
-    default:
-        Refuse("unknown vertical alignment " + std::to_string(alignment));
+    case xlTop:
+    case xlCenter:
+    case xlBottom:
+    case xlJustify:
+    case xlDistributed: break;
+    default: Refuse("unknown vertical alignment " + std::to_string(alignment));
     }
     Apply(area, FormatLayers::kVertical, static_cast<std::int32_t>(alignment));
 }
@@ -247,13 +276,15 @@ void SheetModel::SetMerge(const Area& raw, bool merge) {
 
 void SheetModel::AddName(std::string_view name, const Area& refersTo, std::string_view refersToSheet) {
     if (!IsValidDefinedName(name)) Refuse("\"" + std::string(name) + "\" is not a valid name");
-    if (!m_names.Add(name, Canonical(refersTo), refersToSheet)) Refuse("the name \"" + std::string(name) + "\" already exists");
+    if (!m_names.Add(name, Canonical(refersTo), refersToSheet))
+        Refuse("the name \"" + std::string(name) + "\" already exists");
 }
 
 void SheetModel::AddHyperlink(const Area& anchor, std::string_view address, std::string_view subAddress,
                               std::string_view textToDisplay) {
     if (address.empty() && subAddress.empty()) Refuse("a hyperlink needs an address or a sub-address");
-    if (address.size() > kMaxAddressLength || subAddress.size() > kMaxAddressLength) Refuse("hyperlink address too long (at most " + std::to_string(kMaxAddressLength) + " characters)");
+    if (address.size() > kMaxAddressLength || subAddress.size() > kMaxAddressLength)
+        Refuse("hyperlink address too long (at most " + std::to_string(kMaxAddressLength) + " characters)");
     const Area area = Canonical(anchor);
     const Area cell{Area::Kind::Cells, area.row1, area.col1, area.row1, area.col1};
     if (!m_links.At(cell.row1, cell.col1) && m_links.All().size() >= static_cast<std::size_t>(kMaxHyperlinks)) {
@@ -319,9 +350,7 @@ void SheetModel::Apply(const Area& raw, Property property, std::int32_t value) {
     }
     const std::uint32_t stamp = ++m_stamp;
     switch (area.kind) {
-    case Area::Kind::Sheet:
-        m_formats.SetInSheetLayer(property, value, stamp);
-        break;
+    case Area::Kind::Sheet: m_formats.SetInSheetLayer(property, value, stamp); break;
     case Area::Kind::Columns:
         for (long col = area.col1; col <= area.col2; ++col)
             m_formats.SetInOwnLayer(ColumnAt(col).layer, property, value, stamp);
@@ -330,8 +359,7 @@ void SheetModel::Apply(const Area& raw, Property property, std::int32_t value) {
         for (long row = area.row1; row <= area.row2; ++row)
             m_formats.SetInOwnLayer(m_cells.RowAt(row).layer, property, value, stamp);
         break;
-    case Area::Kind::Cells:
-        break;
+    case Area::Kind::Cells: break;
     }
 }
 

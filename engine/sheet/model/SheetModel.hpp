@@ -34,20 +34,20 @@
 
 namespace sheetforge::xl {
 
-constexpr double kDefaultRowHeight = 15.0;   // points, for the default font size
+constexpr double kDefaultRowHeight = 15.0;    // points, for the default font size
 constexpr double kDefaultColumnWidth = 8.43;  // characters
 
 // A cell's text as a file stores it: cut to kMaxCellCharacters characters on
 // a code point boundary. The model itself keeps the whole text.
 std::string_view FileCellText(std::string_view text);
 // The application's look of a cell that received a hyperlink.
-constexpr long kHyperlinkColorIndex = 5;      // blue, 0000FF
+constexpr long kHyperlinkColorIndex = 5;  // blue, 0000FF
 
 struct PageSettings {
     long orientation = xlPortrait;
     std::optional<Area> printTitleRows;  // whole rows
     std::optional<Area> printArea;
-    std::string centerFooter;            // "&P" = the page number
+    std::string centerFooter;  // "&P" = the page number
     // Scale to fit: pages across and down, 0 = as many as needed; both 0
     // (the default) prints at 100 %.
     long fitToPagesWide = 0;
@@ -203,7 +203,7 @@ private:
     FormatLayers m_formats;
     CellStore m_cells;
     std::unordered_map<long, HeightSetting> m_rowHeights;  // set on few rows
-    std::vector<Column> m_columns;  // index col - 1
+    std::vector<Column> m_columns;                         // index col - 1
     float m_sheetWidth = 0;
     std::uint32_t m_sheetWidthStamp = 0;
     float m_sheetHeight = 0;

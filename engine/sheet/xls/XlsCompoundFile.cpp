@@ -70,17 +70,17 @@ std::uint32_t Id(std::size_t sector) { return static_cast<std::uint32_t>(sector)
 void WriteHeader(Bytes& out, const Layout& layout) {
     static constexpr std::uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
     for (std::uint8_t b : kSignature) out.U8(b);
-    out.Zeros(16);     // class id
-    out.U16(0x003E);   // minor version
-    out.U16(0x0003);   // major version: 512-byte sectors
-    out.U16(0xFFFE);   // little-endian
-    out.U16(9);        // sector size 2^9
-    out.U16(6);        // mini sector size 2^6
+    out.Zeros(16);    // class id
+    out.U16(0x003E);  // minor version
+    out.U16(0x0003);  // major version: 512-byte sectors
+    out.U16(0xFFFE);  // little-endian
+    out.U16(9);       // sector size 2^9
+    out.U16(6);       // mini sector size 2^6
     out.Zeros(6);
-    out.U32(0);        // directory sectors: not counted in version 3
+    out.U32(0);  // directory sectors: not counted in version 3
     out.U32(Id(layout.fatSectors));
     out.U32(Id(layout.Directory()));
-    out.U32(0);        // transactions: none
+    out.U32(0);  // transactions: none
     out.U32(kMiniStreamCutoff);
     out.U32(kEndOfChain);  // no mini allocation table
     out.U32(0);
@@ -91,13 +91,13 @@ void WriteHeader(Bytes& out, const Layout& layout) {
     }
 }
 
-void WriteDirectoryEntry(Bytes& out, std::u16string_view name, EntryType type, std::uint32_t child,
-                         std::uint32_t start, std::uint32_t size) {
+void WriteDirectoryEntry(Bytes& out, std::u16string_view name, EntryType type, std::uint32_t child, std::uint32_t start,
+                         std::uint32_t size) {
     for (char16_t c : name) out.U16(c);
     out.Zeros(64 - 2 * name.size());
     out.U16(static_cast<std::uint16_t>(name.empty() ? 0 : 2 * (name.size() + 1)));
     out.U8(type);
-    out.U8(type == kEmpty ? 0 : 1);  // black: the tree has one node per level
+    out.U8(type == kEmpty ? 0 : 1);          // black: the tree has one node per level
     out.U32(kNoStream), out.U32(kNoStream);  // siblings
     out.U32(child);
     out.Zeros(16);  // class id

@@ -170,10 +170,10 @@ void WriteCodepage(BiffStream& s) {
 void WriteWindow1(BiffStream& s) {
     s.Begin(0x003D);
     s.U16(0), s.U16(0), s.U16(0x4000), s.U16(0x2000);  // position and size, twips
-    s.U16(0x0038);                                      // scroll bars and sheet tabs shown
-    s.U16(0), s.U16(0);                                 // active and first visible tab
-    s.U16(1);                                           // selected tabs
-    s.U16(600);                                         // tab bar width ratio
+    s.U16(0x0038);                                     // scroll bars and sheet tabs shown
+    s.U16(0), s.U16(0);                                // active and first visible tab
+    s.U16(1);                                          // selected tabs
+    s.U16(600);                                        // tab bar width ratio
     s.End();
 }
 
@@ -217,9 +217,8 @@ void WriteXf(BiffStream& s, const XfRecord& xf) {
     s.U8(0);  // indent, shrink, direction
     s.U8(xf.attributeFlags);
     const auto colorOf = [](std::uint8_t style) { return style ? kSystemForeground : 0u; };
-    s.U32(static_cast<std::uint32_t>(xf.borderLeft & 0x0F) | (xf.borderRight & 0x0F) << 4 |
-          (xf.borderTop & 0x0F) << 8 | (xf.borderBottom & 0x0F) << 12 | colorOf(xf.borderLeft) << 16 |
-          colorOf(xf.borderRight) << 23);
+    s.U32(static_cast<std::uint32_t>(xf.borderLeft & 0x0F) | (xf.borderRight & 0x0F) << 4 | (xf.borderTop & 0x0F) << 8 |
+          (xf.borderBottom & 0x0F) << 12 | colorOf(xf.borderLeft) << 16 | colorOf(xf.borderRight) << 23);
     s.U32(colorOf(xf.borderTop) | colorOf(xf.borderBottom) << 7 | static_cast<std::uint32_t>(xf.pattern) << 26);
     s.U16(static_cast<std::uint16_t>((xf.patternColor & 0x7F) | (xf.patternBackground & 0x7F) << 7));
     s.End();
@@ -269,7 +268,7 @@ void WriteName(BiffStream& s, std::u16string_view name, std::uint8_t builtInCode
     s.U16(kFormulaSize);
     s.U16(0);
     s.U16(static_cast<std::uint16_t>(sheetIndex + 1));  // local to that sheet
-    s.U8(0), s.U8(0), s.U8(0), s.U8(0);                // menu, description, help, status texts
+    s.U8(0), s.U8(0), s.U8(0), s.U8(0);                 // menu, description, help, status texts
     if (builtIn) {
         s.U8(0);
         s.U8(builtInCode);
@@ -416,9 +415,9 @@ void WriteHlinkToLocation(BiffStream& s, std::uint16_t row, std::uint16_t col, s
 // what does not fit) and in full UTF-16, which every current reader takes.
 void WriteHlinkToFile(BiffStream& s, std::uint16_t row, std::uint16_t col, std::u16string_view path,
                       std::u16string_view location) {
-    LinkHeader(s, row, col,
-               kLinkHasMoniker | (IsAbsolutePath(path) ? kLinkIsAbsolute : 0) |
-                   (location.empty() ? 0 : kLinkHasLocation));
+    LinkHeader(
+        s, row, col,
+        kLinkHasMoniker | (IsAbsolutePath(path) ? kLinkIsAbsolute : 0) | (location.empty() ? 0 : kLinkHasLocation));
     s.Raw(kFileMonikerClsid, sizeof kFileMonikerClsid);
     s.U16(0);  // no leading "..\" counted apart: the path stays as given
     s.U32(static_cast<std::uint32_t>(path.size() + 1));

@@ -45,7 +45,9 @@ public:
     void PatchU32(std::size_t offset, std::uint32_t v);
     void Append(const BiffStream& other);
     void Clear() { m_bytes.clear(), m_recordStart = 0; }  // keeps the capacity
-    void PadTo(std::size_t size) { if (m_bytes.size() < size) m_bytes.resize(size, 0); }
+    void PadTo(std::size_t size) {
+        if (m_bytes.size() < size) m_bytes.resize(size, 0);
+    }
 
     std::size_t Size() const { return m_bytes.size(); }
     const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
@@ -79,7 +81,7 @@ struct XfRecord {
     std::uint8_t vertical = 2;    // 0 top, 1 centre, 2 bottom ...
     bool wrap = false;
     std::uint8_t borderLeft = 0, borderRight = 0, borderTop = 0, borderBottom = 0;  // 1 thin ...
-    std::uint8_t pattern = 0;  // 1 solid
+    std::uint8_t pattern = 0;                                                       // 1 solid
     std::uint16_t patternColor = kSystemForeground;
     std::uint16_t patternBackground = kSystemBackground;
 };
@@ -123,8 +125,7 @@ void WriteSetup(BiffStream& s, bool landscape, std::uint16_t fitWide, std::uint1
 void WriteDefColWidth(BiffStream& s, std::uint16_t characters);
 void WriteColInfo(BiffStream& s, std::uint16_t col1, std::uint16_t col2, std::uint16_t width, std::uint16_t xf,
                   bool customWidth);
-void WriteDimensions(BiffStream& s, std::uint32_t row1, std::uint32_t rowEnd, std::uint16_t col1,
-                     std::uint16_t colEnd);
+void WriteDimensions(BiffStream& s, std::uint32_t row1, std::uint32_t rowEnd, std::uint16_t col1, std::uint16_t colEnd);
 void WriteRow(BiffStream& s, std::uint16_t row, std::uint16_t col1, std::uint16_t colEnd, std::uint16_t twips,
               bool customHeight, int rowXf);  // rowXf < 0: no format of the row's own
 void WriteLabelSst(BiffStream& s, std::uint16_t row, std::uint16_t col, std::uint16_t xf, std::uint32_t sstIndex);

@@ -226,7 +226,8 @@ private:
         }
         if (rowFormatted) AddColumnsCrossingRow(row, isStored);
         if (m_cells.size() > stored) {
-            std::sort(m_cells.begin(), m_cells.end(), [](const CellEntry& a, const CellEntry& b) { return a.col < b.col; });
+            std::sort(m_cells.begin(), m_cells.end(),
+                      [](const CellEntry& a, const CellEntry& b) { return a.col < b.col; });
         }
     }
 
@@ -271,7 +272,7 @@ private:
     XlsSharedStrings& m_strings;
     std::vector<std::uint16_t> m_mergeXf;
     std::unordered_map<long, std::vector<std::size_t>> m_mergesByRow;
-    std::vector<CellEntry> m_cells;  // of the current row, reused
+    std::vector<CellEntry> m_cells;          // of the current row, reused
     BiffStream m_rowRecords, m_cellRecords;  // of the current block, reused
     bool m_bAnyCell = false;
     std::uint32_t m_firstRow = 0, m_lastRow = 0;
@@ -313,19 +314,20 @@ std::string SheetReason(const SheetModel& sheet, const std::string& what) {
 
 std::string GeometryReason(const SheetModel& sheet) {
     if (sheet.LastRow() > kXlsMaxRows) {
-        return SheetReason(sheet, "uses row " + std::to_string(sheet.LastRow()) +
-                                      ", past the 65,536 rows of a legacy workbook");
+        return SheetReason(
+            sheet, "uses row " + std::to_string(sheet.LastRow()) + ", past the 65,536 rows of a legacy workbook");
     }
     if (sheet.LastColumn() > kXlsMaxColumns) {
-        return SheetReason(sheet, "uses column " + std::to_string(sheet.LastColumn()) +
-                                      ", past the 256 columns of a legacy workbook");
+        return SheetReason(
+            sheet, "uses column " + std::to_string(sheet.LastColumn()) + ", past the 256 columns of a legacy workbook");
     }
     const auto areaOutside = [](const Area& area) { return !AreaFits(area); };
     const PageSettings& page = sheet.Page();
     if (std::any_of(sheet.Merges().begin(), sheet.Merges().end(), areaOutside) ||
         std::any_of(sheet.Names().begin(), sheet.Names().end(),
                     [&](const DefinedName& name) { return areaOutside(name.refersTo); }) ||
-        (page.printArea && areaOutside(*page.printArea)) || (page.printTitleRows && areaOutside(*page.printTitleRows))) {
+        (page.printArea && areaOutside(*page.printArea)) ||
+        (page.printTitleRows && areaOutside(*page.printTitleRows))) {
         return SheetReason(sheet, "refers to cells past the 65,536 rows and 256 columns of a legacy workbook");
     }
     for (const Hyperlink& link : sheet.Hyperlinks()) {
@@ -389,9 +391,8 @@ bool IsXlsFileName(std::string_view fileName) {
     constexpr std::string_view kExtension = ".xls";
     if (fileName.size() < kExtension.size()) return false;
     const std::string_view tail = fileName.substr(fileName.size() - kExtension.size());
-    return std::equal(tail.begin(), tail.end(), kExtension.begin(), [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == b;
-    });
+    return std::equal(tail.begin(), tail.end(), kExtension.begin(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
 void SaveXlsWorkbook(const BookModel& book, const std::string& path) {

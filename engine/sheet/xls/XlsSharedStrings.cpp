@@ -52,8 +52,8 @@ void XlsSharedStrings::Write(BiffStream& s) const {
             s.Begin(kContinue);
         }
         if (i % perBucket == 0) {
-            buckets.push_back({static_cast<std::uint32_t>(s.Size()),
-                               static_cast<std::uint16_t>(s.Size() - s.RecordStart())});
+            buckets.push_back(
+                {static_cast<std::uint32_t>(s.Size()), static_cast<std::uint16_t>(s.Size() - s.RecordStart())});
         }
         WriteText(s, text);
     }

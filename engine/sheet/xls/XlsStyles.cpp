@@ -27,8 +27,8 @@ std::uint8_t FileBorder(long lineStyle) {
     case xlDash: return 3;
     case xlDot: return 4;
     case xlDouble: return 6;
-    case 4: return 9;   // dash dot
-    case 5: return 11;  // dash dot dot
+    case 4: return 9;    // dash dot
+    case 5: return 11;   // dash dot dot
     case 13: return 13;  // slanted dash dot
     default: return 0;
     }
@@ -134,8 +134,8 @@ std::uint16_t XlsStyles::NumberFormatOf(std::string_view code) {
     if (code == "General") return 0;
     auto [it, added] = m_numberFormatIndex.try_emplace(std::string(code), 0);
     if (added) {
-        it->second = code == "@" ? kTextFormatIndex
-                                 : static_cast<std::uint16_t>(kFirstCustomFormat + m_numberFormats.size());
+        it->second =
+            code == "@" ? kTextFormatIndex : static_cast<std::uint16_t>(kFirstCustomFormat + m_numberFormats.size());
         std::u16string text;
         ToUtf16(code, text);
         m_numberFormats.emplace_back(it->second, std::move(text));

@@ -67,7 +67,8 @@ public:
     Deflater& operator=(const Deflater&) = delete;
 
     void Compress(std::string_view input, std::string_view before, bool last, std::string& out) {
-        if (input.size() > UINT32_MAX / 2) automation::Raise(automation::kSpreadsheetFailed, "a piece of the workbook is too large");
+        if (input.size() > UINT32_MAX / 2)
+            automation::Raise(automation::kSpreadsheetFailed, "a piece of the workbook is too large");
         Check(deflateReset(&m_stream));
         if (!input.empty() && !before.empty()) {
             const std::string_view window = before.substr(before.size() - std::min(before.size(), kWindowBytes));
@@ -304,8 +305,8 @@ void ParallelDeflate::DeliverFinished(std::unique_lock<std::mutex>& lock) {
             m_failure = failure;
             break;
         }
-        m_summary.crc = static_cast<std::uint32_t>(
-            crc32_combine(m_summary.crc, piece.crc, static_cast<z_off_t>(piece.size)));
+        m_summary.crc =
+            static_cast<std::uint32_t>(crc32_combine(m_summary.crc, piece.crc, static_cast<z_off_t>(piece.size)));
         m_summary.size += piece.size;
         // This piece is done, so the text before it is no longer read.
         Recycle(std::exchange(m_deliveredText, piece.text));

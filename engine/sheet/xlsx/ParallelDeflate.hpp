@@ -127,12 +127,12 @@ private:
     bool m_shrink = false;  // the oldest piece ran out of memory on a worker
     unsigned m_fewestThreads = UINT32_MAX;
     std::condition_variable m_pieceQueued;     // workers wait for a piece
-    std::condition_variable m_textRendered;   // workers wait for the text before theirs
+    std::condition_variable m_textRendered;    // workers wait for the text before theirs
     std::condition_variable m_pieceDelivered;  // the caller waits for room, or the end
-    std::deque<Piece> m_pieces;  // queued and not yet handed over, oldest first
-    std::size_t m_taken = 0;     // pieces at the front that a worker took
-    bool m_delivering = false;   // a worker is handing pieces to the sink
-    std::exception_ptr m_failure;  // the first one; nothing is handed over after it
+    std::deque<Piece> m_pieces;                // queued and not yet handed over, oldest first
+    std::size_t m_taken = 0;                   // pieces at the front that a worker took
+    bool m_delivering = false;                 // a worker is handing pieces to the sink
+    std::exception_ptr m_failure;              // the first one; nothing is handed over after it
     bool m_stop = false;
     std::vector<std::unique_ptr<Text>> m_texts;
     std::vector<Text*> m_spareTexts;

@@ -11,7 +11,9 @@ constexpr std::string_view kRelationshipsOpen =
     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
 constexpr std::string_view kRelationshipTypes = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 
-void AppendSheetNumber(std::string& out, std::size_t sheet) { AppendInteger(out, static_cast<std::int64_t>(sheet + 1)); }
+void AppendSheetNumber(std::string& out, std::size_t sheet) {
+    AppendInteger(out, static_cast<std::int64_t>(sheet + 1));
+}
 
 void AppendRelationship(std::string& out, std::size_t id, std::string_view type, std::string_view target) {
     out += "<Relationship Id=\"rId";
@@ -55,17 +57,18 @@ void AppendW3cDate(std::string& out, const std::tm& t) {
 
 void AppendContentTypes(std::string& out, std::size_t sheets) {
     out += kDeclaration;
-    out += "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-           "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-           "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-           "<Override PartName=\"/docProps/app.xml\" "
-           "ContentType=\"application/vnd.openxmlformats-officedocument.extended-properties+xml\"/>"
-           "<Override PartName=\"/docProps/core.xml\" "
-           "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>"
-           "<Override PartName=\"/xl/styles.xml\" "
-           "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
-           "<Override PartName=\"/xl/workbook.xml\" "
-           "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>";
+    out +=
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/docProps/app.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.extended-properties+xml\"/>"
+        "<Override PartName=\"/docProps/core.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>"
+        "<Override PartName=\"/xl/styles.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+        "<Override PartName=\"/xl/workbook.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>";
     for (std::size_t sheet = 0; sheet < sheets; ++sheet) {
         out += "<Override PartName=\"/xl/worksheets/sheet";
         AppendSheetNumber(out, sheet);
@@ -98,11 +101,12 @@ void AppendWorkbookRelationships(std::string& out, std::size_t sheets) {
 
 void AppendAppProperties(std::string& out, const BookModel& book) {
     out += kDeclaration;
-    out += "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\" "
-           "xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\">"
-           "<Application>Sheetforge</Application>"
-           "<HeadingPairs><vt:vector size=\"2\" baseType=\"variant\"><vt:variant><vt:lpstr>Worksheets</vt:lpstr>"
-           "</vt:variant><vt:variant><vt:i4>";
+    out +=
+        "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\" "
+        "xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\">"
+        "<Application>Sheetforge</Application>"
+        "<HeadingPairs><vt:vector size=\"2\" baseType=\"variant\"><vt:variant><vt:lpstr>Worksheets</vt:lpstr>"
+        "</vt:variant><vt:variant><vt:i4>";
     AppendInteger(out, static_cast<std::int64_t>(book.sheets.size()));
     out += "</vt:i4></vt:variant></vt:vector></HeadingPairs><TitlesOfParts><vt:vector size=\"";
     AppendInteger(out, static_cast<std::int64_t>(book.sheets.size()));
@@ -121,10 +125,11 @@ void AppendCoreProperties(std::string& out, std::time_t now) {
     std::string date;
     AppendW3cDate(date, utc);
     out += kDeclaration;
-    out += "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
-           "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
-           "xmlns:dcmitype=\"http://purl.org/dc/dcmitype/\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
-           "<dcterms:created xsi:type=\"dcterms:W3CDTF\">";
+    out +=
+        "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+        "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
+        "xmlns:dcmitype=\"http://purl.org/dc/dcmitype/\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+        "<dcterms:created xsi:type=\"dcterms:W3CDTF\">";
     out += date;
     out += "</dcterms:created><dcterms:modified xsi:type=\"dcterms:W3CDTF\">";
     out += date;
@@ -133,10 +138,11 @@ void AppendCoreProperties(std::string& out, std::time_t now) {
 
 void AppendWorkbookHead(std::string& out, const BookModel& book, bool hasNames) {
     out += kDeclaration;
-    out += "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-           "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-           "<workbookPr/><bookViews><workbookView xWindow=\"240\" yWindow=\"15\" windowWidth=\"16095\" "
-           "windowHeight=\"9660\"/></bookViews><sheets>";
+    out +=
+        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+        "<workbookPr/><bookViews><workbookView xWindow=\"240\" yWindow=\"15\" windowWidth=\"16095\" "
+        "windowHeight=\"9660\"/></bookViews><sheets>";
     for (std::size_t sheet = 0; sheet < book.sheets.size(); ++sheet) {
         out += "<sheet name=\"";
         AppendXmlAttribute(out, book.sheets[sheet]->Name());

@@ -113,7 +113,8 @@ void XlsxRowPlanner::PlanRow(long row, RowBatch& batch) {
     planned.cellEnd = static_cast<std::uint32_t>(batch.cells.size());
     planned.height = setHeight ? *setHeight : fittedHeight;
     planned.customHeight = planned.height != m_outline.defaultRowHeight;
-    if (planned.cellEnd > planned.cellBegin || planned.customFormat || planned.customHeight) batch.rows.push_back(planned);
+    if (planned.cellEnd > planned.cellBegin || planned.customFormat || planned.customHeight)
+        batch.rows.push_back(planned);
 }
 
 // The row's cells in column order. In a formatted row an empty cell shows
@@ -126,7 +127,8 @@ double XlsxRowPlanner::PlanCells(long row, const PlannedRow& planned, RowBatch& 
     const CellFormat rowFormat = crossing ? m_model.RowFormat(row) : CellFormat{};
     std::size_t nextColumn = 0;
     auto blanksBefore = [&](long col) {
-        for (; crossing && nextColumn < m_formattedColumns.size() && m_formattedColumns[nextColumn] <= col; ++nextColumn) {
+        for (; crossing && nextColumn < m_formattedColumns.size() && m_formattedColumns[nextColumn] <= col;
+             ++nextColumn) {
             const long formatted = m_formattedColumns[nextColumn];
             if (formatted == col) continue;  // the cell is stored: it has its own look
             const CellFormat format = m_model.Format(row, formatted);
@@ -166,7 +168,8 @@ double XlsxRowPlanner::PlanCells(long row, const PlannedRow& planned, RowBatch& 
 }
 
 const XlsxRowPlanner::KeptLook& XlsxRowPlanner::LookOf(const SheetModel::FormatKey& key) {
-    const std::size_t slot = (key.cellLayer * 0x9e3779b1U ^ key.rowLayer * 0x85ebca6bU ^ key.colLayer * 0xc2b2ae35U) >> 26;
+    const std::size_t slot =
+        (key.cellLayer * 0x9e3779b1U ^ key.rowLayer * 0x85ebca6bU ^ key.colLayer * 0xc2b2ae35U) >> 26;
     KeptLook& kept = m_looks[slot % m_looks.size()];
     if (!kept.used || !(kept.key == key)) {
         const CellFormat format = m_model.FormatOf(key);

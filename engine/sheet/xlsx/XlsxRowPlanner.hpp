@@ -31,7 +31,7 @@ struct PlannedCell {
     StyleId style = 0;
     std::uint16_t col = 0;
     CellValue::Kind kind = CellValue::Kind::Empty;  // Empty: a cell with a look only
-    std::string_view formula;  // Formula: its text without "=" (in the model)
+    std::string_view formula;                       // Formula: its text without "=" (in the model)
 };
 
 // One row and its share [cellBegin, cellEnd) of the batch's cells.

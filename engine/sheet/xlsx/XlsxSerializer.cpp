@@ -115,7 +115,9 @@ void AddLinkSlices(ParallelDeflate& stream, std::span<const Hyperlink> links, Re
     std::size_t fileLinksBefore = 0;
     for (std::size_t first = 0; first < links.size(); first += kEntriesPerPiece) {
         const std::span<const Hyperlink> slice = links.subspan(first, std::min(kEntriesPerPiece, links.size() - first));
-        stream.Add([render, slice, first, fileLinksBefore](std::string& text) { render(text, slice, first, fileLinksBefore); });
+        stream.Add([render, slice, first, fileLinksBefore](std::string& text) {
+            render(text, slice, first, fileLinksBefore);
+        });
         fileLinksBefore += FileLinks(slice);
     }
 }
@@ -149,23 +151,22 @@ void AddSheetPieces(ParallelDeflate& stream, BatchPool& batches, const SheetMode
         AppendMerges(text, merges.subspan(first, size), first, merges.size());
     });
     const std::span<const Hyperlink> links(model.Hyperlinks());
-    AddLinkSlices(stream, links, [total = links.size()](std::string& text, std::span<const Hyperlink> slice,
-                                                         std::size_t first, std::size_t before) {
-        AppendHyperlinks(text, slice, first, total, before);
-    });
+    AddLinkSlices(stream, links,
+                  [total = links.size()](std::string& text, std::span<const Hyperlink> slice, std::size_t first,
+                                         std::size_t before) { AppendHyperlinks(text, slice, first, total, before); });
     stream.Add([&page](std::string& text) { AppendSheetTail(text, page); });
 }
 
 void AddSheetRelationshipPieces(ParallelDeflate& stream, std::span<const Hyperlink> links) {
-    AddLinkSlices(stream, links, [total = links.size()](std::string& text, std::span<const Hyperlink> slice,
-                                                         std::size_t first, std::size_t before) {
-        AppendSheetRelationships(text, slice, first, total, before);
-    });
+    AddLinkSlices(
+        stream, links,
+        [total = links.size()](std::string& text, std::span<const Hyperlink> slice, std::size_t first,
+                               std::size_t before) { AppendSheetRelationships(text, slice, first, total, before); });
 }
 
 void AddWorkbookPieces(ParallelDeflate& stream, const BookModel& book) {
-    const bool hasNames = std::any_of(book.sheets.begin(), book.sheets.end(),
-                                      [](const auto& sheet) { return HasDefinedNames(*sheet); });
+    const bool hasNames =
+        std::any_of(book.sheets.begin(), book.sheets.end(), [](const auto& sheet) { return HasDefinedNames(*sheet); });
     stream.Add([&book, hasNames](std::string& text) { AppendWorkbookHead(text, book, hasNames); });
     for (std::size_t sheet = 0; sheet < book.sheets.size(); ++sheet) {
         const SheetModel& model = *book.sheets[sheet];
@@ -192,15 +193,19 @@ XlsxSaveThreads WriteXlsx(const BookModel& book, const std::string& fileName, co
     package.SmallPart("[Content_Types].xml", [sheets](std::string& text) { AppendContentTypes(text, sheets); });
     package.SmallPart("_rels/.rels", AppendPackageRelationships);
     package.SmallPart("docProps/app.xml", [&book](std::string& text) { AppendAppProperties(text, book); });
-    package.SmallPart("docProps/core.xml", [now = std::time(nullptr)](std::string& text) { AppendCoreProperties(text, now); });
+    package.SmallPart("docProps/core.xml",
+                      [now = std::time(nullptr)](std::string& text) { AppendCoreProperties(text, now); });
     package.Part("xl/workbook.xml", [&book](ParallelDeflate& stream) { AddWorkbookPieces(stream, book); });
-    package.SmallPart("xl/_rels/workbook.xml.rels", [sheets](std::string& text) { AppendWorkbookRelationships(text, sheets); });
+    package.SmallPart("xl/_rels/workbook.xml.rels",
+                      [sheets](std::string& text) { AppendWorkbookRelationships(text, sheets); });
     StyleTable styles;
     for (std::size_t sheet = 0; sheet < sheets; ++sheet) {
         const SheetModel& model = *book.sheets[sheet];
         package.Part(
             SheetPartName(sheet, ""),
-            [&](ParallelDeflate& stream) { AddSheetPieces(stream, batches, model, styles, sheet == 0, book.onRowsSaved); },
+            [&](ParallelDeflate& stream) {
+                AddSheetPieces(stream, batches, model, styles, sheet == 0, book.onRowsSaved);
+            },
             SheetPartBound(model));
         if (FileLinks(model.Hyperlinks()) > 0) {
             package.Part(

@@ -109,16 +109,13 @@ char* PutCell(char* out, const PlannedCell& cell, std::string_view rowDigits) {
         *out++ = '"';
     }
     switch (cell.kind) {
-    case CellValue::Kind::Empty:
-        return Put(out, "/>");
+    case CellValue::Kind::Empty: return Put(out, "/>");
     case CellValue::Kind::Number:
         out = Put(out, "><v>");
         out = WriteInteger(out, cell.value);
         return Put(out, "</v></c>");
-    case CellValue::Kind::Formula:
-        return PutFormula(out, cell);
-    case CellValue::Kind::Text:
-        break;
+    case CellValue::Kind::Formula: return PutFormula(out, cell);
+    case CellValue::Kind::Text: break;
     }
     const std::string_view text(cell.text, static_cast<std::size_t>(cell.value));
     out = Put(out, NeedsSpacePreserved(text) ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">"
@@ -301,8 +298,8 @@ void AppendSheetTail(std::string& out, const PageSettings& page) {
     out += "</worksheet>";
 }
 
-void AppendSheetRelationships(std::string& out, std::span<const Hyperlink> links, std::size_t first,
-                              std::size_t total, std::size_t fileLinksBefore) {
+void AppendSheetRelationships(std::string& out, std::span<const Hyperlink> links, std::size_t first, std::size_t total,
+                              std::size_t fileLinksBefore) {
     if (first == 0) out += kRelationshipsHead;
     for (const Hyperlink& link : links) {
         if (link.address.empty()) continue;

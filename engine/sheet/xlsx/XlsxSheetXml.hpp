@@ -47,8 +47,8 @@ void AppendSheetTail(std::string& out, const PageSettings& page);
 
 // The sheet's relationships part: one relationship per file link, the
 // link's target exactly as given. Sliced like the hyperlinks.
-void AppendSheetRelationships(std::string& out, std::span<const Hyperlink> links, std::size_t first,
-                              std::size_t total, std::size_t fileLinksBefore);
+void AppendSheetRelationships(std::string& out, std::span<const Hyperlink> links, std::size_t first, std::size_t total,
+                              std::size_t fileLinksBefore);
 
 // At least as many bytes as the worksheet part of the model takes (far more
 // for most sheets): whether the part may need zip64 sizes.

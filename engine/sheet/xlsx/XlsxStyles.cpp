@@ -74,9 +74,9 @@ std::string_view LineStyleName(long lineStyle) {
     case xlDash: return "dashed";
     case xlDot: return "dotted";
     case xlDouble: return "double";
-    case 4: return "dashDot";         // xlDashDot
-    case 5: return "dashDotDot";      // xlDashDotDot
-    case 13: return "slantDashDot";   // xlSlantDashDot
+    case 4: return "dashDot";        // xlDashDot
+    case 5: return "dashDotDot";     // xlDashDotDot
+    case 13: return "slantDashDot";  // xlSlantDashDot
     default: return {};
     }
 }
@@ -112,11 +112,11 @@ std::string_view HorizontalName(long alignment) {
     case xlLeft: return "left";
     case xlCenter: return "center";
     case xlRight: return "right";
-    case 5: return "fill";                // xlFill
+    case 5: return "fill";  // xlFill
     case xlJustify: return "justify";
-    case 7: return "centerContinuous";    // xlCenterAcrossSelection
+    case 7: return "centerContinuous";  // xlCenterAcrossSelection
     case xlDistributed: return "distributed";
-    default: return {};                   // general
+    default: return {};  // general
     }
 }
 
@@ -210,8 +210,9 @@ void AppendStylesPart(std::string& out, const std::vector<CellFormat>& formats) 
         if (f.wrapText) out += " wrapText=\"1\"";
         out += "/></xf>";
     }
-    out += "</cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
-           "<dxfs count=\"0\"/><tableStyles count=\"0\"/></styleSheet>";
+    out +=
+        "</cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+        "<dxfs count=\"0\"/><tableStyles count=\"0\"/></styleSheet>";
 }
 
 }  // namespace sheetforge::xl

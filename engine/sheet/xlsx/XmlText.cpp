@@ -37,14 +37,17 @@ char* Put(char* out, std::string_view bytes) {
 }
 
 char* PutFormatEscape(char* out, char32_t codePoint) {
-    const char escape[] = {'_', 'x', kHex[codePoint >> 12 & 0xF], kHex[codePoint >> 8 & 0xF],
-                           kHex[codePoint >> 4 & 0xF], kHex[codePoint & 0xF], '_'};
+    const char escape[] = {'_',
+                           'x',
+                           kHex[codePoint >> 12 & 0xF],
+                           kHex[codePoint >> 8 & 0xF],
+                           kHex[codePoint >> 4 & 0xF],
+                           kHex[codePoint & 0xF],
+                           '_'};
     return Put(out, std::string_view(escape, sizeof escape));
 }
 
-bool IsHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
 // "_x" + four hex digits + "_": a reader would take it for an escape.
 bool LooksLikeEscape(std::string_view text, std::size_t i) {
@@ -123,8 +126,10 @@ void AppendUriAttribute(std::string& out, std::string_view target) {
             const auto [codePoint, length] = utf8::Decode(target, i);
             const bool keep = length > 0 && codePoint != 0xFFFE && codePoint != 0xFFFF;
             for (std::size_t k = 0; k < (length > 0 ? length : 1); ++k) {
-                if (keep) out += target[i + k];
-                else AppendPercentEncoded(out, static_cast<unsigned char>(target[i + k]));
+                if (keep)
+                    out += target[i + k];
+                else
+                    AppendPercentEncoded(out, static_cast<unsigned char>(target[i + k]));
             }
             i += length > 0 ? length : 1;
             continue;
@@ -138,8 +143,10 @@ void AppendUriAttribute(std::string& out, std::string_view target) {
         case '\n': out += "&#10;"; break;
         case '\r': out += "&#13;"; break;
         default:
-            if (c < 0x20) AppendPercentEncoded(out, c);
-            else out += static_cast<char>(c);
+            if (c < 0x20)
+                AppendPercentEncoded(out, c);
+            else
+                out += static_cast<char>(c);
         }
         ++i;
     }
