@@ -226,6 +226,8 @@ private:
     static long DocumentRowHeight(const DocumentCaption& record, bool withAttributeHeader);
     static long FolderRowHeight(const ObjectCaption& record, bool withAttributeHeader);
     static long GridHeight(const std::vector<std::string_view>& attributes);
+    static long ListedDocumentHeight(const DocumentCaption& record);
+    static long ListedFolderHeight(const ObjectCaption& record);
 
     static constexpr std::string_view kModule = "clsBldExcel";
 

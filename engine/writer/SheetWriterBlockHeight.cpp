@@ -54,18 +54,29 @@ long SheetWriter::DocumentRowHeight(const DocumentCaption& record, bool withAttr
     return height;
 }
 
+namespace {
+
+// A list under its sub-header; nothing when it is empty.
+template <class List, class RowHeight>
+long ListHeight(const List& list, RowHeight&& rowHeight) {
+    if (list.empty()) return 0;
+    long height = 1;
+    for (const auto& entry : list) height += rowHeight(entry);
+    return height;
+}
+
+}  // namespace
+
+// The rows of one listed document, folder or item inside another's block.
+long SheetWriter::ListedDocumentHeight(const DocumentCaption& record) { return DocumentRowHeight(record, false); }
+long SheetWriter::ListedFolderHeight(const ObjectCaption& record) { return FolderRowHeight(record, false); }
+
 void SheetWriter::MeasureItemBlock(long item, long& height) const {
     const ItemRecord& e = At(m_records.items, item);
     height += ItemRowHeight(e.caption);
     if (!e.children.empty()) MeasurePartList(e, height);
-    if (!e.documents.empty()) {
-        height += 1;
-        for (const auto& entry : e.documents) height += DocumentRowHeight(entry, false);
-    }
-    if (!e.folders.empty()) {
-        height += 1;
-        for (const auto& entry : e.folders) height += FolderRowHeight(entry, false);
-    }
+    height += ListHeight(e.documents, ListedDocumentHeight);
+    height += ListHeight(e.folders, ListedFolderHeight);
     MeasureManufacturersAndSuppliers(e, height);
 }
 
@@ -92,53 +103,30 @@ void SheetWriter::MeasureManufacturersAndSuppliers(const ItemRecord& e, long& he
         }
     };
     if (e.vendorState == 1 || e.vendorState == 3) manufacturers(false);
-    if (!e.vendors.empty()) {
-        height += 1;
-        for (const VendorRecord& vendor : e.vendors) height += 1 + GridHeight(vendor.attributes) + 1;
-    }
+    height += ListHeight(e.vendors, [](const VendorRecord& vendor) { return 1 + GridHeight(vendor.attributes) + 1; });
     if (e.vendorState == 2 || e.vendorState == 3) manufacturers(true);
 }
 
 void SheetWriter::MeasureDocumentBlock(long doc, long& height) const {
     const DocumentRecord& e = At(m_records.documents, doc);
+    const auto itemRow = [this](const ObjectCaption& record) { return ItemRowHeight(record); };
+    const auto childRow = [this](long index) { return ListedDocumentHeight(At(m_records.documents, index).caption); };
     height += DocumentRowHeight(e.caption, true);
-    if (!e.items.empty()) {
-        height += 1;
-        for (const auto& entry : e.items) height += ItemRowHeight(entry);
-    }
-    if (!e.folders.empty()) {
-        height += 1;
-        for (const auto& entry : e.folders) height += FolderRowHeight(entry, false);
-    }
-    if (!e.children.empty()) {
-        height += 1;
-        for (long index : e.children) height += DocumentRowHeight(At(m_records.documents, index).caption, false);
-    }
-    if (!e.documents.empty()) {
-        height += 1;
-        for (const auto& entry : e.documents) height += DocumentRowHeight(entry, false);
-    }
+    height += ListHeight(e.items, itemRow);
+    height += ListHeight(e.folders, ListedFolderHeight);
+    height += ListHeight(e.children, childRow);
+    height += ListHeight(e.documents, ListedDocumentHeight);
 }
 
 void SheetWriter::MeasureFolderBlock(long folder, long& height) const {
     const FolderRecord& e = At(m_records.folders, folder);
+    const auto itemRow = [this](const ObjectCaption& record) { return ItemRowHeight(record); };
+    const auto childRow = [this](long index) { return ListedFolderHeight(At(m_records.folders, index).caption); };
     height += FolderRowHeight(e.caption, true);
-    if (!e.children.empty()) {
-        height += 1;
-        for (long index : e.children) height += FolderRowHeight(At(m_records.folders, index).caption, false);
-    }
-    if (!e.items.empty()) {
-        height += 1;
-        for (const auto& entry : e.items) height += ItemRowHeight(entry);
-    }
-    if (!e.documents.empty()) {
-        height += 1;
-        for (const auto& entry : e.documents) height += DocumentRowHeight(entry, false);
-    }
-    if (!e.folders.empty()) {
-        height += 1;
-        for (const auto& entry : e.folders) height += FolderRowHeight(entry, false);
-    }
+    height += ListHeight(e.children, childRow);
+    height += ListHeight(e.items, itemRow);
+    height += ListHeight(e.documents, ListedDocumentHeight);
+    height += ListHeight(e.folders, ListedFolderHeight);
 }
 
 }  // namespace sheetforge
