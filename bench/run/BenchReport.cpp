@@ -9,7 +9,7 @@ namespace {
 // The limits of the scale work, for item structures.
 constexpr long kMidItems = 20'000;
 constexpr long kLargeItems = 100'000;
-constexpr double kMaxReadingPerLoad = 4.0;        // reading against a plain pugixml load, every size
+constexpr double kMaxReadingPerLoad = 4.0;        // reading against a plain pugixml load, both first in a fresh process
 constexpr double kMaxGrowth = 5.5;                // each phase, time(100,000)/time(20,000)
 constexpr double kMaxBuildingNsPerCell = 100.0;   // at 20,000 and 100,000 items
 constexpr double kMaxPeakPerInput = 4.0;          // peak resident / export file, at 20,000 and 100,000 items
@@ -22,7 +22,8 @@ constexpr double kMaxFileRatio = 1.15;            // our workbook against libxls
 double Megabytes(const Figures& f, const std::string& key) { return Number(f, key) / 1e6; }
 double PeakBytes(const Figures& f) { return Number(f, "peak_kb") * 1024.0; }
 double NsPerCell(const Figures& f) { return Number(f, "building") * 1e9 / Number(f, "cells"); }
-double ReadingPerLoad(const Figures& f) { return Number(f, "reading") / Number(f, "pugixml_load"); }
+double ReadingPerLoad(const Figures& f) { return Number(f, "reading") / Number(f, "fresh_load"); }
+double WarmReadingPerLoad(const Figures& f) { return Number(f, "warm_reading") / Number(f, "pugixml_load"); }
 double PeakPerInput(const Figures& f) { return PeakBytes(f) / Number(f, "input_bytes"); }
 double ZlibRatio(const Figures& f) { return Number(f, "total") / Number(f, "zlib_floor"); }
 
@@ -128,6 +129,9 @@ void PrintDetails(const std::vector<Measurement>& measurements) {
         std::printf("  peak resident so far after reading %.1f, building %.1f, saving %.1f MB\n",
                     Number(f, "peak_reading_kb") * 1024 / 1e6, Number(f, "peak_building_kb") * 1024 / 1e6,
                     Number(f, "peak_saving_kb") * 1024 / 1e6);
+        if (Has(f, "warm_reading") && Has(f, "pugixml_load"))
+            std::printf("  in a process whose memory is already touched: reading %.3f s, pugixml load %.3f s (%.2fx)\n",
+                        Number(f, "warm_reading"), Number(f, "pugixml_load"), WarmReadingPerLoad(f));
         if (Has(f, "zlib_floor"))
             std::printf(
                 "  zlib floor %.3f s (pugixml load %.3f s, level 1 on one thread over %.1f MB of sheet XML %.3f s; "
@@ -160,8 +164,8 @@ void PrintTable(const std::vector<Measurement>& measurements) {
                     static_cast<int>(Number(f, "processors")), Megabytes(f, "input_bytes"),
                     Thousands(static_cast<long>(Number(f, "cells"))).c_str(), Number(f, "reading"),
                     Number(f, "building"), Number(f, "saving"), Number(f, "total"),
-                    Cell(Has(f, "pugixml_load"), "%.3f", Number(f, "pugixml_load")).c_str(),
-                    Cell(Has(f, "pugixml_load"), "%.2f", ReadingPerLoad(f)).c_str(),
+                    Cell(Has(f, "fresh_load"), "%.3f", Number(f, "fresh_load")).c_str(),
+                    Cell(Has(f, "fresh_load"), "%.2f", ReadingPerLoad(f)).c_str(),
                     Cell(Number(f, "cells") > 0, "%.0f", NsPerCell(f)).c_str(), PeakBytes(f) / 1e6, PeakPerInput(f),
                     Cell(Has(f, "zlib_floor"), "%.3f", Number(f, "zlib_floor")).c_str(),
                     Cell(done && Has(f, "zlib_floor"), "%.2f", ZlibRatio(f)).c_str(),
@@ -171,8 +175,9 @@ void PrintTable(const std::vector<Measurement>& measurements) {
                     Thousands(static_cast<long>(Number(f, "log_lines"))).c_str());
     }
     std::printf(
-        "(seconds; MB = 10^6 bytes; load: the quicker pugixml load of the export file by either floor; rd/ld: "
-        "reading/load;\n ns/cell: building per non-empty cell; pk/in: peak resident/export file; t/zlib, t/lxw: "
+        "(seconds; MB = 10^6 bytes; load: a plain pugixml load of the export file, the first work of a fresh process "
+        "as the reading is;\n rd/ld: reading/load; ns/cell: building per non-empty cell; pk/in: peak resident/export "
+        "file; t/zlib, t/lxw: "
         "total/zlib floor, total/libxlsxwriter floor;\n f/lxw: our workbook/libxlsxwriter's; log lines: "
         "ExportExcel.log after the export; 2-proc: on CPUs 0,1; .xls: the legacy save's input)\n");
 }

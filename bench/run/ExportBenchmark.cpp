@@ -5,7 +5,11 @@
 // libxlsxwriter write of the same finished sheet (reported beside it). Each
 // input is measured in a child process of its own so that every peak
 // resident memory is that input's alone; the processors a child may use are
-// set the way taskset sets them.
+// set the way taskset sets them. The reading target compares the reading with
+// a plain pugixml load that is, like the reading, the first work of a fresh
+// process (a child of its own): the floors' loads run after the engine, in
+// memory it has already touched, and skip the page faults a fresh process
+// pays. The reading is measured once more in such memory, beside them.
 //
 //     bench_export [--space STRUCTURE] [--object Part] [--repeat N] [--processors N]
 //                  [--two-processors DIR]... [--legacy-save DIR] [--library-floor-items N]
@@ -38,6 +42,8 @@
 #include "BookModel.hpp"
 #include "Workbook.hpp"
 #include "XlsSerializer.hpp"
+
+#include <pugixml.hpp>
 
 #include <sched.h>
 #include <spawn.h>
@@ -83,6 +89,7 @@ struct Options {
     std::vector<std::string> dirs;
     // child mode
     std::string measureDir;
+    std::string loadDir;  // the pugixml load alone, in a process of its own
     bool xls = false;
     bool countCells = true;
 };
@@ -115,6 +122,8 @@ Options ParseOptions(int argc, char** argv) {
             options.callgrindDir = value();
         else if (arg == "--measure")
             options.measureDir = value();
+        else if (arg == "--measure-load")
+            options.loadDir = value();
         else if (arg == "--xls")
             options.xls = true;
         else if (arg == "--no-cells")
@@ -238,6 +247,14 @@ void PutZlibFloor(const ExportInput& input, const fs::path& workbook, Figures& o
     out["pugixml_load"] = std::to_string(times.loading);
 }
 
+// The reading once more, after the floors: memory already touched, as the
+// floors' own loads find it.
+void PutWarmReading(const ExportInput& input, const fs::path& dir, Figures& out) {
+    ExportRun again(input);
+    const sheetforge::bench::PhaseTimes times = again.ReadOnly((dir / "again.xlsx").string());
+    if (times.failedPhase.empty()) out["warm_reading"] = std::to_string(times.reading);
+}
+
 void PutLibraryFloor(const FloorExport& floor, const ExportInput& input, const fs::path& dir, Figures& out) {
     const sheetforge::bench::FloorTimes times = floor.Run(input.exportPath, (dir / "floor.xlsx").string());
     if (!times.written) throw std::runtime_error("the floor could not write " + (dir / "floor.xlsx").string());
@@ -296,8 +313,22 @@ int Measure(const Options& options) {
         const std::unique_ptr<FloorExport> floor = KeptSheet(options, input, dir, times.items, out);
         PutZlibFloor(input, workbook, out);
         if (floor) PutLibraryFloor(*floor, input, dir, out);
+        PutWarmReading(input, dir, out);
     }
     for (const auto& [key, value] : out) std::printf("%s %s\n", key.c_str(), value.c_str());
+    return 0;
+}
+
+// Child mode: the plain pugixml load of the export as the first work of a
+// fresh process, as the engine's reading is measured.
+int MeasureLoad(const Options& options) {
+    const std::string exportPath = (fs::path(options.loadDir) / "export.xml").string();
+    const Clock::time_point start = Clock::now();
+    {
+        pugi::xml_document doc;
+        if (!doc.load_file(exportPath.c_str())) throw std::runtime_error("pugixml cannot load " + exportPath);
+    }
+    std::printf("fresh_load %f\n", std::chrono::duration<double>(Clock::now() - start).count());
     return 0;
 }
 
@@ -352,6 +383,10 @@ std::vector<std::string> ChildArgs(const Options& options, const std::string& di
                                   std::to_string(options.libraryFloorItems)};
     if (xls) args.push_back("--xls");
     return args;
+}
+
+std::vector<std::string> LoadChildArgs(const Options& options, const std::string& dir) {
+    return {"/proc/self/exe", "--measure-load", dir, "--space", options.spaceType, "--object", options.objectType};
 }
 
 double CallgrindTotal(const fs::path& outFile) {
@@ -414,6 +449,12 @@ std::vector<Measurement> Planned(const Options& options, const std::string& main
     return measurements;
 }
 
+void PutFreshLoad(const Options& options, const std::string& dir, Figures& figures) {
+    const ChildResult result = RunChild(LoadChildArgs(options, dir));
+    if (!result.failure.empty()) throw std::runtime_error("the pugixml load of " + dir + ": " + result.failure);
+    figures["fresh_load"] = sheetforge::bench::ParseFigures(result.output)["fresh_load"];
+}
+
 // Every input, round after round, each on its own processors.
 void MeasureRounds(const Options& options, std::vector<Measurement>& measurements, const std::vector<int>& mainCpus,
                    const std::vector<int>& twoCpus) {
@@ -426,6 +467,7 @@ void MeasureRounds(const Options& options, std::vector<Measurement>& measurement
                 figures["failed"] = result.failure;
                 std::fprintf(stderr, "bench_export: %s: %s\n", m.dir.c_str(), result.failure.c_str());
             }
+            if (m.role != Measurement::Role::LegacySave) PutFreshLoad(options, m.dir, figures);
             m.figures = round == 0 ? figures : sheetforge::bench::Fastest(m.figures, figures);
         }
     }
@@ -470,6 +512,7 @@ int main(int argc, char** argv) {
     try {
         const Options options = ParseOptions(argc, argv);
         if (!options.measureDir.empty()) return Measure(options);
+        if (!options.loadDir.empty()) return MeasureLoad(options);
         if (options.dirs.empty() && options.twoProcessorDirs.empty() && options.legacySaveDir.empty()) {
             if (!options.callgrindDir.empty()) {
                 sheetforge::bench::PrintInstructions(Callgrind(options));

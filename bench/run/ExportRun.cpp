@@ -74,12 +74,14 @@ ExportRun::~ExportRun() = default;
 // Kept out of line, so that callgrind can collect exactly this call.
 [[gnu::noinline]] PhaseTimes ExportRun::Run(const std::string& workbookPath, Ending ending,
                                             const BuiltObserver& onBuilt) {
-    return Phases(workbookPath, ending == kSave, onBuilt);
+    return Phases(workbookPath, ending == kSave ? Until::Saved : Until::Built, onBuilt);
 }
 
-PhaseTimes ExportRun::Keep(const std::string& workbookPath) { return Phases(workbookPath, false, {}); }
+PhaseTimes ExportRun::Keep(const std::string& workbookPath) { return Phases(workbookPath, Until::Built, {}); }
 
-PhaseTimes ExportRun::Phases(const std::string& workbookPath, bool save, const BuiltObserver& onBuilt) {
+PhaseTimes ExportRun::ReadOnly(const std::string& workbookPath) { return Phases(workbookPath, Until::Read, {}); }
+
+PhaseTimes ExportRun::Phases(const std::string& workbookPath, Until until, const BuiltObserver& onBuilt) {
     PhaseTimes times;
     ThisRun().context.logFile = (std::filesystem::path(workbookPath).parent_path() / "ExportExcel.log").string();
     m_export = std::make_unique<RunController>();
@@ -95,6 +97,7 @@ PhaseTimes ExportRun::Phases(const std::string& workbookPath, bool save, const B
     times.peakAfterReading = PeakResidentKb();
     times.items = RecordCount(m_export->Setup().objectKind, m_export->Records());
     if (!read) return Failed(times, "reading");
+    if (until == Until::Read) return times;
 
     start = Clock::now();
     std::filesystem::remove(workbookPath);
@@ -103,7 +106,7 @@ PhaseTimes ExportRun::Phases(const std::string& workbookPath, bool save, const B
     times.building = SecondsSince(start);
     times.peakAfterBuilding = PeakResidentKb();
     if (!filled) Failed(times, "building");
-    if (!save) {
+    if (until == Until::Built) {
         times.built = filled;
         return times;
     }

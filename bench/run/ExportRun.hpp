@@ -67,6 +67,9 @@ public:
     PhaseTimes Run(const std::string& workbookPath, Ending ending, const BuiltObserver& onBuilt = {});
     // Run with kKeepWorkbook, out of callgrind's sight.
     PhaseTimes Keep(const std::string& workbookPath);
+    // Configuration and reading only: the reading of a process whose memory
+    // earlier work has already touched, against a load measured alike.
+    PhaseTimes ReadOnly(const std::string& workbookPath);
 
     // The sheet and workbook of a run that kept them; nothing otherwise.
     const xl::SheetModel* Sheet() const;
@@ -75,7 +78,8 @@ public:
     void Release();
 
 private:
-    PhaseTimes Phases(const std::string& workbookPath, bool save, const BuiltObserver& onBuilt);
+    enum class Until { Read, Built, Saved };
+    PhaseTimes Phases(const std::string& workbookPath, Until until, const BuiltObserver& onBuilt);
 
     ExportInput m_input;
     std::unique_ptr<RunController> m_export;

@@ -42,6 +42,8 @@ Figures Fastest(Figures best, const Figures& run) {
     KeepFaster(best, run, "zlib_floor", {"zlib_floor", "zlib_floor_loading", "zlib_floor_deflate"});
     KeepFaster(best, run, "xls_save", {"xls_save"});
     KeepFaster(best, run, "pugixml_load", {"pugixml_load"});
+    KeepFaster(best, run, "fresh_load", {"fresh_load"});
+    KeepFaster(best, run, "warm_reading", {"warm_reading"});
     if (Has(run, "failed") && !Has(best, "failed")) best["failed"] = run.at("failed");
     return best;
 }
