@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,6 +33,16 @@ public:
     std::map<std::string, long> ElementCounts() const;
     // True when an element named element occurs as a child of one named parent.
     bool OccursUnder(std::string_view element, std::string_view parent) const;
+
+    // Whether some element named element carries attribute, for each pair
+    // asked. The walk ends as soon as every pair is carried, so an export
+    // that carries them early is not walked whole.
+    struct Carrier {
+        std::string_view element;
+        std::string_view attribute;
+    };
+    enum class Carrying { Carried, NoElement, NotCarried };
+    static std::vector<Carrying> CarryingOf(const XmlDocument& doc, std::span<const Carrier> asked);
 
 private:
     struct TextHash {
