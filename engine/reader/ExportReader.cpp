@@ -70,6 +70,7 @@ RecordTables ExportReader::ReadRecords(const XmlDocument& doc) {
     m_records = RecordTables{};
     // The setup's tables may have changed since the last read.
     m_tableFields.clear();
+    m_grouper.reset();
     Trap(kSource, "MainXStruct", [&] {
         XmlNode root = GetRoot(doc, kRootName);
         if (!root) {
@@ -93,6 +94,7 @@ RecordTables ExportReader::ReadRecords(const XmlDocument& doc) {
         ReportProgress(RunPhase::Reading, 1, 1);
     });
     m_tableFields.clear();
+    m_grouper.reset();
     // The records outlive the document.
     KeepValuesInTables(m_records);
     return std::exchange(m_records, RecordTables{});

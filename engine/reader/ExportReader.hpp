@@ -15,6 +15,7 @@
 // and the malformed part is skipped.
 #pragma once
 
+#include "DispatchObject.hpp"
 #include "StringTable.hpp"
 #include "XmlDocument.hpp"
 #include "Records.hpp"
@@ -118,6 +119,10 @@ private:
     // during an item walk its children are scanned once, not once per top
     // item (which would make a large collection quadratic).
     std::optional<LineChildren> m_topLine;
+    // The grouping component of one read, created at the first line with
+    // designators (again after a failed creation): the grouping keeps no
+    // state between calls, and a creation per line costs a library look-up.
+    automation::ObjectPtr m_grouper;
     const RunSetup& m_setup;
     RecordTables m_records;
     // The export text's size: how far the walk has got is told by where the

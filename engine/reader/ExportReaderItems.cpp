@@ -108,13 +108,13 @@ void ExportReader::ReadAlternatesAndDesignators(const XmlNode& lineNode, long in
             rec.alternates.push_back(AttributeText(alternate, m_setup.fields.alternateListField1));
 
         if (line.designators.empty()) return;
-        automation::ObjectPtr group = automation::CreateObject(kGroupingProgId);
+        if (!m_grouper) m_grouper = automation::CreateObject(kGroupingProgId);
         automation::VariantArray refDesList;
         refDesList.reserve(line.designators.size());
         for (const XmlNode& refDesNode : line.designators)
             refDesList.emplace_back(AttributeText(refDesNode, m_setup.names.designationKeyField));
         automation::Variant args[] = {automation::Variant(std::move(refDesList))};
-        const automation::Variant grouped = group->Invoke("Group", args);
+        const automation::Variant grouped = m_grouper->Invoke("Group", args);
         if (!grouped.IsArray()) return;
         std::string joined;
         for (const automation::Variant& entry : grouped.AsArray()) joined.append(entry.AsString()).append(",");
