@@ -157,8 +157,23 @@ private:
     const TableFields& FieldsOf(const StringTable& table);
     std::vector<std::pair<const StringTable*, std::unique_ptr<TableFields>>> m_tableFields;
 
-    // Caption and attributes of vendor relations and their vendor objects.
-    std::vector<VendorRecord> ReadVendors(const std::vector<XmlNode>& relations);
+    // A vendor relation of an item, with what tells whose vendor it is.
+    struct VendorRelation {
+        XmlNode relation;
+        std::optional<std::string_view> key;  // the manufacturer key field, when it has one
+        bool own;                             // no second child node: the item's own vendor
+    };
+    // The item's vendor relations. ReadManufacturers keeps those of its item
+    // for all the item's manufacturers and its own vendors, instead of a
+    // scan of the item's children per manufacturer.
+    const std::vector<VendorRelation>& VendorRelationsOf(const XmlNode& item);
+    XmlNode m_vendorItem;  // whose relations m_vendorRelations keeps; nothing outside ReadManufacturers
+    std::vector<VendorRelation> m_vendorRelations;
+
+    // Caption and attributes of the vendor relations that take accepts, and
+    // of their vendor objects.
+    template <class Takes>
+    std::vector<VendorRecord> ReadVendors(const std::vector<VendorRelation>& relations, Takes&& take);
     void ReadVendor(const XmlNode& relation, VendorRecord& vnd);
 };
 

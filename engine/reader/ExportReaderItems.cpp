@@ -6,6 +6,8 @@
 #include "TextCut.hpp"
 #include "Trap.hpp"
 
+#include <algorithm>
+
 namespace sheetforge {
 namespace {
 
@@ -130,6 +132,12 @@ void ExportReader::ReadAlternatesAndDesignators(const XmlNode& lineNode, long in
 void ExportReader::ReadManufacturers(const XmlNode& item, long index) {
     Trap(kSource, "FillMNFArray", [&] {
         ItemRecord& rec = At(m_records.items, index);
+        VendorRelationsOf(item);
+        m_vendorItem = item;
+        struct KeptRelations {
+            XmlNode& item;
+            ~KeptRelations() { item = XmlNode(); }
+        } kept{m_vendorItem};
         long state = 0;
         const std::vector<XmlNode> relations = ChildElements(item, m_setup.names.itemManufacturer);
         std::vector<ManufacturerRecord> manufacturers(relations.size());
@@ -152,29 +160,36 @@ void ExportReader::ReadManufacturerVendors(const XmlNode& item, ManufacturerReco
     Trap(kSource, "FillVNDOfMNF", [&] {
         // A literal comparison: no character of the key can change what matches.
         // Like an attribute test, a relation without the key field matches nothing.
-        std::vector<XmlNode> tied;
-        item.ForEachChildElement(m_setup.names.itemVendorManufacturer, [&](const XmlNode& relation) {
-            std::optional<std::string_view> key = relation.GetAttribute(m_setup.names.manufacturerVendorKeyField);
-            if (key && *key == mnf.partNumber) tied.push_back(relation);
+        mnf.vendors = ReadVendors(VendorRelationsOf(item), [&](const VendorRelation& relation) {
+            return relation.key && *relation.key == mnf.partNumber;
         });
-        mnf.vendors = ReadVendors(tied);
     });
 }
 
 void ExportReader::ReadItemVendors(const XmlNode& item, long index) {
     Trap(kSource, "FillVNDOfItem", [&] {
         ItemRecord& rec = At(m_records.items, index);
-        std::vector<XmlNode> own;
-        item.ForEachChildElement(m_setup.names.itemVendorManufacturer, [&](const XmlNode& relation) {
-            if (!HasSecondChild(relation)) own.push_back(relation);
-        });
-        rec.vendors = ReadVendors(own);
+        rec.vendors = ReadVendors(VendorRelationsOf(item), [](const VendorRelation& relation) { return relation.own; });
     });
 }
 
-std::vector<VendorRecord> ExportReader::ReadVendors(const std::vector<XmlNode>& relations) {
-    std::vector<VendorRecord> vendors(relations.size());
-    for (std::size_t i = 0; i < relations.size(); ++i) ReadVendor(relations[i], vendors[i]);
+const std::vector<ExportReader::VendorRelation>& ExportReader::VendorRelationsOf(const XmlNode& item) {
+    if (m_vendorItem && m_vendorItem == item) return m_vendorRelations;
+    m_vendorRelations.clear();
+    item.ForEachChildElement(m_setup.names.itemVendorManufacturer, [&](const XmlNode& relation) {
+        m_vendorRelations.push_back(
+            {relation, relation.GetAttribute(m_setup.names.manufacturerVendorKeyField), !HasSecondChild(relation)});
+    });
+    return m_vendorRelations;
+}
+
+template <class Takes>
+std::vector<VendorRecord> ExportReader::ReadVendors(const std::vector<VendorRelation>& relations, Takes&& take) {
+    std::vector<VendorRecord> vendors(
+        static_cast<std::size_t>(std::count_if(relations.begin(), relations.end(), take)));
+    auto vendor = vendors.begin();
+    for (const VendorRelation& relation : relations)
+        if (take(relation)) ReadVendor(relation.relation, *vendor++);
     return vendors;
 }
 
