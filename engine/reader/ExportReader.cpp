@@ -109,7 +109,12 @@ XmlNode ExportReader::NextSiblingNamed(const XmlNode& node, std::string_view nam
 }
 
 std::string_view ExportReader::AttributeText(const XmlNode& element, std::string_view fieldName) {
-    return element.GetAttribute(fieldName).value_or(std::string_view());
+    // A node that is nothing or no element raises as GetAttribute raises.
+    if (!element.IsElement()) return element.GetAttribute(fieldName).value_or(std::string_view());
+    const pugi::xml_node node = XmlNodeAccess::Raw(element);
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
+        if (IsNamed(attribute.name(), fieldName)) return attribute.value();
+    return {};
 }
 
 const ExportReader::TableFields& ExportReader::FieldsOf(const StringTable& table) {
