@@ -34,11 +34,18 @@ void AppendStructureError(const Messages& messages, std::string_view lineName, s
 
 }  // namespace
 
-std::vector<XmlNode> ChildElements(const XmlNode& parent, std::string_view name) {
-    std::vector<XmlNode> found;
+void ChildElements(const XmlNode& parent, std::string_view name, std::vector<XmlNode>& found) {
+    found.clear();
     parent.ForEachChildElement(name, [&](const XmlNode& child) { found.push_back(child); });
-    return found;
 }
+
+ExportReader::LentNodes::LentNodes(ExportReader& reader) : m_spare(reader.m_spareNodeLists) {
+    if (m_spare.empty()) return;
+    nodes = std::move(m_spare.back());
+    m_spare.pop_back();
+}
+
+ExportReader::LentNodes::~LentNodes() { m_spare.push_back(std::move(nodes)); }
 
 // ---- Loading and root dispatch ----
 
@@ -95,6 +102,8 @@ RecordTables ExportReader::ReadRecords(const XmlDocument& doc) {
     });
     m_tableFields.clear();
     m_grouper.reset();
+    m_line = LineChildren{};
+    m_spareNodeLists.clear();
     // The records outlive the document.
     KeepValuesInTables(m_records);
     return std::exchange(m_records, RecordTables{});
@@ -240,7 +249,7 @@ void ExportReader::ReadItemStructure(const XmlNode& topNode) {
             std::optional<LineChildren>& topLine;
             ~TopLineScope() { topLine.reset(); }
         } scope{m_topLine};
-        m_topLine = ScanLine(topNode.ParentNode());
+        ScanLine(topNode.ParentNode(), m_topLine.emplace());
         WalkStructure(topNode, StructureKind<ItemRecord>{m_records.items, m_setup.names.item, m_setup.names.itemLine,
                                                          m_setup.messages.ofItem, m_setup.fields.itemCaptionField1,
                                                          &ExportReader::ReadItemEntry});

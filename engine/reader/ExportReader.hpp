@@ -114,11 +114,29 @@ private:
         std::vector<XmlNode> alternates;
         std::vector<XmlNode> designators;
     };
-    LineChildren ScanLine(const XmlNode& line) const;
+    // Fills children with those of line, reusing their lists' storage.
+    void ScanLine(const XmlNode& line, LineChildren& children) const;
     // The root element stands in as the structure line of every top item;
     // during an item walk its children are scanned once, not once per top
     // item (which would make a large collection quadratic).
     std::optional<LineChildren> m_topLine;
+    LineChildren m_line;  // the last other line scanned
+
+    // A list of nodes lent for one procedure's use and given back when it
+    // ends, so that listing an element's children allocates nothing once
+    // the walk is under way; a list lent during another's use is another.
+    class LentNodes {
+    public:
+        explicit LentNodes(ExportReader& reader);
+        ~LentNodes();
+        LentNodes(const LentNodes&) = delete;
+        LentNodes& operator=(const LentNodes&) = delete;
+        std::vector<XmlNode> nodes;
+
+    private:
+        std::vector<std::vector<XmlNode>>& m_spare;
+    };
+    std::vector<std::vector<XmlNode>> m_spareNodeLists;
     // The grouping component of one read, created at the first line with
     // designators (again after a failed creation): the grouping keeps no
     // state between calls, and a creation per line costs a library look-up.
@@ -177,7 +195,8 @@ private:
     void ReadVendor(const XmlNode& relation, VendorRecord& vnd);
 };
 
-// The children of parent that are elements named name, in document order.
-std::vector<XmlNode> ChildElements(const XmlNode& parent, std::string_view name);
+// found = the children of parent that are elements named name, in document
+// order.
+void ChildElements(const XmlNode& parent, std::string_view name, std::vector<XmlNode>& found);
 
 }  // namespace sheetforge

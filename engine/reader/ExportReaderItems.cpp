@@ -87,23 +87,24 @@ void ExportReader::ReadItemAdditionalAttributes(const XmlNode& item, long index)
 
 // ---- Structure line: local alternates and reference designators ----
 
-ExportReader::LineChildren ExportReader::ScanLine(const XmlNode& lineNode) const {
-    LineChildren children{lineNode, {}, {}};
+void ExportReader::ScanLine(const XmlNode& lineNode, LineChildren& children) const {
+    children.line = lineNode;
+    children.alternates.clear();
+    children.designators.clear();
     for (XmlNode child = lineNode.FirstChild(); child; child = child.NextSibling()) {
         if (!child.IsElement()) continue;
         const std::string_view name = child.NodeName();
         if (name == m_setup.names.localAlternate) children.alternates.push_back(child);
         if (name == m_setup.names.referenceDesignator) children.designators.push_back(child);
     }
-    return children;
 }
 
 void ExportReader::ReadAlternatesAndDesignators(const XmlNode& lineNode, long index) {
     Trap(kSource, "FillLAIAndRefDes", [&] {
         ItemRecord& rec = At(m_records.items, index);
-        std::optional<LineChildren> scanned;
-        const LineChildren& line =
-            m_topLine && m_topLine->line == lineNode ? *m_topLine : scanned.emplace(ScanLine(lineNode));
+        const bool topLine = m_topLine && m_topLine->line == lineNode;
+        if (!topLine) ScanLine(lineNode, m_line);
+        const LineChildren& line = topLine ? *m_topLine : m_line;
 
         rec.alternates.reserve(line.alternates.size());
         for (const XmlNode& alternate : line.alternates)
@@ -139,7 +140,9 @@ void ExportReader::ReadManufacturers(const XmlNode& item, long index) {
             ~KeptRelations() { item = XmlNode(); }
         } kept{m_vendorItem};
         long state = 0;
-        const std::vector<XmlNode> relations = ChildElements(item, m_setup.names.itemManufacturer);
+        LentNodes lent(*this);
+        const std::vector<XmlNode>& relations = lent.nodes;
+        ChildElements(item, m_setup.names.itemManufacturer, lent.nodes);
         std::vector<ManufacturerRecord> manufacturers(relations.size());
         for (std::size_t i = 0; i < relations.size(); ++i) {
             const XmlNode& relation = relations[i];
