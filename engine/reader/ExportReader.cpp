@@ -121,7 +121,8 @@ std::string_view ExportReader::AttributeText(const XmlNode& element, std::string
     // A node that is nothing or no element raises as GetAttribute raises.
     if (!element.IsElement()) return element.GetAttribute(fieldName).value_or(std::string_view());
     const pugi::xml_node node = XmlNodeAccess::Raw(element);
-    for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute())
+    for (pugi::xml_attribute attribute = node.first_attribute(); IsSome(attribute);
+         attribute = attribute.next_attribute())
         if (IsNamed(attribute.name(), fieldName)) return attribute.value();
     return {};
 }
@@ -151,7 +152,7 @@ void ExportReader::ReadAttributes(const XmlNode& element, std::vector<std::strin
         if (!element.IsElement())
             automation::Raise(automation::kNotSupported, "attributes of a node that is not an element");
         const pugi::xml_node node = XmlNodeAccess::Raw(element);
-        for (pugi::xml_attribute attribute = node.last_attribute(); attribute;
+        for (pugi::xml_attribute attribute = node.last_attribute(); IsSome(attribute);
              attribute = attribute.previous_attribute()) {
             const char* name = attribute.name();
             for (const std::size_t row : fields.rowsByFirstByte[static_cast<unsigned char>(name[0])])

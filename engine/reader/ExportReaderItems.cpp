@@ -91,11 +91,13 @@ void ExportReader::ScanLine(const XmlNode& lineNode, LineChildren& children) con
     children.line = lineNode;
     children.alternates.clear();
     children.designators.clear();
-    for (XmlNode child = lineNode.FirstChild(); child; child = child.NextSibling()) {
-        if (!child.IsElement()) continue;
-        const std::string_view name = child.NodeName();
-        if (name == m_setup.names.localAlternate) children.alternates.push_back(child);
-        if (name == m_setup.names.referenceDesignator) children.designators.push_back(child);
+    // Every line of the walk is scanned: straight over the parsed nodes.
+    for (pugi::xml_node child = XmlNodeAccess::Raw(lineNode.FirstChild()); IsSome(child);
+         child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        const char* name = child.name();
+        if (IsNamed(name, m_setup.names.localAlternate)) children.alternates.push_back(XmlNodeAccess::Of(child));
+        if (IsNamed(name, m_setup.names.referenceDesignator)) children.designators.push_back(XmlNodeAccess::Of(child));
     }
 }
 
