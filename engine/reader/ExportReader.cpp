@@ -18,12 +18,6 @@ namespace {
 constexpr std::string_view kSource = "clsXMLPars";
 constexpr std::string_view kRootName = "Root_Element";
 
-XmlNode FirstChildElement(const XmlNode& parent, std::string_view name) {
-    for (XmlNode child = parent.FirstChild(); child; child = child.NextSibling())
-        if (child.IsElement() && child.NodeName() == name) return child;
-    return XmlNode();
-}
-
 void AppendStructureError(const Messages& messages, std::string_view lineName, std::string_view messageOfKind,
                           std::string_view holderCap) {
     std::string line = NowText();
@@ -111,8 +105,13 @@ RecordTables ExportReader::ReadRecords(const XmlDocument& doc) {
 
 XmlNode ExportReader::NextSiblingNamed(const XmlNode& node, std::string_view name) {
     return Trap(kSource, "GetNextSiblingDefNode", XmlNode(), [&] {
-        for (XmlNode sibling = node.NextSibling(); sibling; sibling = sibling.NextSibling())
-            if (sibling.NodeName() == name) return sibling;
+        // Every structure line is found here: straight over the parsed nodes.
+        for (pugi::xml_node sibling = XmlNodeAccess::Raw(node.NextSibling()); IsSome(sibling);
+             sibling = sibling.next_sibling()) {
+            const XmlNode found = XmlNodeAccess::Of(sibling);
+            if (sibling.type() == pugi::node_element ? IsNamed(sibling.name(), name) : found.NodeName() == name)
+                return found;
+        }
         return XmlNode();
     });
 }
@@ -174,7 +173,7 @@ void ExportReader::WalkStructure(const XmlNode& topNode, const StructureKind<Rec
     // object, or nothing when the lines run out.
     const auto NextObject = [&](XmlNode lineNode) {
         for (; lineNode; lineNode = NextSiblingNamed(lineNode, kind.lineName)) {
-            if (XmlNode object = FirstChildElement(lineNode, kind.objName)) return object;
+            if (XmlNode object = lineNode.FirstChildElement(kind.objName)) return object;
             AppendStructureError(m_setup.messages, lineNode.NodeName(), kind.messageOfKind,
                                  AttributeText(lineNode.ParentNode(), kind.captionField1));
         }
@@ -197,7 +196,7 @@ void ExportReader::WalkStructure(const XmlNode& topNode, const StructureKind<Rec
             (this->*kind.fillEntry)(current, index, level);
             ReportProgress(RunPhase::Reading, current.SourceOffset(), static_cast<long long>(m_sourceSize));
 
-            next = NextObject(FirstChildElement(current, kind.lineName));
+            next = NextObject(current.FirstChildElement(kind.lineName));
             if (next) {
                 ancestors.push_back(index);
                 ++level;
