@@ -1,7 +1,8 @@
 // What an export holds, counted by name: how many elements of each name, how
 // many of them carry each attribute, and under which parent names each name
-// occurs. One walk over the document, for the warnings of a run that most
-// likely read the wrong thing and for the check's report.
+// occurs. One walk over the document, for the check's report and for the
+// warnings of a run that most likely read the wrong thing (which first ask
+// CarryingOf, a walk that mostly ends at the first objects).
 //
 //     ExportSurvey survey(doc);
 //     if (survey.Elements("Part") > 0 && survey.WithAttribute("Part", "Number") == 0) ...
