@@ -34,15 +34,59 @@ struct SortedDesignators {
     std::string_view PrefixOf(const SortEntry& entry) const { return prefixes[entry.prefixRank]; }
 };
 
-SortedDesignators::SortedDesignators(std::span<const std::string> texts) {
-    std::unordered_map<std::string_view, std::size_t> idOfPrefix;
+// A line mostly holds designators of a few prefixes: those are looked up
+// one by one, and only more of them in a hash map.
+constexpr std::size_t kFewPrefixes = 8;
+
+// Below this many designators an insertion sort, which needs no buffer.
+constexpr std::size_t kFewDesignators = 16;
+
+// Ids of prefixes, in the order they were first seen.
+class PrefixIds {
+public:
+    std::size_t IdOf(std::string_view prefix) {
+        if (m_idOfPrefix.empty()) {
+            for (std::size_t id = 0; id < firstSeen.size(); ++id)
+                if (firstSeen[id] == prefix) return id;
+            if (firstSeen.size() < kFewPrefixes) {
+                firstSeen.push_back(prefix);
+                return firstSeen.size() - 1;
+            }
+            for (std::size_t id = 0; id < firstSeen.size(); ++id) m_idOfPrefix.emplace(firstSeen[id], id);
+        }
+        auto [found, added] = m_idOfPrefix.try_emplace(prefix, firstSeen.size());
+        if (added) firstSeen.push_back(prefix);
+        return found->second;
+    }
+
     std::vector<std::string_view> firstSeen;
+
+private:
+    std::unordered_map<std::string_view, std::size_t> m_idOfPrefix;
+};
+
+bool SortsBefore(const SortEntry& a, const SortEntry& b) {
+    if (a.prefixRank != b.prefixRank) return a.prefixRank < b.prefixRank;
+    return a.number < b.number;
+}
+
+// Stable, as std::stable_sort, without its buffer.
+void InsertionSort(std::vector<SortEntry>& entries) {
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        const SortEntry entry = entries[i];
+        std::size_t at = i;
+        for (; at > 0 && SortsBefore(entry, entries[at - 1]); --at) entries[at] = entries[at - 1];
+        entries[at] = entry;
+    }
+}
+
+SortedDesignators::SortedDesignators(std::span<const std::string> texts) {
+    PrefixIds ids;
+    std::vector<std::string_view>& firstSeen = ids.firstSeen;
     entries.reserve(texts.size());
     for (std::size_t i = 0; i < texts.size(); ++i) {
         Designator designator = DesignatorGrouper::SplitPrefixNum(texts[i]);
-        auto [found, added] = idOfPrefix.try_emplace(designator.prefix, firstSeen.size());
-        if (added) firstSeen.push_back(designator.prefix);
-        entries.push_back({found->second, designator.number, i});  // id until ranked below
+        entries.push_back({ids.IdOf(designator.prefix), designator.number, i});  // id until ranked below
     }
 
     std::vector<std::size_t> idsByPrefix(firstSeen.size());
@@ -59,10 +103,10 @@ SortedDesignators::SortedDesignators(std::span<const std::string> texts) {
     }
     for (SortEntry& entry : entries) entry.prefixRank = rankOfId[entry.prefixRank];
 
-    std::stable_sort(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) {
-        if (a.prefixRank != b.prefixRank) return a.prefixRank < b.prefixRank;
-        return a.number < b.number;
-    });
+    if (entries.size() < kFewDesignators)
+        InsertionSort(entries);
+    else
+        std::stable_sort(entries.begin(), entries.end(), SortsBefore);
 }
 
 // The next designator in sorted order continues the run first..last.

@@ -18,12 +18,6 @@ namespace {
 constexpr std::string_view kSource = "clsXMLPars";
 constexpr std::string_view kRootName = "Root_Element";
 
-XmlNode FirstChildElement(const XmlNode& parent, std::string_view name) {
-    for (XmlNode child = parent.FirstChild(); child; child = child.NextSibling())
-        if (child.IsElement() && child.NodeName() == name) return child;
-    return XmlNode();
-}
-
 void AppendStructureError(const Messages& messages, std::string_view lineName, std::string_view messageOfKind,
                           std::string_view holderCap) {
     std::string line = NowText();
@@ -34,11 +28,18 @@ void AppendStructureError(const Messages& messages, std::string_view lineName, s
 
 }  // namespace
 
-std::vector<XmlNode> ChildElements(const XmlNode& parent, std::string_view name) {
-    std::vector<XmlNode> found;
+void ChildElements(const XmlNode& parent, std::string_view name, std::vector<XmlNode>& found) {
+    found.clear();
     parent.ForEachChildElement(name, [&](const XmlNode& child) { found.push_back(child); });
-    return found;
 }
+
+ExportReader::LentNodes::LentNodes(ExportReader& reader) : m_spare(reader.m_spareNodeLists) {
+    if (m_spare.empty()) return;
+    nodes = std::move(m_spare.back());
+    m_spare.pop_back();
+}
+
+ExportReader::LentNodes::~LentNodes() { m_spare.push_back(std::move(nodes)); }
 
 // ---- Loading and root dispatch ----
 
@@ -70,6 +71,7 @@ RecordTables ExportReader::ReadRecords(const XmlDocument& doc) {
     m_records = RecordTables{};
     // The setup's tables may have changed since the last read.
     m_tableFields.clear();
+    m_grouper.reset();
     Trap(kSource, "MainXStruct", [&] {
         XmlNode root = GetRoot(doc, kRootName);
         if (!root) {
@@ -93,6 +95,9 @@ RecordTables ExportReader::ReadRecords(const XmlDocument& doc) {
         ReportProgress(RunPhase::Reading, 1, 1);
     });
     m_tableFields.clear();
+    m_grouper.reset();
+    m_line = LineChildren{};
+    m_spareNodeLists.clear();
     // The records outlive the document.
     KeepValuesInTables(m_records);
     return std::exchange(m_records, RecordTables{});
@@ -100,14 +105,25 @@ RecordTables ExportReader::ReadRecords(const XmlDocument& doc) {
 
 XmlNode ExportReader::NextSiblingNamed(const XmlNode& node, std::string_view name) {
     return Trap(kSource, "GetNextSiblingDefNode", XmlNode(), [&] {
-        for (XmlNode sibling = node.NextSibling(); sibling; sibling = sibling.NextSibling())
-            if (sibling.NodeName() == name) return sibling;
+        // Every structure line is found here: straight over the parsed nodes.
+        for (pugi::xml_node sibling = XmlNodeAccess::Raw(node.NextSibling()); IsSome(sibling);
+             sibling = sibling.next_sibling()) {
+            const XmlNode found = XmlNodeAccess::Of(sibling);
+            if (sibling.type() == pugi::node_element ? IsNamed(sibling.name(), name) : found.NodeName() == name)
+                return found;
+        }
         return XmlNode();
     });
 }
 
 std::string_view ExportReader::AttributeText(const XmlNode& element, std::string_view fieldName) {
-    return element.GetAttribute(fieldName).value_or(std::string_view());
+    // A node that is nothing or no element raises as GetAttribute raises.
+    if (!element.IsElement()) return element.GetAttribute(fieldName).value_or(std::string_view());
+    const pugi::xml_node node = XmlNodeAccess::Raw(element);
+    for (pugi::xml_attribute attribute = node.first_attribute(); IsSome(attribute);
+         attribute = attribute.next_attribute())
+        if (IsNamed(attribute.name(), fieldName)) return attribute.value();
+    return {};
 }
 
 const ExportReader::TableFields& ExportReader::FieldsOf(const StringTable& table) {
@@ -135,7 +151,7 @@ void ExportReader::ReadAttributes(const XmlNode& element, std::vector<std::strin
         if (!element.IsElement())
             automation::Raise(automation::kNotSupported, "attributes of a node that is not an element");
         const pugi::xml_node node = XmlNodeAccess::Raw(element);
-        for (pugi::xml_attribute attribute = node.last_attribute(); attribute;
+        for (pugi::xml_attribute attribute = node.last_attribute(); IsSome(attribute);
              attribute = attribute.previous_attribute()) {
             const char* name = attribute.name();
             for (const std::size_t row : fields.rowsByFirstByte[static_cast<unsigned char>(name[0])])
@@ -157,7 +173,7 @@ void ExportReader::WalkStructure(const XmlNode& topNode, const StructureKind<Rec
     // object, or nothing when the lines run out.
     const auto NextObject = [&](XmlNode lineNode) {
         for (; lineNode; lineNode = NextSiblingNamed(lineNode, kind.lineName)) {
-            if (XmlNode object = FirstChildElement(lineNode, kind.objName)) return object;
+            if (XmlNode object = lineNode.FirstChildElement(kind.objName)) return object;
             AppendStructureError(m_setup.messages, lineNode.NodeName(), kind.messageOfKind,
                                  AttributeText(lineNode.ParentNode(), kind.captionField1));
         }
@@ -180,7 +196,7 @@ void ExportReader::WalkStructure(const XmlNode& topNode, const StructureKind<Rec
             (this->*kind.fillEntry)(current, index, level);
             ReportProgress(RunPhase::Reading, current.SourceOffset(), static_cast<long long>(m_sourceSize));
 
-            next = NextObject(FirstChildElement(current, kind.lineName));
+            next = NextObject(current.FirstChildElement(kind.lineName));
             if (next) {
                 ancestors.push_back(index);
                 ++level;
@@ -233,7 +249,7 @@ void ExportReader::ReadItemStructure(const XmlNode& topNode) {
             std::optional<LineChildren>& topLine;
             ~TopLineScope() { topLine.reset(); }
         } scope{m_topLine};
-        m_topLine = ScanLine(topNode.ParentNode());
+        ScanLine(topNode.ParentNode(), m_topLine.emplace());
         WalkStructure(topNode, StructureKind<ItemRecord>{m_records.items, m_setup.names.item, m_setup.names.itemLine,
                                                          m_setup.messages.ofItem, m_setup.fields.itemCaptionField1,
                                                          &ExportReader::ReadItemEntry});

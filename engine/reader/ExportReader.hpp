@@ -15,6 +15,7 @@
 // and the malformed part is skipped.
 #pragma once
 
+#include "DispatchObject.hpp"
 #include "StringTable.hpp"
 #include "XmlDocument.hpp"
 #include "Records.hpp"
@@ -113,11 +114,33 @@ private:
         std::vector<XmlNode> alternates;
         std::vector<XmlNode> designators;
     };
-    LineChildren ScanLine(const XmlNode& line) const;
+    // Fills children with those of line, reusing their lists' storage.
+    void ScanLine(const XmlNode& line, LineChildren& children) const;
     // The root element stands in as the structure line of every top item;
     // during an item walk its children are scanned once, not once per top
     // item (which would make a large collection quadratic).
     std::optional<LineChildren> m_topLine;
+    LineChildren m_line;  // the last other line scanned
+
+    // A list of nodes lent for one procedure's use and given back when it
+    // ends, so that listing an element's children allocates nothing once
+    // the walk is under way; a list lent during another's use is another.
+    class LentNodes {
+    public:
+        explicit LentNodes(ExportReader& reader);
+        ~LentNodes();
+        LentNodes(const LentNodes&) = delete;
+        LentNodes& operator=(const LentNodes&) = delete;
+        std::vector<XmlNode> nodes;
+
+    private:
+        std::vector<std::vector<XmlNode>>& m_spare;
+    };
+    std::vector<std::vector<XmlNode>> m_spareNodeLists;
+    // The grouping component of one read, created at the first line with
+    // designators (again after a failed creation): the grouping keeps no
+    // state between calls, and a creation per line costs a library look-up.
+    automation::ObjectPtr m_grouper;
     const RunSetup& m_setup;
     RecordTables m_records;
     // The export text's size: how far the walk has got is told by where the
@@ -152,12 +175,28 @@ private:
     const TableFields& FieldsOf(const StringTable& table);
     std::vector<std::pair<const StringTable*, std::unique_ptr<TableFields>>> m_tableFields;
 
-    // Caption and attributes of vendor relations and their vendor objects.
-    std::vector<VendorRecord> ReadVendors(const std::vector<XmlNode>& relations);
+    // A vendor relation of an item, with what tells whose vendor it is.
+    struct VendorRelation {
+        XmlNode relation;
+        std::optional<std::string_view> key;  // the manufacturer key field, when it has one
+        bool own;                             // no second child node: the item's own vendor
+    };
+    // The item's vendor relations. ReadManufacturers keeps those of its item
+    // for all the item's manufacturers and its own vendors, instead of a
+    // scan of the item's children per manufacturer.
+    const std::vector<VendorRelation>& VendorRelationsOf(const XmlNode& item);
+    XmlNode m_vendorItem;  // whose relations m_vendorRelations keeps; nothing outside ReadManufacturers
+    std::vector<VendorRelation> m_vendorRelations;
+
+    // Caption and attributes of the vendor relations that take accepts, and
+    // of their vendor objects.
+    template <class Takes>
+    std::vector<VendorRecord> ReadVendors(const std::vector<VendorRelation>& relations, Takes&& take);
     void ReadVendor(const XmlNode& relation, VendorRecord& vnd);
 };
 
-// The children of parent that are elements named name, in document order.
-std::vector<XmlNode> ChildElements(const XmlNode& parent, std::string_view name);
+// found = the children of parent that are elements named name, in document
+// order.
+void ChildElements(const XmlNode& parent, std::string_view name, std::vector<XmlNode>& found);
 
 }  // namespace sheetforge

@@ -54,7 +54,9 @@ void ExportReader::ReadDocumentCaption(const XmlNode& documentElement, DocumentC
         cap.revision = AttributeText(documentElement, m_setup.fields.documentCaptionField2);
         ReadAttributes(documentElement, cap.attributes, m_setup.labels.documentAttributes);
 
-        const std::vector<XmlNode> relations = ChildElements(documentElement, m_setup.names.documentDataset);
+        LentNodes lent(*this);
+        const std::vector<XmlNode>& relations = lent.nodes;
+        ChildElements(documentElement, m_setup.names.documentDataset, lent.nodes);
         cap.files.assign(relations.size(), FileRecord{});
         // A malformed relation is reported and keeps an empty, counted file.
         for (std::size_t i = 0; i < relations.size(); ++i) {

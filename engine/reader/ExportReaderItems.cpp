@@ -6,6 +6,8 @@
 #include "TextCut.hpp"
 #include "Trap.hpp"
 
+#include <algorithm>
+
 namespace sheetforge {
 namespace {
 
@@ -85,36 +87,39 @@ void ExportReader::ReadItemAdditionalAttributes(const XmlNode& item, long index)
 
 // ---- Structure line: local alternates and reference designators ----
 
-ExportReader::LineChildren ExportReader::ScanLine(const XmlNode& lineNode) const {
-    LineChildren children{lineNode, {}, {}};
-    for (XmlNode child = lineNode.FirstChild(); child; child = child.NextSibling()) {
-        if (!child.IsElement()) continue;
-        const std::string_view name = child.NodeName();
-        if (name == m_setup.names.localAlternate) children.alternates.push_back(child);
-        if (name == m_setup.names.referenceDesignator) children.designators.push_back(child);
+void ExportReader::ScanLine(const XmlNode& lineNode, LineChildren& children) const {
+    children.line = lineNode;
+    children.alternates.clear();
+    children.designators.clear();
+    // Every line of the walk is scanned: straight over the parsed nodes.
+    for (pugi::xml_node child = XmlNodeAccess::Raw(lineNode.FirstChild()); IsSome(child);
+         child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        const char* name = child.name();
+        if (IsNamed(name, m_setup.names.localAlternate)) children.alternates.push_back(XmlNodeAccess::Of(child));
+        if (IsNamed(name, m_setup.names.referenceDesignator)) children.designators.push_back(XmlNodeAccess::Of(child));
     }
-    return children;
 }
 
 void ExportReader::ReadAlternatesAndDesignators(const XmlNode& lineNode, long index) {
     Trap(kSource, "FillLAIAndRefDes", [&] {
         ItemRecord& rec = At(m_records.items, index);
-        std::optional<LineChildren> scanned;
-        const LineChildren& line =
-            m_topLine && m_topLine->line == lineNode ? *m_topLine : scanned.emplace(ScanLine(lineNode));
+        const bool topLine = m_topLine && m_topLine->line == lineNode;
+        if (!topLine) ScanLine(lineNode, m_line);
+        const LineChildren& line = topLine ? *m_topLine : m_line;
 
         rec.alternates.reserve(line.alternates.size());
         for (const XmlNode& alternate : line.alternates)
             rec.alternates.push_back(AttributeText(alternate, m_setup.fields.alternateListField1));
 
         if (line.designators.empty()) return;
-        automation::ObjectPtr group = automation::CreateObject(kGroupingProgId);
+        if (!m_grouper) m_grouper = automation::CreateObject(kGroupingProgId);
         automation::VariantArray refDesList;
         refDesList.reserve(line.designators.size());
         for (const XmlNode& refDesNode : line.designators)
             refDesList.emplace_back(AttributeText(refDesNode, m_setup.names.designationKeyField));
         automation::Variant args[] = {automation::Variant(std::move(refDesList))};
-        const automation::Variant grouped = group->Invoke("Group", args);
+        const automation::Variant grouped = m_grouper->Invoke("Group", args);
         if (!grouped.IsArray()) return;
         std::string joined;
         for (const automation::Variant& entry : grouped.AsArray()) joined.append(entry.AsString()).append(",");
@@ -130,8 +135,16 @@ void ExportReader::ReadAlternatesAndDesignators(const XmlNode& lineNode, long in
 void ExportReader::ReadManufacturers(const XmlNode& item, long index) {
     Trap(kSource, "FillMNFArray", [&] {
         ItemRecord& rec = At(m_records.items, index);
+        VendorRelationsOf(item);
+        m_vendorItem = item;
+        struct KeptRelations {
+            XmlNode& item;
+            ~KeptRelations() { item = XmlNode(); }
+        } kept{m_vendorItem};
         long state = 0;
-        const std::vector<XmlNode> relations = ChildElements(item, m_setup.names.itemManufacturer);
+        LentNodes lent(*this);
+        const std::vector<XmlNode>& relations = lent.nodes;
+        ChildElements(item, m_setup.names.itemManufacturer, lent.nodes);
         std::vector<ManufacturerRecord> manufacturers(relations.size());
         for (std::size_t i = 0; i < relations.size(); ++i) {
             const XmlNode& relation = relations[i];
@@ -152,29 +165,36 @@ void ExportReader::ReadManufacturerVendors(const XmlNode& item, ManufacturerReco
     Trap(kSource, "FillVNDOfMNF", [&] {
         // A literal comparison: no character of the key can change what matches.
         // Like an attribute test, a relation without the key field matches nothing.
-        std::vector<XmlNode> tied;
-        item.ForEachChildElement(m_setup.names.itemVendorManufacturer, [&](const XmlNode& relation) {
-            std::optional<std::string_view> key = relation.GetAttribute(m_setup.names.manufacturerVendorKeyField);
-            if (key && *key == mnf.partNumber) tied.push_back(relation);
+        mnf.vendors = ReadVendors(VendorRelationsOf(item), [&](const VendorRelation& relation) {
+            return relation.key && *relation.key == mnf.partNumber;
         });
-        mnf.vendors = ReadVendors(tied);
     });
 }
 
 void ExportReader::ReadItemVendors(const XmlNode& item, long index) {
     Trap(kSource, "FillVNDOfItem", [&] {
         ItemRecord& rec = At(m_records.items, index);
-        std::vector<XmlNode> own;
-        item.ForEachChildElement(m_setup.names.itemVendorManufacturer, [&](const XmlNode& relation) {
-            if (!HasSecondChild(relation)) own.push_back(relation);
-        });
-        rec.vendors = ReadVendors(own);
+        rec.vendors = ReadVendors(VendorRelationsOf(item), [](const VendorRelation& relation) { return relation.own; });
     });
 }
 
-std::vector<VendorRecord> ExportReader::ReadVendors(const std::vector<XmlNode>& relations) {
-    std::vector<VendorRecord> vendors(relations.size());
-    for (std::size_t i = 0; i < relations.size(); ++i) ReadVendor(relations[i], vendors[i]);
+const std::vector<ExportReader::VendorRelation>& ExportReader::VendorRelationsOf(const XmlNode& item) {
+    if (m_vendorItem && m_vendorItem == item) return m_vendorRelations;
+    m_vendorRelations.clear();
+    item.ForEachChildElement(m_setup.names.itemVendorManufacturer, [&](const XmlNode& relation) {
+        m_vendorRelations.push_back(
+            {relation, relation.GetAttribute(m_setup.names.manufacturerVendorKeyField), !HasSecondChild(relation)});
+    });
+    return m_vendorRelations;
+}
+
+template <class Takes>
+std::vector<VendorRecord> ExportReader::ReadVendors(const std::vector<VendorRelation>& relations, Takes&& take) {
+    std::vector<VendorRecord> vendors(
+        static_cast<std::size_t>(std::count_if(relations.begin(), relations.end(), take)));
+    auto vendor = vendors.begin();
+    for (const VendorRelation& relation : relations)
+        if (take(relation)) ReadVendor(relation.relation, *vendor++);
     return vendors;
 }
 

@@ -18,7 +18,9 @@ template <class Rec, class GetArray>
 void ExportReader::ReadLinks(const XmlNode& node, std::string_view linkName, std::string_view objName,
                              void (ExportReader::*fillSummary)(const XmlNode&, Rec&), GetArray&& getArray) {
     std::vector<Rec>& arr = getArray();
-    const std::vector<XmlNode> links = ChildElements(node, linkName);
+    LentNodes lent(*this);
+    const std::vector<XmlNode>& links = lent.nodes;
+    ChildElements(node, linkName, lent.nodes);
     std::vector<Rec> read(links.size());
     for (std::size_t i = 0; i < links.size(); ++i) {
         if (!links[i].HasChildNodes()) continue;

@@ -127,4 +127,41 @@ bool ExportSurvey::OccursUnder(std::string_view element, std::string_view parent
     return CountOf(m_parents, element, parent) > 0;
 }
 
+std::vector<ExportSurvey::Carrying> ExportSurvey::CarryingOf(const XmlDocument& doc, std::span<const Carrier> asked) {
+    std::vector<Carrying> found(asked.size(), Carrying::NoElement);
+    std::size_t open = asked.size();
+    const auto note = [&](pugi::xml_node element) {
+        const char* name = element.name();
+        for (std::size_t i = 0; i < asked.size(); ++i) {
+            if (found[i] == Carrying::Carried || !IsNamed(name, asked[i].element)) continue;
+            found[i] = Carrying::NotCarried;
+            for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+                 attribute = attribute.next_attribute())
+                if (IsNamed(attribute.name(), asked[i].attribute)) {
+                    found[i] = Carrying::Carried;
+                    --open;
+                    break;
+                }
+        }
+    };
+    const XmlNode rootNode = doc.DocumentElement();
+    if (!rootNode) return found;
+    // Depth first without recursion, as the survey walks.
+    const pugi::xml_node top = XmlNodeAccess::Raw(rootNode);
+    pugi::xml_node node = top;
+    while (node && open > 0) {
+        if (node.type() == pugi::node_element) {
+            note(node);
+            if (pugi::xml_node child = node.first_child()) {
+                node = child;
+                continue;
+            }
+        }
+        while (node != top && !node.next_sibling()) node = node.parent();
+        if (node == top) break;
+        node = node.next_sibling();
+    }
+    return found;
+}
+
 }  // namespace sheetforge

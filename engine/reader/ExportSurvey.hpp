@@ -1,7 +1,8 @@
 // What an export holds, counted by name: how many elements of each name, how
 // many of them carry each attribute, and under which parent names each name
-// occurs. One walk over the document, for the warnings of a run that most
-// likely read the wrong thing and for the check's report.
+// occurs. One walk over the document, for the check's report and for the
+// warnings of a run that most likely read the wrong thing (which first ask
+// CarryingOf, a walk that mostly ends at the first objects).
 //
 //     ExportSurvey survey(doc);
 //     if (survey.Elements("Part") > 0 && survey.WithAttribute("Part", "Number") == 0) ...
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,6 +34,16 @@ public:
     std::map<std::string, long> ElementCounts() const;
     // True when an element named element occurs as a child of one named parent.
     bool OccursUnder(std::string_view element, std::string_view parent) const;
+
+    // Whether some element named element carries attribute, for each pair
+    // asked. The walk ends as soon as every pair is carried, so an export
+    // that carries them early is not walked whole.
+    struct Carrier {
+        std::string_view element;
+        std::string_view attribute;
+    };
+    enum class Carrying { Carried, NoElement, NotCarried };
+    static std::vector<Carrying> CarryingOf(const XmlDocument& doc, std::span<const Carrier> asked);
 
 private:
     struct TextHash {

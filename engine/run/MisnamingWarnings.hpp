@@ -3,7 +3,7 @@
 // field no object of its kind carries, a top object whose children all have
 // names the configuration does not know. The check reports the same names.
 //
-//     WarnOfLikelyMisnaming(doc, ExportSurvey(doc), records, setup);
+//     WarnOfLikelyMisnaming(doc, nullptr, records, setup);
 #pragma once
 
 #include "Records.hpp"
@@ -35,8 +35,9 @@ std::vector<CaptionField> CaptionFields(const RunSetup& setup);
 std::set<std::string, std::less<>> ConfiguredElementNames(const CustomNames& names);
 
 // One warning entry for each sign of a configuration that names the export
-// otherwise.
-void WarnOfLikelyMisnaming(const XmlDocument& doc, const ExportSurvey& survey, const RecordTables& records,
+// otherwise. Without a survey of the export, the export is surveyed only
+// where a caption field is in doubt.
+void WarnOfLikelyMisnaming(const XmlDocument& doc, const ExportSurvey* survey, const RecordTables& records,
                            const RunSetup& setup);
 
 }  // namespace sheetforge

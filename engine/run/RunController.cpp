@@ -150,11 +150,8 @@ bool RunController::Read(std::string_view exportPath, ExportSurvey* surveyOut) {
     ClearRecords();
     m_records = m_reader->ReadRecords(*doc);
     const bool hasTopObject = m_records.EntryCount(m_setup.objectKind) > 0;
-    if (hasTopObject || surveyOut) {
-        ExportSurvey survey(*doc);
-        if (hasTopObject) WarnOfLikelyMisnaming(*doc, survey, m_records, m_setup);
-        if (surveyOut) *surveyOut = std::move(survey);
-    }
+    if (surveyOut) *surveyOut = ExportSurvey(*doc);
+    if (hasTopObject) WarnOfLikelyMisnaming(*doc, surveyOut, m_records, m_setup);
     // The workbook is built from the record tables alone.
     doc.reset();
     return hasTopObject;

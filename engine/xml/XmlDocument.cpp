@@ -42,11 +42,18 @@ void SetPosition(std::string_view text, std::ptrdiff_t offset, XmlParseError& er
     }
 }
 
-// Exports are mostly ASCII: whole words of it are passed over at once.
+// Exports are mostly ASCII: whole words of it are passed over at once,
+// four at a time while no byte of them is past ASCII.
 std::size_t SkipAscii(const unsigned char* bytes, std::size_t i, std::size_t size) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    std::uint64_t words[4];
+    for (; i + sizeof words <= size; i += sizeof words) {
+        std::memcpy(words, bytes + i, sizeof words);
+        if ((words[0] | words[1] | words[2] | words[3]) & kHighBits) break;
+    }
     for (std::uint64_t word = 0; i + sizeof word <= size; i += sizeof word) {
         std::memcpy(&word, bytes + i, sizeof word);
-        if (word & 0x8080808080808080ULL) break;
+        if (word & kHighBits) break;
     }
     return i;
 }
@@ -74,8 +81,17 @@ std::ptrdiff_t FirstInvalidUtf8(std::string_view text) {
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
 // Appends up to `limit` bytes (all that are left without one); false on a
-// read error.
+// read error. The bytes the content has room for are read straight into
+// it (a whole file, once its size is reserved), the rest in blocks.
 bool ReadInto(std::FILE* file, std::string& content, std::size_t limit = SIZE_MAX) {
+    if (const std::size_t room = std::min(content.capacity() - content.size(), limit); room > 0) {
+        const std::size_t held = content.size();
+        content.resize(held + room);
+        const std::size_t n = std::fread(content.data() + held, 1, room, file);
+        content.resize(held + n);
+        limit -= n;
+        if (n < room) return !std::ferror(file);
+    }
     char buffer[65536];
     std::size_t n = 0;
     while (limit > 0 && (n = std::fread(buffer, 1, std::min(sizeof buffer, limit), file)) > 0) {

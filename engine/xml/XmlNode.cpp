@@ -94,7 +94,8 @@ XmlNodeList XmlNode::ChildNodes() const {
 namespace {
 
 pugi::xml_node NextElementNamed(pugi::xml_node node, std::string_view name) {
-    while (node && !(node.type() == pugi::node_element && IsNamed(node.name(), name))) node = node.next_sibling();
+    while (IsSome(node) && !(node.type() == pugi::node_element && IsNamed(node.name(), name)))
+        node = node.next_sibling();
     return node;
 }
 
@@ -155,7 +156,8 @@ XmlNodeList XmlNode::SelectNodes(std::string_view query, XPathVars vars) const {
 XmlNode XmlNode::GetAttributeNode(std::string_view name) const {
     RequireNode();
     if (!IsElement()) automation::Raise(automation::kNotSupported, "attributes of a node that is not an element");
-    for (pugi::xml_attribute attribute = Node().first_attribute(); attribute; attribute = attribute.next_attribute())
+    for (pugi::xml_attribute attribute = Node().first_attribute(); IsSome(attribute);
+         attribute = attribute.next_attribute())
         if (IsNamed(attribute.name(), name)) return XmlNodeAccess::Of(attribute, Node());
     return XmlNode();
 }

@@ -37,6 +37,12 @@ struct XmlNodeAccess {
     static pugi::xml_node Raw(const XmlNode& node) { return node.Node(); }
 };
 
+// Whether a handle is something, without the call its conversion to bool is.
+inline bool IsSome(pugi::xml_node node) { return std::bit_cast<pugi::xml_node_struct*>(node) != nullptr; }
+inline bool IsSome(pugi::xml_attribute attribute) {
+    return std::bit_cast<pugi::xml_attribute_struct*>(attribute) != nullptr;
+}
+
 // True when the parser's name text equals name; it stops at the first
 // difference, without measuring text first.
 inline bool IsNamed(const char* text, std::string_view name) {

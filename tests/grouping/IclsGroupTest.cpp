@@ -20,6 +20,27 @@ TEST(IclsGroupClass, GroupsSortsAndExpands) {
     EXPECT_FALSE(group.IsValidRange("R3-R1"));
 }
 
+// Long lists of many prefixes are sorted and looked up otherwise than the
+// few designators of most lines; the result is the same.
+TEST(IclsGroupClass, LongListsOfManyPrefixesGroupAsShortOnes) {
+    quillon::IclsGroup group;
+    const std::string prefixes = "JIHGFEDCBA";
+    Texts input{"TP"};
+    Texts expected;
+    for (const char* number : {"3", "1", "2"})
+        for (const char prefix : prefixes) input.push_back(std::string(1, prefix) + number);
+    input.push_back("R7");
+    for (auto prefix = prefixes.rbegin(); prefix != prefixes.rend(); ++prefix)
+        expected.push_back(std::string(1, *prefix) + "1-" + std::string(1, *prefix) + "3");
+    expected.insert(expected.end(), {"R7", "TP"});
+    EXPECT_EQ(group.Group(input), expected);
+    for (const std::string& entry : expected) {
+        SCOPED_TRACE(entry);
+        const Texts one = group.Group(group.UngroupItem(entry));
+        EXPECT_EQ(one, Texts{entry});
+    }
+}
+
 TEST(IclsGroupClass, EmptyInputGivesNoEntries) {
     quillon::IclsGroup group;
     EXPECT_TRUE(group.Group({}).empty());
