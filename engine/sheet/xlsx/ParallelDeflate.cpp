@@ -150,14 +150,15 @@ void ParallelDeflate::Shrink() {
         m_shrink = false;
         m_taken = 0;
         for (Piece& piece : m_pieces) {
-            std::string().swap(piece.text->bytes);
-            piece.text->ready = false;
+            std::string().swap(piece.tail->bytes);
+            piece.tail->ready = false;
             std::string().swap(piece.compressed);
             piece.done = false;
             piece.failure = nullptr;
         }
         m_spareBuffers.clear();
-        for (Text* text : m_spareTexts) std::string().swap(text->bytes);
+        m_spareTexts.clear();
+        for (Tail* tail : m_spareTails) std::string().swap(tail->bytes);
     }
     StartWorkers(count);
 }
@@ -235,25 +236,43 @@ ParallelDeflate::Summary ParallelDeflate::Finish() {
     std::unique_lock lock(m_mutex);
     WaitUntil(lock, [&] { return m_pieces.empty() && !m_delivering; });
     // The next stream starts afresh: nothing primes its first piece.
-    Recycle(std::exchange(m_deliveredText, nullptr));
-    m_lastText = nullptr;
+    Recycle(std::exchange(m_deliveredTail, nullptr));
+    m_lastTail = nullptr;
     return std::exchange(m_summary, {});
 }
 
-ParallelDeflate::Text* ParallelDeflate::SpareText() {
-    if (m_spareTexts.empty()) {
-        m_texts.push_back(std::make_unique<Text>());
-        return m_texts.back().get();
+ParallelDeflate::Tail* ParallelDeflate::SpareTail() {
+    if (m_spareTails.empty()) {
+        m_tails.push_back(std::make_unique<Tail>());
+        return m_tails.back().get();
     }
-    Text* text = m_spareTexts.back();
+    Tail* tail = m_spareTails.back();
+    m_spareTails.pop_back();
+    tail->bytes.clear();
+    tail->ready = false;
+    return tail;
+}
+
+void ParallelDeflate::Recycle(Tail* tail) {
+    if (tail) m_spareTails.push_back(tail);
+}
+
+// With the lock held: a buffer for a piece's text, empty, warm from an
+// earlier piece when there is one.
+std::string ParallelDeflate::SpareText() {
+    if (m_spareTexts.empty()) return {};
+    std::string text = std::move(m_spareTexts.back());
     m_spareTexts.pop_back();
-    text->bytes.clear();
-    text->ready = false;
+    text.clear();
     return text;
 }
 
-void ParallelDeflate::Recycle(Text* text) {
-    if (text) m_spareTexts.push_back(text);
+// A buffer that cannot be kept (out of memory) is freed instead.
+void ParallelDeflate::RecycleText(std::string text) {
+    try {
+        m_spareTexts.push_back(std::move(text));
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void ParallelDeflate::Submit(Render render, bool last) {
@@ -263,8 +282,8 @@ void ParallelDeflate::Submit(Render render, bool last) {
         WaitUntil(lock, [&] { return m_pieces.size() < m_window; });
         Piece& piece = m_pieces.emplace_back();
         piece.render = std::move(render);
-        piece.text = SpareText();
-        piece.before = std::exchange(m_lastText, piece.text);
+        piece.tail = SpareTail();
+        piece.before = std::exchange(m_lastTail, piece.tail);
         piece.last = last;
         if (!m_spareBuffers.empty()) {
             piece.compressed = std::move(m_spareBuffers.back());
@@ -308,8 +327,8 @@ void ParallelDeflate::DeliverFinished(std::unique_lock<std::mutex>& lock) {
         m_summary.crc =
             static_cast<std::uint32_t>(crc32_combine(m_summary.crc, piece.crc, static_cast<z_off_t>(piece.size)));
         m_summary.size += piece.size;
-        // This piece is done, so the text before it is no longer read.
-        Recycle(std::exchange(m_deliveredText, piece.text));
+        // This piece is done, so the tail before it is no longer read.
+        Recycle(std::exchange(m_deliveredTail, piece.tail));
         piece.compressed.clear();
         m_spareBuffers.push_back(std::move(piece.compressed));
     }
@@ -335,7 +354,7 @@ void ParallelDeflate::Work() {
             piece = &m_pieces[m_taken++];  // deque elements stay put while others come and go
             if (startFailure) {
                 piece->failure = startFailure;
-                piece->text->ready = piece->done = true;
+                piece->tail->ready = piece->done = true;
                 m_textRendered.notify_all();
                 DeliverFinished(lock);
                 continue;
@@ -345,33 +364,42 @@ void ParallelDeflate::Work() {
     }
 }
 
-// Renders the piece, waits until the piece before it is rendered (its text
-// primes this one), compresses, and hands over what is finished.
+// Renders the piece, keeps its tail, waits until the piece before it is
+// rendered (its tail primes this one), compresses, gives the text back and
+// hands over what is finished.
 void ParallelDeflate::Process(Piece& piece, Deflater& deflater) {
-    Text& text = *piece.text;
+    std::string text;
+    {
+        std::lock_guard lock(m_mutex);
+        text = SpareText();
+    }
+    Tail& tail = *piece.tail;
     try {
-        piece.render(text.bytes);
-        piece.size = text.bytes.size();
-        piece.crc = Crc32(0, text.bytes);
+        piece.render(text);
+        piece.size = text.size();
+        piece.crc = Crc32(0, text);
+        const std::size_t tailBytes = std::min(text.size(), kWindowBytes);
+        tail.bytes.assign(text, text.size() - tailBytes, tailBytes);
     } catch (...) {
         piece.failure = std::current_exception();
     }
     {
         std::unique_lock lock(m_mutex);
-        text.ready = true;
+        tail.ready = true;
         m_textRendered.notify_all();
         m_textRendered.wait(lock, [&] { return m_stop || !piece.before || piece.before->ready; });
         if (m_stop) return;
     }
     if (!piece.failure) {
         try {
-            deflater.Compress(text.bytes, piece.before ? std::string_view(piece.before->bytes) : std::string_view(),
+            deflater.Compress(text, piece.before ? std::string_view(piece.before->bytes) : std::string_view(),
                               piece.last, piece.compressed);
         } catch (...) {
             piece.failure = std::current_exception();
         }
     }
     std::unique_lock lock(m_mutex);
+    RecycleText(std::move(text));
     piece.done = true;  // from here on the piece may be handed over and gone
     DeliverFinished(lock);
 }
