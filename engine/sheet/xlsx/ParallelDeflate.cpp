@@ -18,8 +18,13 @@ namespace {
 
 // Deflate looks back at most this far: the text a piece is primed with.
 constexpr std::size_t kWindowBytes = 32 * 1024;
-// Pieces in flight beyond one per worker: enough that a worker finds the
-// next piece waiting while the caller hands over the oldest.
+// Pieces in flight per worker, and beyond those: pieces are handed over in
+// order, so the oldest one, when slower than the rest (a piece of long
+// texts, a worker the machine gave to another process for a while), holds
+// up every piece after it. With one piece per worker the others stood idle
+// a quarter of their time on 7 processors; with two, a tenth. Waiting pieces
+// keep only their tails: the memory follows the workers, not the entry.
+constexpr std::size_t kPiecesPerWorker = 2;
 constexpr std::size_t kSparePieces = 2;
 // The XML of a workbook deflates to well under a quarter: the output starts
 // that large and grows only for a piece that does not.
@@ -127,7 +132,7 @@ void ParallelDeflate::StartWorkers(unsigned count) {
     const auto started = static_cast<unsigned>(m_workers.size());
     std::lock_guard lock(m_mutex);
     m_inline = started == 0;
-    m_window = std::max(1u, started) + kSparePieces;
+    m_window = kPiecesPerWorker * std::max(1u, started) + kSparePieces;
     m_fewestThreads = std::min(m_fewestThreads, started);
 }
 

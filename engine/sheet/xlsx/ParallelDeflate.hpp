@@ -7,7 +7,7 @@
 // order, are one valid deflate stream; its CRC is combined from the pieces'.
 // The worker that finishes the oldest piece hands it (and the finished ones
 // after it) to the sink, one worker at a time, so the calling thread only
-// queues pieces; it waits while a few pieces per worker are in flight:
+// queues pieces; it waits while two pieces per worker are in flight:
 // memory stays the same however long the entry is.
 //
 //     ParallelDeflate stream(1, CompressionThreads(), [&](std::string_view bytes) { zip.WriteDeflated(bytes); });
