@@ -71,7 +71,9 @@ public:
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
 
-    void Compress(std::string_view input, std::string_view before, bool last, std::string& out) {
+    // Compresses into out, which keeps its size from piece to piece (growing
+    // it zeroes it first); returns the bytes written.
+    std::size_t Compress(std::string_view input, std::string_view before, bool last, std::string& out) {
         if (input.size() > UINT32_MAX / 2)
             automation::Raise(automation::kSpreadsheetFailed, "a piece of the workbook is too large");
         Check(deflateReset(&m_stream));
@@ -81,7 +83,8 @@ public:
         }
         m_stream.next_in = Bytes(input.data());
         m_stream.avail_in = static_cast<uInt>(input.size());
-        out.resize(input.size() / kExpectedRatio + 64);
+        const std::size_t expected = input.size() / kExpectedRatio + 64;
+        if (out.size() < expected) out.resize(expected);
         std::size_t used = 0;
         for (;;) {
             m_stream.next_out = reinterpret_cast<Bytef*>(out.data() + used);
@@ -95,7 +98,7 @@ public:
             if (m_stream.avail_out > 0) ZlibFailed(Z_BUF_ERROR);
             out.resize(out.size() * 2 + 64);
         }
-        out.resize(used);
+        return used;
     }
 
 private:
@@ -319,7 +322,7 @@ void ParallelDeflate::DeliverFinished(std::unique_lock<std::mutex>& lock) {
         std::exception_ptr failure = piece.failure;
         if (!failure) {
             try {
-                m_sink(piece.compressed);
+                m_sink(std::string_view(piece.compressed.data(), piece.compressedSize));
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -334,7 +337,6 @@ void ParallelDeflate::DeliverFinished(std::unique_lock<std::mutex>& lock) {
         m_summary.size += piece.size;
         // This piece is done, so the tail before it is no longer read.
         Recycle(std::exchange(m_deliveredTail, piece.tail));
-        piece.compressed.clear();
         m_spareBuffers.push_back(std::move(piece.compressed));
     }
     m_delivering = false;
@@ -397,8 +399,9 @@ void ParallelDeflate::Process(Piece& piece, Deflater& deflater) {
     }
     if (!piece.failure) {
         try {
-            deflater.Compress(text, piece.before ? std::string_view(piece.before->bytes) : std::string_view(),
-                              piece.last, piece.compressed);
+            piece.compressedSize =
+                deflater.Compress(text, piece.before ? std::string_view(piece.before->bytes) : std::string_view(),
+                                  piece.last, piece.compressed);
         } catch (...) {
             piece.failure = std::current_exception();
         }

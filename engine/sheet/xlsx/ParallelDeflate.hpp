@@ -93,7 +93,8 @@ private:
         Tail* tail = nullptr;
         Tail* before = nullptr;  // null for a stream's first piece
         bool last = false;
-        std::string compressed;
+        std::string compressed;  // its first compressedSize bytes
+        std::size_t compressedSize = 0;
         std::uint32_t crc = 0;
         std::uint64_t size = 0;
         bool done = false;

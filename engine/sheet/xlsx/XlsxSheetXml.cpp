@@ -243,14 +243,17 @@ std::size_t RowRoom(const PlannedRow& row, const RowBatch& batch) {
 }
 
 void AppendRows(std::string& out, const RowBatch& batch) {
+    std::size_t used = out.size();
     for (const PlannedRow& row : batch.rows) {
         const std::size_t room = RowRoom(row, batch);
-        const std::size_t start = out.size();
-        out.resize(start + room);
-        char* end = PutRow(out.data() + start, row, batch);
-        AssertWithinRoom(end, out.data() + start + room);
-        out.resize(static_cast<std::size_t>(end - out.data()));
+        // Grown only past the room the row before left: growing zeroes the
+        // new bytes, so each byte is zeroed once, not once per row's room.
+        if (out.size() < used + room) out.resize(used + room);
+        char* end = PutRow(out.data() + used, row, batch);
+        AssertWithinRoom(end, out.data() + used + room);
+        used = static_cast<std::size_t>(end - out.data());
     }
+    out.resize(used);
 }
 
 void AppendSheetDataEnd(std::string& out) { out += "</sheetData>"; }
