@@ -18,8 +18,13 @@ namespace {
 
 // Deflate looks back at most this far: the text a piece is primed with.
 constexpr std::size_t kWindowBytes = 32 * 1024;
-// Pieces in flight beyond one per worker: enough that a worker finds the
-// next piece waiting while the caller hands over the oldest.
+// Pieces in flight per worker, and beyond those: pieces are handed over in
+// order, so the oldest one, when slower than the rest (a piece of long
+// texts, a worker the machine gave to another process for a while), holds
+// up every piece after it. With one piece per worker the others stood idle
+// a quarter of their time on 7 processors; with two, a tenth. Waiting pieces
+// keep only their tails: the memory follows the workers, not the entry.
+constexpr std::size_t kPiecesPerWorker = 2;
 constexpr std::size_t kSparePieces = 2;
 // The XML of a workbook deflates to well under a quarter: the output starts
 // that large and grows only for a piece that does not.
@@ -66,7 +71,9 @@ public:
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
 
-    void Compress(std::string_view input, std::string_view before, bool last, std::string& out) {
+    // Compresses into out, which keeps its size from piece to piece (growing
+    // it zeroes it first); returns the bytes written.
+    std::size_t Compress(std::string_view input, std::string_view before, bool last, std::string& out) {
         if (input.size() > UINT32_MAX / 2)
             automation::Raise(automation::kSpreadsheetFailed, "a piece of the workbook is too large");
         Check(deflateReset(&m_stream));
@@ -76,7 +83,8 @@ public:
         }
         m_stream.next_in = Bytes(input.data());
         m_stream.avail_in = static_cast<uInt>(input.size());
-        out.resize(input.size() / kExpectedRatio + 64);
+        const std::size_t expected = input.size() / kExpectedRatio + 64;
+        if (out.size() < expected) out.resize(expected);
         std::size_t used = 0;
         for (;;) {
             m_stream.next_out = reinterpret_cast<Bytef*>(out.data() + used);
@@ -90,7 +98,7 @@ public:
             if (m_stream.avail_out > 0) ZlibFailed(Z_BUF_ERROR);
             out.resize(out.size() * 2 + 64);
         }
-        out.resize(used);
+        return used;
     }
 
 private:
@@ -127,7 +135,7 @@ void ParallelDeflate::StartWorkers(unsigned count) {
     const auto started = static_cast<unsigned>(m_workers.size());
     std::lock_guard lock(m_mutex);
     m_inline = started == 0;
-    m_window = std::max(1u, started) + kSparePieces;
+    m_window = kPiecesPerWorker * std::max(1u, started) + kSparePieces;
     m_fewestThreads = std::min(m_fewestThreads, started);
 }
 
@@ -150,14 +158,15 @@ void ParallelDeflate::Shrink() {
         m_shrink = false;
         m_taken = 0;
         for (Piece& piece : m_pieces) {
-            std::string().swap(piece.text->bytes);
-            piece.text->ready = false;
+            std::string().swap(piece.tail->bytes);
+            piece.tail->ready = false;
             std::string().swap(piece.compressed);
             piece.done = false;
             piece.failure = nullptr;
         }
         m_spareBuffers.clear();
-        for (Text* text : m_spareTexts) std::string().swap(text->bytes);
+        m_spareTexts.clear();
+        for (Tail* tail : m_spareTails) std::string().swap(tail->bytes);
     }
     StartWorkers(count);
 }
@@ -235,25 +244,43 @@ ParallelDeflate::Summary ParallelDeflate::Finish() {
     std::unique_lock lock(m_mutex);
     WaitUntil(lock, [&] { return m_pieces.empty() && !m_delivering; });
     // The next stream starts afresh: nothing primes its first piece.
-    Recycle(std::exchange(m_deliveredText, nullptr));
-    m_lastText = nullptr;
+    Recycle(std::exchange(m_deliveredTail, nullptr));
+    m_lastTail = nullptr;
     return std::exchange(m_summary, {});
 }
 
-ParallelDeflate::Text* ParallelDeflate::SpareText() {
-    if (m_spareTexts.empty()) {
-        m_texts.push_back(std::make_unique<Text>());
-        return m_texts.back().get();
+ParallelDeflate::Tail* ParallelDeflate::SpareTail() {
+    if (m_spareTails.empty()) {
+        m_tails.push_back(std::make_unique<Tail>());
+        return m_tails.back().get();
     }
-    Text* text = m_spareTexts.back();
+    Tail* tail = m_spareTails.back();
+    m_spareTails.pop_back();
+    tail->bytes.clear();
+    tail->ready = false;
+    return tail;
+}
+
+void ParallelDeflate::Recycle(Tail* tail) {
+    if (tail) m_spareTails.push_back(tail);
+}
+
+// With the lock held: a buffer for a piece's text, empty, warm from an
+// earlier piece when there is one.
+std::string ParallelDeflate::SpareText() {
+    if (m_spareTexts.empty()) return {};
+    std::string text = std::move(m_spareTexts.back());
     m_spareTexts.pop_back();
-    text->bytes.clear();
-    text->ready = false;
+    text.clear();
     return text;
 }
 
-void ParallelDeflate::Recycle(Text* text) {
-    if (text) m_spareTexts.push_back(text);
+// A buffer that cannot be kept (out of memory) is freed instead.
+void ParallelDeflate::RecycleText(std::string text) {
+    try {
+        m_spareTexts.push_back(std::move(text));
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 void ParallelDeflate::Submit(Render render, bool last) {
@@ -263,8 +290,8 @@ void ParallelDeflate::Submit(Render render, bool last) {
         WaitUntil(lock, [&] { return m_pieces.size() < m_window; });
         Piece& piece = m_pieces.emplace_back();
         piece.render = std::move(render);
-        piece.text = SpareText();
-        piece.before = std::exchange(m_lastText, piece.text);
+        piece.tail = SpareTail();
+        piece.before = std::exchange(m_lastTail, piece.tail);
         piece.last = last;
         if (!m_spareBuffers.empty()) {
             piece.compressed = std::move(m_spareBuffers.back());
@@ -295,7 +322,7 @@ void ParallelDeflate::DeliverFinished(std::unique_lock<std::mutex>& lock) {
         std::exception_ptr failure = piece.failure;
         if (!failure) {
             try {
-                m_sink(piece.compressed);
+                m_sink(std::string_view(piece.compressed.data(), piece.compressedSize));
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -308,9 +335,8 @@ void ParallelDeflate::DeliverFinished(std::unique_lock<std::mutex>& lock) {
         m_summary.crc =
             static_cast<std::uint32_t>(crc32_combine(m_summary.crc, piece.crc, static_cast<z_off_t>(piece.size)));
         m_summary.size += piece.size;
-        // This piece is done, so the text before it is no longer read.
-        Recycle(std::exchange(m_deliveredText, piece.text));
-        piece.compressed.clear();
+        // This piece is done, so the tail before it is no longer read.
+        Recycle(std::exchange(m_deliveredTail, piece.tail));
         m_spareBuffers.push_back(std::move(piece.compressed));
     }
     m_delivering = false;
@@ -335,7 +361,7 @@ void ParallelDeflate::Work() {
             piece = &m_pieces[m_taken++];  // deque elements stay put while others come and go
             if (startFailure) {
                 piece->failure = startFailure;
-                piece->text->ready = piece->done = true;
+                piece->tail->ready = piece->done = true;
                 m_textRendered.notify_all();
                 DeliverFinished(lock);
                 continue;
@@ -345,33 +371,43 @@ void ParallelDeflate::Work() {
     }
 }
 
-// Renders the piece, waits until the piece before it is rendered (its text
-// primes this one), compresses, and hands over what is finished.
+// Renders the piece, keeps its tail, waits until the piece before it is
+// rendered (its tail primes this one), compresses, gives the text back and
+// hands over what is finished.
 void ParallelDeflate::Process(Piece& piece, Deflater& deflater) {
-    Text& text = *piece.text;
+    std::string text;
+    {
+        std::lock_guard lock(m_mutex);
+        text = SpareText();
+    }
+    Tail& tail = *piece.tail;
     try {
-        piece.render(text.bytes);
-        piece.size = text.bytes.size();
-        piece.crc = Crc32(0, text.bytes);
+        piece.render(text);
+        piece.size = text.size();
+        piece.crc = Crc32(0, text);
+        const std::size_t tailBytes = std::min(text.size(), kWindowBytes);
+        tail.bytes.assign(text, text.size() - tailBytes, tailBytes);
     } catch (...) {
         piece.failure = std::current_exception();
     }
     {
         std::unique_lock lock(m_mutex);
-        text.ready = true;
+        tail.ready = true;
         m_textRendered.notify_all();
         m_textRendered.wait(lock, [&] { return m_stop || !piece.before || piece.before->ready; });
         if (m_stop) return;
     }
     if (!piece.failure) {
         try {
-            deflater.Compress(text.bytes, piece.before ? std::string_view(piece.before->bytes) : std::string_view(),
-                              piece.last, piece.compressed);
+            piece.compressedSize =
+                deflater.Compress(text, piece.before ? std::string_view(piece.before->bytes) : std::string_view(),
+                                  piece.last, piece.compressed);
         } catch (...) {
             piece.failure = std::current_exception();
         }
     }
     std::unique_lock lock(m_mutex);
+    RecycleText(std::move(text));
     piece.done = true;  // from here on the piece may be handed over and gone
     DeliverFinished(lock);
 }

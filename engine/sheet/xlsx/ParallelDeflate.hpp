@@ -7,7 +7,7 @@
 // order, are one valid deflate stream; its CRC is combined from the pieces'.
 // The worker that finishes the oldest piece hands it (and the finished ones
 // after it) to the sink, one worker at a time, so the calling thread only
-// queues pieces; it waits while a few pieces per worker are in flight:
+// queues pieces; it waits while two pieces per worker are in flight:
 // memory stays the same however long the entry is.
 //
 //     ParallelDeflate stream(1, CompressionThreads(), [&](std::string_view bytes) { zip.WriteDeflated(bytes); });
@@ -78,20 +78,23 @@ public:
     Threads ThreadsUsed() const;
 
 private:
-    // A piece's text, read by the piece after it too, whose compression it
-    // primes. Texts and compressed buffers are reused from piece to piece:
-    // no large allocation per piece.
-    struct Text {
+    // The end of a piece's text (its last 32 KB), which primes the
+    // compression of the piece after it. A piece's whole text lives only
+    // while the piece is rendered and compressed: the pieces waiting to be
+    // handed over keep no more than their tails. Tails, texts and compressed
+    // buffers are reused from piece to piece: no large allocation per piece.
+    struct Tail {
         std::string bytes;
         bool ready = false;
     };
     class Deflater;
     struct Piece {
         Render render;
-        Text* text = nullptr;
-        Text* before = nullptr;  // null for a stream's first piece
+        Tail* tail = nullptr;
+        Tail* before = nullptr;  // null for a stream's first piece
         bool last = false;
-        std::string compressed;
+        std::string compressed;  // its first compressedSize bytes
+        std::size_t compressedSize = 0;
         std::uint32_t crc = 0;
         std::uint64_t size = 0;
         bool done = false;
@@ -111,8 +114,10 @@ private:
     // With the lock held: hands the finished pieces at the front to the sink,
     // unless another worker is at it already.
     void DeliverFinished(std::unique_lock<std::mutex>& lock);
-    Text* SpareText();
-    void Recycle(Text* text);
+    Tail* SpareTail();
+    void Recycle(Tail* tail);
+    std::string SpareText();
+    void RecycleText(std::string text);
 
     int m_level;
     Sink m_sink;
@@ -127,18 +132,19 @@ private:
     bool m_shrink = false;  // the oldest piece ran out of memory on a worker
     unsigned m_fewestThreads = UINT32_MAX;
     std::condition_variable m_pieceQueued;     // workers wait for a piece
-    std::condition_variable m_textRendered;    // workers wait for the text before theirs
+    std::condition_variable m_textRendered;    // workers wait for the tail before theirs
     std::condition_variable m_pieceDelivered;  // the caller waits for room, or the end
     std::deque<Piece> m_pieces;                // queued and not yet handed over, oldest first
     std::size_t m_taken = 0;                   // pieces at the front that a worker took
     bool m_delivering = false;                 // a worker is handing pieces to the sink
     std::exception_ptr m_failure;              // the first one; nothing is handed over after it
     bool m_stop = false;
-    std::vector<std::unique_ptr<Text>> m_texts;
-    std::vector<Text*> m_spareTexts;
+    std::vector<std::unique_ptr<Tail>> m_tails;
+    std::vector<Tail*> m_spareTails;
+    std::vector<std::string> m_spareTexts;
     std::vector<std::string> m_spareBuffers;
-    Text* m_lastText = nullptr;       // of the piece queued last
-    Text* m_deliveredText = nullptr;  // of the piece handed over last; the piece after it still reads it
+    Tail* m_lastTail = nullptr;       // of the piece queued last
+    Tail* m_deliveredTail = nullptr;  // of the piece handed over last; the piece after it still reads it
     Summary m_summary;
 };
 

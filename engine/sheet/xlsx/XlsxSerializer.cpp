@@ -124,9 +124,8 @@ void AddLinkSlices(ParallelDeflate& stream, std::span<const Hyperlink> links, Re
 
 // The rows are planned here, on the saving thread, a batch per piece; the
 // workers render and compress them. The observer hears of every batch.
-void AddSheetPieces(ParallelDeflate& stream, BatchPool& batches, const SheetModel& model, StyleTable& styles,
+void AddSheetPieces(ParallelDeflate& stream, BatchPool& batches, XlsxRowPlanner& planner, const SheetModel& model,
                     bool selected, const std::function<void(long, long)>& onRowsSaved) {
-    XlsxRowPlanner planner(model, styles);
     const PageSettings& page = model.Page();
     stream.Add([outline = planner.Outline(), &page, selected](std::string& text) {
         AppendSheetHead(text, outline, page, selected);
@@ -195,18 +194,28 @@ XlsxSaveThreads WriteXlsx(const BookModel& book, const std::string& fileName, co
     package.SmallPart("docProps/app.xml", [&book](std::string& text) { AppendAppProperties(text, book); });
     package.SmallPart("docProps/core.xml",
                       [now = std::time(nullptr)](std::string& text) { AppendCoreProperties(text, now); });
-    package.Part("xl/workbook.xml", [&book](ParallelDeflate& stream) { AddWorkbookPieces(stream, book); });
+    StyleTable styles;
+    std::vector<std::uint64_t> sheetBounds;
+    std::unique_ptr<XlsxRowPlanner> firstPlanner;
+    package.Part("xl/workbook.xml", [&](ParallelDeflate& stream) {
+        AddWorkbookPieces(stream, book);
+        // Both walk every row of a sheet: done while the workers compress
+        // the workbook part, not while they wait for the first rows.
+        for (const auto& model : book.sheets) sheetBounds.push_back(SheetPartBound(*model));
+        if (sheets > 0) firstPlanner = std::make_unique<XlsxRowPlanner>(*book.sheets.front(), styles);
+    });
     package.SmallPart("xl/_rels/workbook.xml.rels",
                       [sheets](std::string& text) { AppendWorkbookRelationships(text, sheets); });
-    StyleTable styles;
     for (std::size_t sheet = 0; sheet < sheets; ++sheet) {
         const SheetModel& model = *book.sheets[sheet];
+        const std::unique_ptr<XlsxRowPlanner> planner =
+            sheet == 0 ? std::move(firstPlanner) : std::make_unique<XlsxRowPlanner>(model, styles);
         package.Part(
             SheetPartName(sheet, ""),
             [&](ParallelDeflate& stream) {
-                AddSheetPieces(stream, batches, model, styles, sheet == 0, book.onRowsSaved);
+                AddSheetPieces(stream, batches, *planner, model, sheet == 0, book.onRowsSaved);
             },
-            SheetPartBound(model));
+            sheetBounds[sheet]);
         if (FileLinks(model.Hyperlinks()) > 0) {
             package.Part(
                 SheetPartName(sheet, "_rels/"),

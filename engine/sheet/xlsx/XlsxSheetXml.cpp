@@ -98,11 +98,29 @@ char* PutFormula(char* out, const PlannedCell& cell) {
     return Put(out, "</v></c>");
 }
 
-char* PutCell(char* out, const PlannedCell& cell, std::string_view rowDigits) {
+// The row's number with the quote that closes a cell's reference: a row
+// of the sheet has at most seven digits, so every cell copies eight bytes at
+// once, whatever follows them is written over.
+struct RowReference {
+    static constexpr std::size_t kBytes = 8;
+    char bytes[kBytes] = {};
+    std::size_t size = 0;
+};
+
+RowReference RowReferenceOf(long row) {
+    static_assert(kMaxRows < 10'000'000, "a row's digits and quote fill eight bytes");
+    RowReference reference;
+    char* end = WriteInteger(reference.bytes, row);
+    *end++ = '"';
+    reference.size = static_cast<std::size_t>(end - reference.bytes);
+    return reference;
+}
+
+char* PutCell(char* out, const PlannedCell& cell, const RowReference& rowReference) {
     out = Put(out, "<c r=\"");
     out = PutColumnLetters(out, cell.col);
-    out = Put(out, rowDigits);
-    *out++ = '"';
+    std::memcpy(out, rowReference.bytes, RowReference::kBytes);
+    out += rowReference.size;
     if (cell.style) {
         out = Put(out, " s=\"");
         out = WriteInteger(out, cell.style);
@@ -125,11 +143,9 @@ char* PutCell(char* out, const PlannedCell& cell, std::string_view rowDigits) {
 }
 
 char* PutRow(char* out, const PlannedRow& row, const RowBatch& batch) {
-    char digits[kMaxIntegerBytes];
-    const std::string_view rowDigits(digits, static_cast<std::size_t>(WriteInteger(digits, row.row) - digits));
+    const RowReference rowReference = RowReferenceOf(row.row);
     out = Put(out, "<row r=\"");
-    out = Put(out, rowDigits);
-    *out++ = '"';
+    out = Put(out, std::string_view(rowReference.bytes, rowReference.size));
     if (row.customFormat) {
         out = Put(out, " s=\"");
         out = WriteInteger(out, row.style);
@@ -142,7 +158,7 @@ char* PutRow(char* out, const PlannedRow& row, const RowBatch& batch) {
     }
     if (row.cellBegin == row.cellEnd) return Put(out, "/>");
     *out++ = '>';
-    for (std::uint32_t i = row.cellBegin; i < row.cellEnd; ++i) out = PutCell(out, batch.cells[i], rowDigits);
+    for (std::uint32_t i = row.cellBegin; i < row.cellEnd; ++i) out = PutCell(out, batch.cells[i], rowReference);
     return Put(out, "</row>");
 }
 
@@ -227,14 +243,17 @@ std::size_t RowRoom(const PlannedRow& row, const RowBatch& batch) {
 }
 
 void AppendRows(std::string& out, const RowBatch& batch) {
+    std::size_t used = out.size();
     for (const PlannedRow& row : batch.rows) {
         const std::size_t room = RowRoom(row, batch);
-        const std::size_t start = out.size();
-        out.resize(start + room);
-        char* end = PutRow(out.data() + start, row, batch);
-        AssertWithinRoom(end, out.data() + start + room);
-        out.resize(static_cast<std::size_t>(end - out.data()));
+        // Grown only past the room the row before left: growing zeroes the
+        // new bytes, so each byte is zeroed once, not once per row's room.
+        if (out.size() < used + room) out.resize(used + room);
+        char* end = PutRow(out.data() + used, row, batch);
+        AssertWithinRoom(end, out.data() + used + room);
+        used = static_cast<std::size_t>(end - out.data());
     }
+    out.resize(used);
 }
 
 void AppendSheetDataEnd(std::string& out) { out += "</sheetData>"; }

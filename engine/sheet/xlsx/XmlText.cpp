@@ -152,13 +152,6 @@ void AppendUriAttribute(std::string& out, std::string_view target) {
     }
 }
 
-bool NeedsSpacePreserved(std::string_view text) {
-    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    return !text.empty() && (isSpace(text.front()) || isSpace(text.back()));
-}
-
-char* WriteInteger(char* out, std::int64_t value) { return std::to_chars(out, out + kMaxIntegerBytes, value).ptr; }
-
 char* WriteDecimal(char* out, double value) {
     return std::to_chars(out, out + kMaxDecimalBytes, value, std::chars_format::general, 16).ptr;
 }

@@ -13,6 +13,7 @@
 //     AppendXmlText(xml, "a < b\r\n\x01");   // <t>a &lt; b&#13;\n_x0001_
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,12 +40,18 @@ void AppendXmlAttribute(std::string& out, std::string_view text);
 void AppendUriAttribute(std::string& out, std::string_view target);
 
 // True when a reader would drop the text's leading or trailing white space
-// unless the element says xml:space="preserve".
-bool NeedsSpacePreserved(std::string_view text);
+// unless the element says xml:space="preserve". Inline, as the next one: every
+// cell of a sheet asks.
+inline bool NeedsSpacePreserved(std::string_view text) {
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    return !text.empty() && (isSpace(text.front()) || isSpace(text.back()));
+}
 
 void AppendInteger(std::string& out, std::int64_t value);
-char* WriteInteger(char* out, std::int64_t value);  // room for kMaxIntegerBytes
 constexpr std::size_t kMaxIntegerBytes = 20;
+inline char* WriteInteger(char* out, std::int64_t value) {  // room for kMaxIntegerBytes
+    return std::to_chars(out, out + kMaxIntegerBytes, value).ptr;
+}
 
 // The shortest decimal of at most 16 significant digits ("15", "21.7109375").
 void AppendDecimal(std::string& out, double value);
