@@ -49,74 +49,32 @@ const CellStore::StoredCell* CellStore::FindCell(long row, long col) const {
     return at != cells.end() && at->col == col ? &*at : nullptr;
 }
 
-std::string_view CellStore::NextText(std::size_t& at) const {
-    std::size_t length = 0;
-    for (unsigned shift = 0;; shift += 7) {
-        const auto byte = static_cast<unsigned char>(m_texts[at++]);
-        length |= static_cast<std::size_t>(byte & 0x7F) << shift;
-        if (byte < 0x80) break;
-    }
-    const std::string_view text = std::string_view(m_texts).substr(at, length);
-    at += length;
-    return text;
-}
-
 CellValue CellStore::ValueOf(const StoredCell& cell) const {
     CellValue value;
     value.kind = cell.kind;
     if (cell.kind == CellValue::Kind::Number) value.number = static_cast<long>(cell.payload);
-    if (cell.kind == CellValue::Kind::Text) value.text = TextAt(cell.payload);
+    if (cell.kind == CellValue::Kind::Text) value.text = m_texts.At(cell.payload);
     if (cell.kind == CellValue::Kind::Formula) {
-        auto at = static_cast<std::size_t>(cell.payload);
-        value.formula = NextText(at);
-        value.text = NextText(at);
+        std::int64_t at = cell.payload;
+        value.formula = m_texts.Next(at);
+        value.text = m_texts.Next(at);
     }
     return value;
-}
-
-std::string_view CellStore::TextAt(std::int64_t offset) const {
-    auto at = static_cast<std::size_t>(offset);
-    return NextText(at);
 }
 
 std::int64_t CellStore::AddText(std::string_view text) {
     KeptText& kept =
         m_keptTexts[(reinterpret_cast<std::uintptr_t>(text.data()) >> 3 ^ text.size()) % m_keptTexts.size()];
     // The caller's memory may hold another text by now: the bytes decide.
-    if (kept.from != nullptr && kept.from == text.data() && kept.size == text.size() && TextAt(kept.offset) == text)
+    if (kept.from != nullptr && kept.from == text.data() && kept.size == text.size() && m_texts.At(kept.offset) == text)
         return kept.offset;
-    kept = {text.data(), text.size(), AppendText(text)};
+    kept = {text.data(), text.size(), m_texts.Append(text)};
     return kept.offset;
-}
-
-std::int64_t CellStore::AppendText(std::string_view text) {
-    const std::size_t offset = m_texts.size();
-    if (text.size() < 0x80) {  // most texts: a length of one byte
-        m_texts.push_back(static_cast<char>(text.size()));
-        m_texts.append(text);
-        return static_cast<std::int64_t>(offset);
-    }
-    // The length goes in front of the text, seven bits a byte, lowest first.
-    char length[10];
-    std::size_t bytes = 0;
-    for (std::size_t rest = text.size();; rest >>= 7) {
-        const auto low = static_cast<unsigned char>(rest & 0x7F);
-        if (rest < 0x80) {
-            length[bytes++] = static_cast<char>(low);
-            break;
-        }
-        length[bytes++] = static_cast<char>(low | 0x80);
-    }
-    m_texts.append(length, bytes);
-    m_texts.append(text);
-    return static_cast<std::int64_t>(offset);
 }
 
 std::int64_t CellStore::AddFormula(std::string_view formula, std::string_view cachedText) {
     // Never one kept earlier: the cached text must follow its formula.
-    const std::int64_t offset = AppendText(formula);
-    AppendText(cachedText);
-    return offset;
+    return m_texts.AppendPair(formula, cachedText);
 }
 
 void CellStore::Fill(const Area& area, CellValue::Kind kind, std::int64_t payload) {

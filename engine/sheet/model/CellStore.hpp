@@ -1,6 +1,6 @@
 // The cells of a sheet that were given a value or a format of their own,
-// stored per row and sorted by column; their texts live in one arena, each
-// after its length. Rows and columns are 1-based.
+// stored per row and sorted by column; their texts live in one arena
+// (TextArena). Rows and columns are 1-based.
 #pragma once
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "Area.hpp"
 #include "BlockPool.hpp"
 #include "SheetLimits.hpp"
+#include "TextArena.hpp"
 
 namespace sheetforge::xl {
 
@@ -28,10 +29,9 @@ struct CellValue {
 
 class CellStore {
 public:
-    // 16 bytes: a sheet holds millions of them. A text's length is stored in
-    // front of it in the arena.
+    // 16 bytes: a sheet holds millions of them.
     struct StoredCell {
-        std::int64_t payload = 0;  // the number, or the text's offset in the arena
+        std::int64_t payload = 0;  // the number, or the text's place in the arena
         std::uint32_t layer = 0;   // the cell's format layer; 0 = no format of its own
         std::uint16_t col = 0;     // 1..16384
         CellValue::Kind kind = CellValue::Kind::Empty;
@@ -104,15 +104,10 @@ private:
     };
 
     void AddRowsUpTo(long row);
-    std::string_view TextAt(std::int64_t offset) const;
-    // The text stored at offset at; at moves past it.
-    std::string_view NextText(std::size_t& at) const;
-    // Appends a text with its length in front; its offset.
-    std::int64_t AppendText(std::string_view text);
 
     CellPool m_pool;
     std::vector<Row> m_rows;                  // index row - 1
-    std::string m_texts;                      // every text the cells were given, back to back
+    TextArena m_texts;                        // every text the cells were given
     std::array<KeptText, 256> m_keptTexts{};  // by the caller's address
 };
 
