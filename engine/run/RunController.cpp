@@ -20,6 +20,8 @@
 #include "XmlDocument.hpp"
 #include "sheetforge.hpp"
 
+#include <malloc.h>
+
 #include <optional>
 #include <utility>
 
@@ -37,6 +39,7 @@ void RunController::BeginRun() {
     StartRun();
     m_setup = RunSetup{};
     m_records = RecordTables{};
+    m_lossSubjects = {};
     // The log path comes first: every later entry of the run goes there.
     ThisRun().context.logFile =
         ThisHost().logFile.empty() ? GetDir("KDX_EXPORT_DIR") + "ExportExcel.log" : ThisHost().logFile;
@@ -169,6 +172,15 @@ bool RunController::Build(std::string_view pathText) {
     return m_writer->WriteSheet();
 }
 
+// The sheet holds all the save needs: the records go before it, but for the
+// names the loss totals give. Their memory lies amid the sheet's and would
+// stay resident beside the save's buffers: it goes back to the system.
+void RunController::ReleaseRecordsBeforeSave() {
+    m_lossSubjects = SheetWriter::NameLossSubjects(m_setup, m_records);
+    ClearRecords();
+    malloc_trim(0);
+}
+
 bool RunController::BuildInMemory() {
     m_writer = std::make_unique<SheetWriter>(m_setup, m_records);
     if (!m_writer->OpenInMemory()) {
@@ -180,6 +192,7 @@ bool RunController::BuildInMemory() {
 
 bool RunController::Save() {
     if (!m_writer) return false;
+    ReleaseRecordsBeforeSave();
     const bool saved = m_writer->SaveAndClose();
     m_writer.reset();
     return saved;
@@ -196,7 +209,7 @@ bool RunController::BuildWorkbook(std::string_view exportPath, std::string_view 
         // A workbook that could not be saved is no workbook, whatever was
         // filled in memory.
         const bool saved = Save();
-        SheetWriter::LogLossTotals(m_setup, m_records);
+        SheetWriter::LogLossTotals(m_lossSubjects);
         if (filled && saved) ThisRun().context.workbookFile = pathText;
         return filled && saved;
     });
