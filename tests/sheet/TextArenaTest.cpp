@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string_view>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,18 +22,20 @@ TEST(TextArena, EveryTextComesBackAsAddedAcrossChunksOfEverySize) {
         kMegabyte + "i",                                           // longer than a chunk: one of its own
         "after the long one"};
     TextArena arena;
-    std::vector<std::int64_t> places;
+    std::vector<TextArena::Place> places;
     for (const std::string& text : texts) places.push_back(arena.Append(text));
     for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(arena.At(places[i]), texts[i]) << "text " << i;
 }
 
 TEST(TextArena, APairIsReadBackToBackEvenWhereAChunkWouldEnd) {
     TextArena arena;
-    const std::int64_t filler = arena.Append(std::string((std::size_t{1} << 20) - 10, 'z'));
+    const TextArena::Place filler = arena.Append(std::string((std::size_t{1} << 20) - 10, 'z'));
     const std::pair<std::string, std::string> pair = {"HYPERLINK(\"#ID_1\",\"shown\")", "shown"};
-    std::int64_t at = arena.AppendPair(pair.first, pair.second);
-    EXPECT_EQ(arena.Next(at), pair.first);
-    EXPECT_EQ(arena.Next(at), pair.second);
+    const TextArena::Place place = arena.AppendPair(pair.first, pair.second);
+    const std::string longText(std::size_t{1} << 20, 'l');  // a pair longer than a chunk: one of its own
+    const TextArena::Place longPlace = arena.AppendPair(longText, "cached");
+    EXPECT_EQ(arena.PairAt(place), (std::pair<std::string_view, std::string_view>(pair.first, pair.second)));
+    EXPECT_EQ(arena.PairAt(longPlace), (std::pair<std::string_view, std::string_view>(longText, "cached")));
     EXPECT_EQ(arena.At(filler).size(), (std::size_t{1} << 20) - 10);
 }
 

@@ -1,14 +1,13 @@
 #include "TextArena.hpp"
 
+#include "RuntimeError.hpp"
+
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace sheetforge::xl {
 namespace {
-
-// A place: the chunk's index in the high half, the offset in it in the low.
-constexpr unsigned kChunkShift = 32;
-constexpr std::int64_t kOffsetMask = (std::int64_t{1} << kChunkShift) - 1;
 
 // The length goes in front of a text, seven bits a byte, lowest first: one
 // byte for most texts.
@@ -22,21 +21,31 @@ std::size_t StoredBytes(std::string_view text) { return LengthBytes(text.size())
 
 }  // namespace
 
-std::int64_t TextArena::Append(std::string_view text) {
+TextArena::Place TextArena::Append(std::string_view text) {
     MakeRoom(StoredBytes(text));
     return Write(text);
 }
 
-std::int64_t TextArena::AppendPair(std::string_view first, std::string_view second) {
+TextArena::Place TextArena::AppendPair(std::string_view first, std::string_view second) {
     MakeRoom(StoredBytes(first) + StoredBytes(second));
-    const std::int64_t place = Write(first);
+    const Place place = Write(first);
     Write(second);
     return place;
 }
 
-std::string_view TextArena::Next(std::int64_t& at) const {
-    const Chunk& chunk = m_chunks[static_cast<std::size_t>(at >> kChunkShift)];
-    auto offset = static_cast<std::size_t>(at & kOffsetMask);
+std::string_view TextArena::At(Place place) const {
+    std::size_t offset = OffsetOf(place);
+    return Read(ChunkOf(place), offset);
+}
+
+std::pair<std::string_view, std::string_view> TextArena::PairAt(Place place) const {
+    const Chunk& chunk = ChunkOf(place);
+    std::size_t offset = OffsetOf(place);
+    const std::string_view first = Read(chunk, offset);
+    return {first, Read(chunk, offset)};
+}
+
+std::string_view TextArena::Read(const Chunk& chunk, std::size_t& offset) {
     std::size_t length = 0;
     for (unsigned shift = 0;; shift += 7) {
         const auto byte = static_cast<unsigned char>(chunk.bytes[offset++]);
@@ -44,27 +53,39 @@ std::string_view TextArena::Next(std::int64_t& at) const {
         if (byte < 0x80) break;
     }
     const std::string_view text(chunk.bytes.get() + offset, length);
-    at += static_cast<std::int64_t>(offset + length) - (at & kOffsetMask);
+    offset += length;
     return text;
 }
 
-void TextArena::MakeRoom(std::size_t bytes) {
-    if (!m_chunks.empty() && m_chunks.back().size - m_chunks.back().used >= bytes) return;
+void TextArena::StartChunk(std::size_t bytes) {
+    if (m_chunks.size() == kMaxChunks)
+        automation::Raise(automation::kSpreadsheetFailed, "the sheet's texts fill all " + std::to_string(kMaxChunks) +
+                                                              " chunks of their store; another " +
+                                                              std::to_string(bytes) + " bytes do not fit");
     const std::size_t size = std::max(kChunkBytes, bytes);
-    m_chunks.push_back({std::make_unique_for_overwrite<char[]>(size), 0, size});
+    m_chunks.push_back({std::make_unique_for_overwrite<char[]>(size), size});
+    m_next = m_chunks.back().bytes.get();
+    m_room = size;
 }
 
-std::int64_t TextArena::Write(std::string_view text) {
-    Chunk& chunk = m_chunks.back();
-    const auto place = static_cast<std::int64_t>(((m_chunks.size() - 1) << kChunkShift) | chunk.used);
-    char* out = chunk.bytes.get() + chunk.used;
-    for (std::size_t rest = text.size();; rest >>= 7) {
-        const auto low = static_cast<unsigned char>(rest & 0x7F);
-        *out++ = static_cast<char>(rest < 0x80 ? low : low | 0x80);
-        if (rest < 0x80) break;
+// A chunk of its own holds one text or pair, from offset 0; in the others
+// every offset lies below kChunkBytes: a place always fits its bits.
+TextArena::Place TextArena::Write(std::string_view text) {
+    char* const begin = m_next;
+    const auto place = static_cast<Place>(((m_chunks.size() - 1) << kOffsetBits) |
+                                          static_cast<std::size_t>(begin - m_chunks.back().bytes.get()));
+    if (text.size() < 0x80) {  // most texts
+        *m_next++ = static_cast<char>(text.size());
+    } else {
+        for (std::size_t rest = text.size();; rest >>= 7) {
+            const auto low = static_cast<unsigned char>(rest & 0x7F);
+            *m_next++ = static_cast<char>(rest < 0x80 ? low : low | 0x80);
+            if (rest < 0x80) break;
+        }
     }
-    if (!text.empty()) std::memcpy(out, text.data(), text.size());
-    chunk.used = static_cast<std::size_t>(out - chunk.bytes.get()) + text.size();
+    if (!text.empty()) std::memcpy(m_next, text.data(), text.size());
+    m_next += text.size();
+    m_room -= static_cast<std::size_t>(m_next - begin);
     return place;
 }
 
