@@ -67,6 +67,13 @@ XmlNode ExportReader::GetRoot(const XmlDocument& doc, std::string_view rootName)
 ExportReader::ExportReader(const RunSetup& setup) : m_setup(setup) {}
 
 RecordTables ExportReader::ReadRecords(const XmlDocument& doc) {
+    RecordTables tables = ReadRecordsInDocument(doc);
+    // The records outlive the document.
+    KeepValuesInTables(tables);
+    return tables;
+}
+
+RecordTables ExportReader::ReadRecordsInDocument(const XmlDocument& doc) {
     m_records = RecordTables{};
     // The setup's tables may have changed since the last read.
     m_tableFields.clear();
@@ -93,8 +100,6 @@ RecordTables ExportReader::ReadRecords(const XmlDocument& doc) {
         ReportProgress(RunPhase::Reading, 1, 1);
     });
     m_tableFields.clear();
-    // The records outlive the document.
-    KeepValuesInTables(m_records);
     return std::exchange(m_records, RecordTables{});
 }
 

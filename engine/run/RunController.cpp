@@ -10,6 +10,7 @@
 #include "MessageCatalogue.hpp"
 #include "MisnamingWarnings.hpp"
 #include "Progress.hpp"
+#include "RecordValues.hpp"
 #include "RunState.hpp"
 #include "RuntimeError.hpp"
 #include "SetupStringReader.hpp"
@@ -151,14 +152,17 @@ bool RunController::Read(std::string_view exportPath, ExportSurvey* surveyOut) {
     if (!doc) automation::Raise(automation::kObjectRequired, "the export document was not loaded");
 
     ClearRecords();
-    m_records = m_reader->ReadRecords(*doc);
+    m_records = m_reader->ReadRecordsInDocument(*doc);
     const bool hasTopObject = m_records.EntryCount(m_setup.objectKind) > 0;
     if (hasTopObject || surveyOut) {
         ExportSurvey survey(*doc);
         if (hasTopObject) WarnOfLikelyMisnaming(*doc, survey, m_records, m_setup);
         if (surveyOut) *surveyOut = std::move(survey);
     }
-    // The workbook is built from the record tables alone.
+    // The workbook is built from the record tables alone. Their values are
+    // copied once the nodes are gone, so that the copy never stands beside them.
+    doc->ReleaseNodes();
+    KeepValuesInTables(m_records);
     doc.reset();
     return hasTopObject;
 }
