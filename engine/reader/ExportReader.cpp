@@ -68,6 +68,13 @@ XmlNode ExportReader::GetRoot(const XmlDocument& doc, std::string_view rootName)
 ExportReader::ExportReader(const RunSetup& setup) : m_setup(setup) {}
 
 RecordTables ExportReader::ReadRecords(const XmlDocument& doc) {
+    RecordTables tables = ReadRecordsInDocument(doc);
+    // The records outlive the document.
+    KeepValuesInTables(tables);
+    return tables;
+}
+
+RecordTables ExportReader::ReadRecordsInDocument(const XmlDocument& doc) {
     m_records = RecordTables{};
     // The setup's tables may have changed since the last read.
     m_tableFields.clear();
@@ -98,8 +105,6 @@ RecordTables ExportReader::ReadRecords(const XmlDocument& doc) {
     m_grouper.reset();
     m_line = LineChildren{};
     m_spareNodeLists.clear();
-    // The records outlive the document.
-    KeepValuesInTables(m_records);
     return std::exchange(m_records, RecordTables{});
 }
 

@@ -48,8 +48,11 @@ public:
     // The document element when it is named rootName, else nothing.
     XmlNode GetRoot(const XmlDocument& doc, std::string_view rootName);
     // The record table of the setup's object kind; empty when no top object
-    // was read or the walk stopped at an error.
+    // was read or the walk stopped at an error. Its values are its own.
     RecordTables ReadRecords(const XmlDocument& doc);
+    // The same, its values still views into the document's text: they are
+    // kept (KeepValuesInTables) before that text goes.
+    RecordTables ReadRecordsInDocument(const XmlDocument& doc);
     // The tables the procedures below fill: ReadRecords starts them empty
     // and hands them over when it ends.
     RecordTables& Records() { return m_records; }

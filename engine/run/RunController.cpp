@@ -10,6 +10,7 @@
 #include "MessageCatalogue.hpp"
 #include "MisnamingWarnings.hpp"
 #include "Progress.hpp"
+#include "RecordValues.hpp"
 #include "RunState.hpp"
 #include "RuntimeError.hpp"
 #include "SetupStringReader.hpp"
@@ -19,6 +20,8 @@
 #include "WorkbookTarget.hpp"
 #include "XmlDocument.hpp"
 #include "sheetforge.hpp"
+
+#include <malloc.h>
 
 #include <optional>
 #include <utility>
@@ -37,6 +40,7 @@ void RunController::BeginRun() {
     StartRun();
     m_setup = RunSetup{};
     m_records = RecordTables{};
+    m_lossSubjects = {};
     // The log path comes first: every later entry of the run goes there.
     ThisRun().context.logFile =
         ThisHost().logFile.empty() ? GetDir("KDX_EXPORT_DIR") + "ExportExcel.log" : ThisHost().logFile;
@@ -148,11 +152,14 @@ bool RunController::Read(std::string_view exportPath, ExportSurvey* surveyOut) {
     if (!doc) automation::Raise(automation::kObjectRequired, "the export document was not loaded");
 
     ClearRecords();
-    m_records = m_reader->ReadRecords(*doc);
+    m_records = m_reader->ReadRecordsInDocument(*doc);
     const bool hasTopObject = m_records.EntryCount(m_setup.objectKind) > 0;
     if (surveyOut) *surveyOut = ExportSurvey(*doc);
     if (hasTopObject) WarnOfLikelyMisnaming(*doc, surveyOut, m_records, m_setup);
-    // The workbook is built from the record tables alone.
+    // The workbook is built from the record tables alone. Their values are
+    // copied once the nodes are gone, so that the copy never stands beside them.
+    doc->ReleaseNodes();
+    KeepValuesInTables(m_records);
     doc.reset();
     return hasTopObject;
 }
@@ -166,6 +173,15 @@ bool RunController::Build(std::string_view pathText) {
     return m_writer->WriteSheet();
 }
 
+// The sheet holds all the save needs: the records go before it, but for the
+// names the loss totals give. Their memory lies amid the sheet's and would
+// stay resident beside the save's buffers: it goes back to the system.
+void RunController::ReleaseRecordsBeforeSave() {
+    m_lossSubjects = SheetWriter::NameLossSubjects(m_setup, m_records);
+    ClearRecords();
+    malloc_trim(0);
+}
+
 bool RunController::BuildInMemory() {
     m_writer = std::make_unique<SheetWriter>(m_setup, m_records);
     if (!m_writer->OpenInMemory()) {
@@ -177,6 +193,7 @@ bool RunController::BuildInMemory() {
 
 bool RunController::Save() {
     if (!m_writer) return false;
+    ReleaseRecordsBeforeSave();
     const bool saved = m_writer->SaveAndClose();
     m_writer.reset();
     return saved;
@@ -193,7 +210,7 @@ bool RunController::BuildWorkbook(std::string_view exportPath, std::string_view 
         // A workbook that could not be saved is no workbook, whatever was
         // filled in memory.
         const bool saved = Save();
-        SheetWriter::LogLossTotals(m_setup, m_records);
+        SheetWriter::LogLossTotals(m_lossSubjects);
         if (filled && saved) ThisRun().context.workbookFile = pathText;
         return filled && saved;
     });

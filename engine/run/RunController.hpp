@@ -18,6 +18,7 @@
 
 #include "Records.hpp"
 #include "RunSetup.hpp"
+#include "SheetWriter.hpp"
 
 #include <memory>
 #include <string>
@@ -25,7 +26,6 @@
 
 namespace sheetforge {
 
-class SheetWriter;
 class ExportReader;
 class ExportSurvey;
 class clsXMLIniData;
@@ -76,8 +76,9 @@ public:
     // ReleaseRun.
     bool BuildInMemory();
 
-    // Saves and closes the workbook Build opened. False when there was none
-    // or the save failed.
+    // Releases the record tables (the save needs only the sheet), then saves
+    // and closes the workbook Build opened. False when there was none or the
+    // save failed.
     bool Save();
 
     // The parts of Configure, for a host that builds the setup step by step:
@@ -97,7 +98,7 @@ public:
 
     // The run's setup: complete once Configure returned True.
     const RunSetup& Setup() const { return m_setup; }
-    // The record tables Read returned, until ClearRecords or the next run.
+    // The record tables Read returned, until Save, ClearRecords or the next run.
     const RecordTables& Records() const { return m_records; }
     // The run's configuration reader, from LoadConfiguration to ReleaseRun;
     // raises "Object required" (424) when there is none.
@@ -124,13 +125,15 @@ public:
 private:
     bool GroupingAvailable() const;
     bool RejectTables(std::string_view message);
+    void ReleaseRecordsBeforeSave();
 
     std::unique_ptr<clsXMLIniData> m_configuration;  // from LoadConfiguration to the end of the run
     std::string m_rejection;
     RunSetup m_setup;
     RecordTables m_records;
-    std::unique_ptr<ExportReader> m_reader;  // from Read to the end of the run
-    std::unique_ptr<SheetWriter> m_writer;   // from Build to Save
+    SheetWriter::LossSubjects m_lossSubjects;  // from Save to the loss totals after it
+    std::unique_ptr<ExportReader> m_reader;    // from Read to the end of the run
+    std::unique_ptr<SheetWriter> m_writer;     // from Build to Save
 };
 
 }  // namespace sheetforge

@@ -242,13 +242,19 @@ void LogLossTotal(const LossCount& loss, std::string_view what, const std::strin
 
 }  // namespace
 
-void SheetWriter::LogLossTotals(const RunSetup& setup, const RecordTables& records) {
+SheetWriter::LossSubjects SheetWriter::NameLossSubjects(const RunSetup& setup, const RecordTables& records) {
+    const LossCounts& losses = RunLosses();
+    return {RecordName(setup, records, losses.rowsPastLastRow.lastIndex),
+            RecordName(setup, records, losses.linksPastLastLink.lastIndex)};
+}
+
+void SheetWriter::LogLossTotals(const LossSubjects& subjects) {
     const LossCounts& losses = RunLosses();
     LogLossTotal(losses.rowsPastLastRow, "rows past the sheet's last row (" + std::to_string(xl::kMaxRows) + ")",
-                 RecordName(setup, records, losses.rowsPastLastRow.lastIndex));
+                 subjects.pastLastRow);
     LogLossTotal(losses.linksPastLastLink,
                  "links past the sheet's last allowed link (" + std::to_string(xl::kMaxHyperlinks) + ")",
-                 RecordName(setup, records, losses.linksPastLastLink.lastIndex));
+                 subjects.pastLastLink);
     LogLossTotal(losses.cutTexts, "texts cut to " + std::to_string(xl::kMaxCellCharacters) + " characters",
                  "cell " + losses.cutTexts.lastCell);
 }

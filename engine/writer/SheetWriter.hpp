@@ -67,10 +67,20 @@ public:
     };
     SheetNeeds Needs() const;
 
+    // The objects the loss totals name, taken from the records once the
+    // sheet is written: the records need not outlive the sheet's build.
+    struct LossSubjects {
+        std::string pastLastRow;
+        std::string pastLastLink;
+    };
+    static LossSubjects NameLossSubjects(const RunSetup& setup, const RecordTables& records);
     // After the save: one entry per kind of loss logged more often than
     // its first entries, with the number of further ones and the last object
-    // concerned (named from setup and records).
-    static void LogLossTotals(const RunSetup& setup, const RecordTables& records);
+    // concerned.
+    static void LogLossTotals(const LossSubjects& subjects);
+    static void LogLossTotals(const RunSetup& setup, const RecordTables& records) {
+        LogLossTotals(NameLossSubjects(setup, records));
+    }
     // The workbook being written: set by Open, nothing after SaveAndClose.
     const xl::Workbook* ActiveWorkbook() const { return m_workbook; }
 

@@ -319,6 +319,7 @@ bool XmlDocument::LoadXml(std::string_view text) {
 bool XmlDocument::Parse(std::string text, unsigned options, const std::function<std::string()>& originalText) {
     m_doc.reset();
     m_parseError = {};
+    m_parsedInPlace = false;
     m_text = std::move(text);
     m_sourceSize = m_text.size();
     const auto fail = [&](XmlParseError error) {
@@ -351,11 +352,16 @@ bool XmlDocument::Parse(std::string text, unsigned options, const std::function<
     const pugi::xml_parse_result result =
         m_doc.load_buffer_inplace(m_text.data(), m_text.size(), options, pugi::encoding_auto);
     if (!result) return fail(errorAt(originalText(), result.status, result.description(), result.offset));
+    m_parsedInPlace = result.encoding == pugi::encoding_utf8;
     if (result.encoding == pugi::encoding_utf8) {
         if (notWellFormed.errorCode != 0) return fail(std::move(notWellFormed));
         if (scan.surrogates) ReplaceSurrogatesInTree(m_doc);
     }
     return true;
+}
+
+void XmlDocument::ReleaseNodes() {
+    if (m_parsedInPlace) m_doc.reset();
 }
 
 XmlNode XmlDocument::DocumentElement() const {

@@ -41,6 +41,12 @@ public:
     // Bytes of the text the document was parsed from.
     std::size_t SourceSize() const { return m_sourceSize; }
 
+    // Frees the nodes and keeps the text that views of their names and
+    // values point into: the document then has no element. A document that
+    // was not parsed in place (its text converted from another encoding)
+    // keeps its nodes, since such views point into its converted copy.
+    void ReleaseNodes();
+
 private:
     // originalText gives the text again for the position of a parse error.
     bool Parse(std::string text, unsigned options, const std::function<std::string()>& originalText);
@@ -50,6 +56,7 @@ private:
     pugi::xml_document m_doc;
     XmlParseError m_parseError;
     std::size_t m_sourceSize = 0;
+    bool m_parsedInPlace = false;  // the nodes point into m_text
 };
 
 }  // namespace sheetforge

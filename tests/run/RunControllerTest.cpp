@@ -11,6 +11,7 @@
 #include "SetupStringReader.hpp"
 #include "SheetWriter.hpp"
 #include "Trap.hpp"
+#include "WorkbookReader.hpp"
 #include "WorkbookTarget.hpp"
 #include "sheetforge.hpp"
 
@@ -565,6 +566,24 @@ TEST_F(Build, AnOldWorkbookIsReplacedOnlyWhenThereIsSomethingToBuild) {
     ResetRunState();
     EXPECT_TRUE(RunExport(m_data.string(), m_config.string(), SetupString("COLLECTION", "Part")));
     EXPECT_NE(ReadFile(workbook), "old workbook");
+}
+
+// The save needs only the sheet: the records go before it, and the saved
+// workbook holds what they held.
+TEST_F(Build, TheRecordsGoBeforeTheSave) {
+    RunController run;
+    run.BeginRun();
+    ASSERT_TRUE(run.Configure(m_data.string(), m_config.string(), SetupString("COLLECTION", "Part")));
+    ASSERT_TRUE(run.Read(m_data.string()));
+    EXPECT_EQ(run.Records().EntryCount(ObjectKind::Item), 1);
+    const fs::path workbook = m_tmp.Path() / "built.xlsx";
+    ASSERT_TRUE(run.Build(workbook.string()));
+    EXPECT_EQ(run.Records().EntryCount(ObjectKind::Item), 1);
+    ASSERT_TRUE(run.Save());
+    EXPECT_EQ(run.Records().EntryCount(ObjectKind::Item), 0);
+    run.ReleaseRun();
+    const std::string content = testsupport::ReadWorkbook("content", workbook);
+    EXPECT_NE(content.find("'P1'"), std::string::npos) << content;
 }
 
 // The workbook path is compared with the run's input files by file

@@ -3,7 +3,9 @@
 // whose height was never set fit their wrapped text.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "ErrorNumber.hpp"
@@ -274,6 +276,29 @@ TEST(SheetModel, ATextGivenAgainFromTheSameMemoryKeepsItsBytes) {
     EXPECT_EQ(ws.Model().Value(1, 2).text, "first");
     EXPECT_EQ(ws.Model().Value(1, 3).text, "other");
     EXPECT_EQ(ws.Model().StoredCellTextBytes(), 15u);  // counted for each cell
+}
+
+// A cell keeps a number in 32 bits, and one past them aside: every number
+// comes back as it was set, in one cell as in a block.
+TEST(SheetModel, EveryNumberComesBackAsSet) {
+    const long numbers[] = {0, 1, -1, INT32_MAX, INT32_MIN, INT32_MAX + 1L, INT32_MIN - 1L, 5'000'000'000L,
+                            std::numeric_limits<long>::min(), std::numeric_limits<long>::max()};
+    Worksheet ws("Sheet1");
+    long row = 1;
+    for (const long number : numbers) {
+        ws.Cells(row, 1).SetValue(number);
+        ws.RangeOf(ws.Cells(row, 2), ws.Cells(row, 3)).SetValue(number);
+        ++row;
+    }
+    row = 1;
+    for (const long number : numbers) {
+        for (long col = 1; col <= 3; ++col) {
+            const CellValue value = ws.Model().Value(row, col);
+            EXPECT_EQ(value.kind, CellValue::Kind::Number) << number;
+            EXPECT_EQ(value.number, number) << "row " << row << ", column " << col;
+        }
+        ++row;
+    }
 }
 
 // A reader that keeps formats by their key sees what Format says.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace sheetforge {
 namespace {
 
@@ -139,6 +141,29 @@ TEST(XmlDocument, ReferenceToASurrogateIsOneReplacementCharacter) {
     const XmlNode a = doc.DocumentElement().SelectSingleNode("a");
     EXPECT_EQ(a.Text(), "a\xEF\xBF\xBD\xEF\xBF\xBD" "b\xF0\x9F\x98\x80");
     EXPECT_EQ(*a.GetAttribute("v"), "\xEF\xBF\xBDx\xEF\xBF\xBD");
+}
+
+// Released nodes leave the text their values were read from: views of
+// attribute values taken before stay good. A document converted from another encoding keeps its
+// nodes, the only home of its converted text.
+TEST(XmlDocument, ReleasedNodesLeaveTheTextTheirValuesViewed) {
+    struct Case { const char* name; std::string bytes; bool keepsNodes; };
+    const std::string utf16 = std::string("\xFF\xFE<\0r\0 \0v\0=\0\"\0x\0\"\0>\0t\0<\0/\0r\0>\0", 30);
+    const Case cases[] = {
+        {"UTF-8, parsed in place", "<r v=\"x\">t</r>", false},
+        {"UTF-16, converted", utf16, true},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        XmlDocument doc;
+        ASSERT_TRUE(doc.Load(folder.Write("doc.xml", c.bytes)));
+        const XmlNode root = doc.DocumentElement();
+        const std::string_view value = *root.GetAttribute("v");
+        doc.ReleaseNodes();
+        EXPECT_EQ(static_cast<bool>(doc.DocumentElement()), c.keepsNodes);
+        EXPECT_EQ(value, "x");
+    }
 }
 
 // A file whose first character (after a byte-order mark and white space) is

@@ -1,6 +1,7 @@
 #include "CellStore.hpp"
 
 #include <algorithm>
+#include <tuple>
 
 namespace sheetforge::xl {
 
@@ -49,83 +50,41 @@ const CellStore::StoredCell* CellStore::FindCell(long row, long col) const {
     return at != cells.end() && at->col == col ? &*at : nullptr;
 }
 
-std::string_view CellStore::NextText(std::size_t& at) const {
-    std::size_t length = 0;
-    for (unsigned shift = 0;; shift += 7) {
-        const auto byte = static_cast<unsigned char>(m_texts[at++]);
-        length |= static_cast<std::size_t>(byte & 0x7F) << shift;
-        if (byte < 0x80) break;
-    }
-    const std::string_view text = std::string_view(m_texts).substr(at, length);
-    at += length;
-    return text;
-}
-
 CellValue CellStore::ValueOf(const StoredCell& cell) const {
     CellValue value;
     value.kind = cell.kind;
-    if (cell.kind == CellValue::Kind::Number) value.number = static_cast<long>(cell.payload);
-    if (cell.kind == CellValue::Kind::Text) value.text = TextAt(cell.payload);
-    if (cell.kind == CellValue::Kind::Formula) {
-        auto at = static_cast<std::size_t>(cell.payload);
-        value.formula = NextText(at);
-        value.text = NextText(at);
-    }
+    if (cell.kind == CellValue::Kind::Number)
+        value.number = cell.wide ? m_wideNumbers[cell.payload] : static_cast<std::int32_t>(cell.payload);
+    if (cell.kind == CellValue::Kind::Text) value.text = m_texts.At(cell.payload);
+    if (cell.kind == CellValue::Kind::Formula) std::tie(value.formula, value.text) = m_texts.PairAt(cell.payload);
     return value;
 }
 
-std::string_view CellStore::TextAt(std::int64_t offset) const {
-    auto at = static_cast<std::size_t>(offset);
-    return NextText(at);
-}
-
-std::int64_t CellStore::AddText(std::string_view text) {
+CellStore::Content CellStore::TextContent(std::string_view text) {
     KeptText& kept =
         m_keptTexts[(reinterpret_cast<std::uintptr_t>(text.data()) >> 3 ^ text.size()) % m_keptTexts.size()];
     // The caller's memory may hold another text by now: the bytes decide.
-    if (kept.from != nullptr && kept.from == text.data() && kept.size == text.size() && TextAt(kept.offset) == text)
-        return kept.offset;
-    kept = {text.data(), text.size(), AppendText(text)};
-    return kept.offset;
+    const bool again =
+        kept.from != nullptr && kept.from == text.data() && kept.size == text.size() && m_texts.At(kept.place) == text;
+    if (!again) kept = {text.data(), text.size(), m_texts.Append(text)};
+    return {CellValue::Kind::Text, kept.place, false};
 }
 
-std::int64_t CellStore::AppendText(std::string_view text) {
-    const std::size_t offset = m_texts.size();
-    if (text.size() < 0x80) {  // most texts: a length of one byte
-        m_texts.push_back(static_cast<char>(text.size()));
-        m_texts.append(text);
-        return static_cast<std::int64_t>(offset);
-    }
-    // The length goes in front of the text, seven bits a byte, lowest first.
-    char length[10];
-    std::size_t bytes = 0;
-    for (std::size_t rest = text.size();; rest >>= 7) {
-        const auto low = static_cast<unsigned char>(rest & 0x7F);
-        if (rest < 0x80) {
-            length[bytes++] = static_cast<char>(low);
-            break;
-        }
-        length[bytes++] = static_cast<char>(low | 0x80);
-    }
-    m_texts.append(length, bytes);
-    m_texts.append(text);
-    return static_cast<std::int64_t>(offset);
+CellStore::Content CellStore::NumberContent(long number) {
+    const auto narrow = static_cast<std::int32_t>(number);
+    if (narrow == number) return {CellValue::Kind::Number, static_cast<std::uint32_t>(narrow), false};
+    m_wideNumbers.push_back(number);
+    return {CellValue::Kind::Number, static_cast<std::uint32_t>(m_wideNumbers.size() - 1), true};
 }
 
-std::int64_t CellStore::AddFormula(std::string_view formula, std::string_view cachedText) {
+CellStore::Content CellStore::FormulaContent(std::string_view formula, std::string_view cachedText) {
     // Never one kept earlier: the cached text must follow its formula.
-    const std::int64_t offset = AppendText(formula);
-    AppendText(cachedText);
-    return offset;
+    return {CellValue::Kind::Formula, m_texts.AppendPair(formula, cachedText), false};
 }
 
-void CellStore::Fill(const Area& area, CellValue::Kind kind, std::int64_t payload) {
-    for (long row = area.row1; row <= area.row2; ++row) {
-        ForEachCellIn(row, area.col1, area.col2, [&](StoredCell& cell) {
-            cell.kind = kind;
-            cell.payload = payload;
-        });
-    }
+void CellStore::Fill(const Area& area, const Content& content) {
+    for (long row = area.row1; row <= area.row2; ++row)
+        ForEachCellIn(row, area.col1, area.col2, [&](StoredCell& cell) { Put(cell, content); });
 }
 
 void CellStore::ClearAllButTopLeft(const Area& block) {
@@ -134,8 +93,7 @@ void CellStore::ClearAllButTopLeft(const Area& block) {
         for (StoredCell& cell : m_rows[static_cast<std::size_t>(row - 1)].Cells()) {
             if (cell.col < block.col1 || cell.col > block.col2) continue;
             if (row == block.row1 && cell.col == block.col1) continue;
-            cell.kind = CellValue::Kind::Empty;
-            cell.payload = 0;
+            Put(cell, Content{});
         }
     }
 }

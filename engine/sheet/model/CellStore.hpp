@@ -1,6 +1,6 @@
 // The cells of a sheet that were given a value or a format of their own,
-// stored per row and sorted by column; their texts live in one arena, each
-// after its length. Rows and columns are 1-based.
+// stored per row and sorted by column; their texts live in one arena
+// (TextArena). Rows and columns are 1-based.
 #pragma once
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "Area.hpp"
 #include "BlockPool.hpp"
 #include "SheetLimits.hpp"
+#include "TextArena.hpp"
 
 namespace sheetforge::xl {
 
@@ -28,13 +29,13 @@ struct CellValue {
 
 class CellStore {
 public:
-    // 16 bytes: a sheet holds millions of them. A text's length is stored in
-    // front of it in the arena.
+    // 12 bytes: a sheet holds millions of them.
     struct StoredCell {
-        std::int64_t payload = 0;  // the number, or the text's offset in the arena
-        std::uint32_t layer = 0;   // the cell's format layer; 0 = no format of its own
-        std::uint16_t col = 0;     // 1..16384
+        std::uint32_t payload = 0;  // a number, the text's place in the arena, or a wide number's index
+        std::uint32_t layer = 0;    // the cell's format layer; 0 = no format of its own
+        std::uint16_t col = 0;      // 1..16384
         CellValue::Kind kind = CellValue::Kind::Empty;
+        bool wide = false;  // a number past 32 bits, kept aside
 
         static StoredCell In(long col) {
             StoredCell cell;
@@ -42,6 +43,17 @@ public:
             return cell;
         }
     };
+    // What a cell is given (TextContent, NumberContent, FormulaContent).
+    struct Content {
+        CellValue::Kind kind = CellValue::Kind::Empty;
+        std::uint32_t payload = 0;
+        bool wide = false;
+    };
+    static void Put(StoredCell& cell, const Content& content) {
+        cell.kind = content.kind;
+        cell.payload = content.payload;
+        cell.wide = content.wide;
+    }
     // Most rows hold the six columns of the detail blocks: one block for
     // them; a row never holds more than the sheet's columns.
     using CellPool = BlockPool<StoredCell, 6, kMaxColumns>;
@@ -80,15 +92,16 @@ public:
     const StoredCell* FindCell(long row, long col) const;
     CellValue ValueOf(const StoredCell& cell) const;
 
-    // Adds a text to the arena; the payload of a cell holding it. A text
+    // Adds a text to the arena; the content of a cell holding it. A text
     // given again from the same place (a label, a record's caption) is
     // stored once.
-    std::int64_t AddText(std::string_view text);
-    // Adds a formula and its cached value, back to back; the payload of a
+    Content TextContent(std::string_view text);
+    Content NumberContent(long number);
+    // Adds a formula and its cached value, back to back; the content of a
     // cell holding them.
-    std::int64_t AddFormula(std::string_view formula, std::string_view cachedText);
-    // Every cell of a canonical block of cells gets the value.
-    void Fill(const Area& area, CellValue::Kind kind, std::int64_t payload);
+    Content FormulaContent(std::string_view formula, std::string_view cachedText);
+    // Every cell of a canonical block of cells gets the content.
+    void Fill(const Area& area, const Content& content);
     // Empties the values of a block's cells but its top-left one.
     void ClearAllButTopLeft(const Area& block);
 
@@ -100,19 +113,15 @@ private:
     struct KeptText {
         const char* from = nullptr;
         std::size_t size = 0;
-        std::int64_t offset = 0;
+        TextArena::Place place = 0;
     };
 
     void AddRowsUpTo(long row);
-    std::string_view TextAt(std::int64_t offset) const;
-    // The text stored at offset at; at moves past it.
-    std::string_view NextText(std::size_t& at) const;
-    // Appends a text with its length in front; its offset.
-    std::int64_t AppendText(std::string_view text);
 
     CellPool m_pool;
     std::vector<Row> m_rows;                  // index row - 1
-    std::string m_texts;                      // every text the cells were given, back to back
+    TextArena m_texts;                        // every text the cells were given
+    std::vector<long> m_wideNumbers;          // the numbers a payload cannot hold
     std::array<KeptText, 256> m_keptTexts{};  // by the caller's address
 };
 

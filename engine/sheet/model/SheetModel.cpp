@@ -129,11 +129,11 @@ std::uint64_t SheetModel::StoredCellTextBytes() const { return m_cells.TextBytes
 
 void SheetModel::SetText(const Area& area, std::string_view text) {
     if (text.size() > UINT32_MAX) Refuse("text too long");
-    StoreValue(area, CellValue::Kind::Text, m_cells.AddText(text));
+    StoreValue(area, m_cells.TextContent(text));
     if (text.size() > kMaxCellCharacters) m_longTextAreas.push_back(area);
 }
 
-void SheetModel::SetNumber(const Area& area, long number) { StoreValue(area, CellValue::Kind::Number, number); }
+void SheetModel::SetNumber(const Area& area, long number) { StoreValue(area, m_cells.NumberContent(number)); }
 
 void SheetModel::SetFontStyle(const Area& area, std::string_view style) {
     std::int32_t bits = 0;
@@ -302,7 +302,7 @@ void SheetModel::AddHyperlink(const Area& anchor, std::string_view address, std:
 
 void SheetModel::AddFormulaLink(const Area& cell, std::string_view formula, std::string_view cachedText) {
     if (cachedText.size() > UINT32_MAX || formula.size() > UINT32_MAX) Refuse("formula too long");
-    StoreValue(cell, CellValue::Kind::Formula, m_cells.AddFormula(formula, cachedText));
+    StoreValue(cell, m_cells.FormulaContent(formula, cachedText));
     Apply(cell, FormatLayers::kUnderline, 1);
     Apply(cell, FormatLayers::kFontColor, kHyperlinkColorIndex);
 }
@@ -397,16 +397,14 @@ SheetModel::Column& SheetModel::ColumnAt(long col) {
     return m_columns[static_cast<std::size_t>(col - 1)];
 }
 
-void SheetModel::StoreValue(const Area& raw, CellValue::Kind kind, std::int64_t payload) {
+void SheetModel::StoreValue(const Area& raw, const CellStore::Content& content) {
     if (IsOneCell(raw)) {  // what the writer sets, cell by cell
-        CellStore::StoredCell& cell = m_cells.CellAt(raw.row1, raw.col1);
-        cell.kind = kind;
-        cell.payload = payload;
+        CellStore::Put(m_cells.CellAt(raw.row1, raw.col1), content);
         return;
     }
     const Area area = Canonical(raw);
     if (CellCount(area) > kMaxFilledCells) Refuse("the range is too large to fill");
-    m_cells.Fill(area, kind, payload);
+    m_cells.Fill(area, content);
 }
 
 std::string_view FileCellText(std::string_view text) {

@@ -194,7 +194,7 @@ private:
     std::uint32_t ColumnLayer(long col) const {
         return col >= 1 && col <= LastColumn() ? m_columns[static_cast<std::size_t>(col - 1)].layer : 0;
     }
-    void StoreValue(const Area& area, CellValue::Kind kind, std::int64_t payload);
+    void StoreValue(const Area& area, const CellStore::Content& content);
 
     std::string m_sName;
     // Stamps of the sheet, column and row changes; 1 is what a cell setting
