@@ -329,15 +329,18 @@ void SheetWriter::PaintBar(long row, long firstColumn, long lastColumn, const la
         if (style.rowHeight > 0) sheet.Rows(row).SetRowHeight(style.rowHeight);
         xl::Range bar = sheet.RangeOf(sheet.Cells(row, firstColumn), sheet.Cells(row, lastColumn));
         if (style.merge) bar.SetMergeCells(true);
-        bar.SetHorizontalAlignment(xl::xlLeft);
-        bar.SetVerticalAlignment(xl::xlBottom);
-        if (style.interiorColor > 0) bar.Interior().SetColorIndex(style.interiorColor);
-        if (style.fontColor > 0) bar.Font().SetColorIndex(style.fontColor);
-        if (style.fontSize > 0) bar.Font().SetSize(static_cast<double>(style.fontSize));
+        // Every property in one walk over the bar's cells.
+        xl::CellStyle look;
+        look.horizontalAlignment = xl::xlLeft;
+        look.verticalAlignment = xl::xlBottom;
+        if (style.interiorColor > 0) look.interiorColorIndex = style.interiorColor;
+        if (style.fontColor > 0) look.fontColorIndex = style.fontColor;
+        if (style.fontSize > 0) look.fontSize = static_cast<double>(style.fontSize);
         if (style.borders) {
-            bar.Borders(xl::xlEdgeTop).SetLineStyle(xl::xlContinuous);
-            bar.Borders(xl::xlEdgeBottom).SetLineStyle(xl::xlContinuous);
+            look.borderTop = xl::xlContinuous;
+            look.borderBottom = xl::xlContinuous;
         }
+        bar.SetStyle(look);
     });
 }
 
