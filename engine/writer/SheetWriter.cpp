@@ -69,7 +69,7 @@ bool SheetWriter::WriteSheet() {
         xl::Worksheet& sheet = *m_sheet;
 
         FormatWholeSheet(sheet);
-        sheet.Rows(1).Font().SetFontStyle("Bold");
+        sheet.Rows(1).Font().SetFontStyle(xl::FontStyle::Bold);
 
         for (long i = 0, last = m_setup.captions.captionRows.UBound(); i <= last; ++i) {
             sheet.Cells(1, i + 1).SetValue(m_setup.captions.captionRows.At(i, 0));
@@ -85,9 +85,9 @@ bool SheetWriter::WriteSheet() {
         }
         PaintBar(layout::kMainPanelBarRow, 1, k + 7, layout::kPanelBar);
         sheet.Cells(layout::kMainPanelBarRow, 1).SetValue(m_setup.sheetLabels.mainPanel);
-        sheet.Cells(layout::kMainPanelBarRow, 1).Font().SetFontStyle("Bold");
+        sheet.Cells(layout::kMainPanelBarRow, 1).Font().SetFontStyle(xl::FontStyle::Bold);
 
-        sheet.Rows(layout::kMainHeadingRow).Font().SetFontStyle("Bold");
+        sheet.Rows(layout::kMainHeadingRow).Font().SetFontStyle(xl::FontStyle::Bold);
         WriteMainPanelCaption(layout::kMainHeadingRow);
         long n = 0;
         switch (m_setup.objectKind) {
@@ -148,7 +148,7 @@ void SheetWriter::FormatWholeSheet(xl::Worksheet& sheet) {
 void SheetWriter::WritePropertyPanelBar(long& row) {
     PaintBar(row, 1, 6, layout::kPanelBar);
     Sheet().Cells(row, 1).SetValue(m_setup.sheetLabels.propertyPanel);
-    Sheet().Cells(row, 1).Font().SetFontStyle("Bold");
+    Sheet().Cells(row, 1).Font().SetFontStyle(xl::FontStyle::Bold);
     row += 1;
 }
 
@@ -352,14 +352,14 @@ xl::Worksheet& SheetWriter::Sheet() {
 void SheetWriter::WriteLabel(long row, long col, std::string_view text) {
     xl::Range cell = Sheet().Cells(row, col);
     cell.SetValue(text);
-    cell.Font().SetFontStyle("Bold");
+    cell.Font().SetFontStyle(xl::FontStyle::Bold);
 }
 
 void SheetWriter::WriteSubHeader(long& row, std::string_view text) {
     PaintBar(row, 1, 6, layout::kSubHeaderBar);
     xl::Range cell = Sheet().Cells(row, 1);
     cell.SetValue(text);
-    cell.Font().SetFontStyle("Bold Italic");
+    cell.Font().SetFontStyle(xl::FontStyle::BoldItalic);
     row += 1;
 }
 

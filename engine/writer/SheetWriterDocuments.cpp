@@ -56,7 +56,7 @@ void SheetWriter::WriteDocumentRow(const DocumentCaption& record, long& row, con
 
     if (!record.files.empty()) {
         PaintBar(row, 1, 6, layout::kSubHeaderBar);
-        Sheet().Rows(row).Font().SetFontStyle("Bold Italic");
+        Sheet().Rows(row).Font().SetFontStyle(xl::FontStyle::BoldItalic);
         Sheet().Cells(row, 1).SetValue(m_setup.sheetLabels.filesOfDocument);
         row += 1;
         WriteFiles(record.files, row, record.identifier);
