@@ -71,8 +71,22 @@ public:
     // The stored cells of the row by ascending column; none beyond LastRow.
     std::span<const StoredCell> CellsOf(long row) const;
 
-    // The cell, stored (empty, without a format) when missing.
-    StoredCell& CellAt(long row, long col);
+    // The cell, stored (empty, without a format) when missing. Inline for
+    // what the writer does cell by cell: a cell after the row's last one,
+    // or the last one again (its value, then its format).
+    StoredCell& CellAt(long row, long col) {
+        if (row <= LastRow()) {
+            Row& stored = m_rows[static_cast<std::size_t>(row - 1)];
+            StoredCell* const last = stored.count == 0 ? nullptr : &stored.cells[stored.count - 1];
+            if (last && last->col == col) return *last;
+            if ((!last || last->col < col) && stored.count < stored.capacity) {
+                StoredCell& cell = stored.cells[stored.count++];
+                cell = StoredCell::In(col);
+                return cell;
+            }
+        }
+        return StoredCellAt(row, col);
+    }
     // Calls f(StoredCell&) for the cells col1..col2 of the row, by column,
     // storing the missing ones: one walk along the row, not a search per cell.
     template <class F>
@@ -104,6 +118,8 @@ private:
     };
 
     void AddRowsUpTo(long row);
+    // CellAt for any place: a new row, a full block, a cell inside the row.
+    StoredCell& StoredCellAt(long row, long col);
     std::string_view TextAt(std::int64_t offset) const;
     // The text stored at offset at; at moves past it.
     std::string_view NextText(std::size_t& at) const;
