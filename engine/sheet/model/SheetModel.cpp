@@ -366,7 +366,7 @@ void SheetModel::SetFitToPages(long wide, long tall) {
 void SheetModel::Apply(const Area& raw, Property property, std::int32_t value) {
     const Setting setting{property, value};
     if (IsOneCell(raw)) {  // a label, a linked cell: most of the writer's format steps
-        ApplyToCells(raw, {&setting, 1});
+        ApplyToOneCell(raw.row1, raw.col1, {&setting, 1});
         return;
     }
     const Area area = Canonical(raw);
@@ -392,9 +392,7 @@ void SheetModel::Apply(const Area& raw, Property property, std::int32_t value) {
 
 void SheetModel::ApplyToCells(const Area& raw, Settings settings) {
     if (IsOneCell(raw)) {
-        m_formats.NoteChange();
-        CellStore::StoredCell& cell = m_cells.CellAt(raw.row1, raw.col1);
-        cell.layer = CellLayerWith(cell.layer, settings, CellStamp(RowStamp(raw.row1), cell.col));
+        ApplyToOneCell(raw.row1, raw.col1, settings);
         return;
     }
     ApplyToCanonicalCells(Canonical(raw), settings);

@@ -193,6 +193,12 @@ private:
     void Apply(const Area& area, Property property, std::int32_t value);
     // Settings that a block of cells takes in one step; no scope changes.
     void ApplyToCells(const Area& area, Settings settings);
+    // Inline: most of the writer's format steps are a label's or a link's.
+    void ApplyToOneCell(long row, long col, Settings settings) {
+        m_formats.NoteChange();
+        CellStore::StoredCell& cell = m_cells.CellAt(row, col);
+        cell.layer = CellLayerWith(cell.layer, settings, CellStamp(RowStamp(row), col));
+    }
     void ApplyToCanonicalCells(const Area& area, Settings settings);
     // The stamp a cell setting of the row carries before its column's counts:
     // the latest of the sheet's and the row's.
