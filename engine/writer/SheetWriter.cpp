@@ -69,7 +69,7 @@ bool SheetWriter::WriteSheet() {
         xl::Worksheet& sheet = *m_sheet;
 
         FormatWholeSheet(sheet);
-        sheet.Rows(1).Font().SetFontStyle("Bold");
+        sheet.Rows(1).Font().SetFontStyle(xl::FontStyle::Bold);
 
         for (long i = 0, last = m_setup.captions.captionRows.UBound(); i <= last; ++i) {
             sheet.Cells(1, i + 1).SetValue(m_setup.captions.captionRows.At(i, 0));
@@ -85,9 +85,9 @@ bool SheetWriter::WriteSheet() {
         }
         PaintBar(layout::kMainPanelBarRow, 1, k + 7, layout::kPanelBar);
         sheet.Cells(layout::kMainPanelBarRow, 1).SetValue(m_setup.sheetLabels.mainPanel);
-        sheet.Cells(layout::kMainPanelBarRow, 1).Font().SetFontStyle("Bold");
+        sheet.Cells(layout::kMainPanelBarRow, 1).Font().SetFontStyle(xl::FontStyle::Bold);
 
-        sheet.Rows(layout::kMainHeadingRow).Font().SetFontStyle("Bold");
+        sheet.Rows(layout::kMainHeadingRow).Font().SetFontStyle(xl::FontStyle::Bold);
         WriteMainPanelCaption(layout::kMainHeadingRow);
         long n = 0;
         switch (m_setup.objectKind) {
@@ -148,7 +148,7 @@ void SheetWriter::FormatWholeSheet(xl::Worksheet& sheet) {
 void SheetWriter::WritePropertyPanelBar(long& row) {
     PaintBar(row, 1, 6, layout::kPanelBar);
     Sheet().Cells(row, 1).SetValue(m_setup.sheetLabels.propertyPanel);
-    Sheet().Cells(row, 1).Font().SetFontStyle("Bold");
+    Sheet().Cells(row, 1).Font().SetFontStyle(xl::FontStyle::Bold);
     row += 1;
 }
 
@@ -335,15 +335,18 @@ void SheetWriter::PaintBar(long row, long firstColumn, long lastColumn, const la
         if (style.rowHeight > 0) sheet.Rows(row).SetRowHeight(style.rowHeight);
         xl::Range bar = sheet.RangeOf(sheet.Cells(row, firstColumn), sheet.Cells(row, lastColumn));
         if (style.merge) bar.SetMergeCells(true);
-        bar.SetHorizontalAlignment(xl::xlLeft);
-        bar.SetVerticalAlignment(xl::xlBottom);
-        if (style.interiorColor > 0) bar.Interior().SetColorIndex(style.interiorColor);
-        if (style.fontColor > 0) bar.Font().SetColorIndex(style.fontColor);
-        if (style.fontSize > 0) bar.Font().SetSize(static_cast<double>(style.fontSize));
+        // Every property in one walk over the bar's cells.
+        xl::CellStyle look;
+        look.horizontalAlignment = xl::xlLeft;
+        look.verticalAlignment = xl::xlBottom;
+        if (style.interiorColor > 0) look.interiorColorIndex = style.interiorColor;
+        if (style.fontColor > 0) look.fontColorIndex = style.fontColor;
+        if (style.fontSize > 0) look.fontSize = static_cast<double>(style.fontSize);
         if (style.borders) {
-            bar.Borders(xl::xlEdgeTop).SetLineStyle(xl::xlContinuous);
-            bar.Borders(xl::xlEdgeBottom).SetLineStyle(xl::xlContinuous);
+            look.borderTop = xl::xlContinuous;
+            look.borderBottom = xl::xlContinuous;
         }
+        bar.SetStyle(look);
     });
 }
 
@@ -355,14 +358,14 @@ xl::Worksheet& SheetWriter::Sheet() {
 void SheetWriter::WriteLabel(long row, long col, std::string_view text) {
     xl::Range cell = Sheet().Cells(row, col);
     cell.SetValue(text);
-    cell.Font().SetFontStyle("Bold");
+    cell.Font().SetFontStyle(xl::FontStyle::Bold);
 }
 
 void SheetWriter::WriteSubHeader(long& row, std::string_view text) {
     PaintBar(row, 1, 6, layout::kSubHeaderBar);
     xl::Range cell = Sheet().Cells(row, 1);
     cell.SetValue(text);
-    cell.Font().SetFontStyle("Bold Italic");
+    cell.Font().SetFontStyle(xl::FontStyle::BoldItalic);
     row += 1;
 }
 

@@ -20,6 +20,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -211,6 +212,14 @@ private:
     // Ends the sheet being written on row and continues on a new one, below
     // the property panel's caption bar.
     void ContinueOnNewSheet(long& row);
+    // As LinkCell; the refusal's description when the link is refused, for
+    // the caller to log (it names the object only then).
+    std::optional<std::string> TryLinkCell(long row, long col, std::string_view address, std::string_view subAddress,
+                                           std::string_view text);
+    void LogRefusedLink(long row, long col, std::string_view target, std::string_view object,
+                        const std::string& reason);
+    // The main panel's cell (row, col) linked to the anchor of entry index.
+    void LinkEntry(long row, long col, long index);
     // The anchor name on the panel's sheet, referring to row of the sheet
     // being written.
     void AddAnchor(const std::string& name, long row);

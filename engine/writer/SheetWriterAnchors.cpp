@@ -12,6 +12,7 @@
 #include "Utf8.hpp"
 
 #include <charconv>
+#include <optional>
 #include <utility>
 
 namespace sheetforge {
@@ -135,7 +136,7 @@ void SheetWriter::LinkStructurePanel() {
         if (m_setup.objectKind < ObjectKind::Item || m_setup.objectKind > ObjectKind::Folder) return;
         for (long i = 0, count = EntryCount(); i < count; ++i) {
             RunLosses().recordBeingWritten = i;
-            LinkCell(layout::kFirstMainRow + i, 2, "", AnchorName(i), "", EntryDescription(m_setup, m_records, i));
+            LinkEntry(layout::kFirstMainRow + i, 2, i);
         }
     });
 }
@@ -149,10 +150,17 @@ void SheetWriter::LinkCollectionPanel() {
         for (long i = 0, count = EntryCount(); i < count; ++i) {
             if (EntryLevel(m_setup, m_records, i) != 0) continue;
             RunLosses().recordBeingWritten = i;
-            LinkCell(layout::kFirstMainRow + n, 1, "", AnchorName(i), "", EntryDescription(m_setup, m_records, i));
+            LinkEntry(layout::kFirstMainRow + n, 1, i);
             ++n;
         }
     });
+}
+
+// The entry's description is made only for the log of a refused link.
+void SheetWriter::LinkEntry(long row, long col, long index) {
+    const std::string anchor = AnchorName(index);
+    if (const std::optional<std::string> refused = TryLinkCell(row, col, "", anchor, ""))
+        LogRefusedLink(row, col, anchor, EntryDescription(m_setup, m_records, index), *refused);
 }
 
 void SheetWriter::AddAnchor(const std::string& name, long row) {
@@ -190,27 +198,38 @@ bool SheetWriter::LinkThroughFormula(long row, long col, std::string_view addres
 
 void SheetWriter::LinkCell(long row, long col, std::string_view address, std::string_view subAddress,
                            std::string_view text, std::string_view object) {
+    if (const std::optional<std::string> refused = TryLinkCell(row, col, address, subAddress, text))
+        LogRefusedLink(row, col, address.empty() ? subAddress : address, object, *refused);
+}
+
+std::optional<std::string> SheetWriter::TryLinkCell(long row, long col, std::string_view address,
+                                                    std::string_view subAddress, std::string_view text) {
     xl::Worksheet& sheet = Sheet();
     // Past the sheet's last hyperlink a formula links the cell; one that
     // cannot be a formula is refused as the sheet refuses every further link.
     if (sheet.Model().Hyperlinks().size() >= static_cast<std::size_t>(xl::kMaxHyperlinks) &&
         LinkThroughFormula(row, col, address, subAddress, text))
-        return;
+        return std::nullopt;
     try {
         sheet.Hyperlinks().Add(sheet.Cells(row, col), address, subAddress, text);
+        return std::nullopt;
     } catch (const automation::RuntimeError& refused) {
         // A sheet out of links refuses every later one: that loss stays the
         // caller's, logged once, not once per row.
         if (sheet.Model().Hyperlinks().size() >= static_cast<std::size_t>(xl::kMaxHyperlinks)) throw;
         if (!text.empty()) sheet.Cells(row, col).SetValue(text);
-        const std::string_view target = address.empty() ? subAddress : address;
-        LogError("The row of " + std::string(object) + " keeps its text in cell " + xl::ColumnLetters(col) +
-                     std::to_string(row) + " without a hyperlink: the link to \"" +
-                     std::string(target.substr(0, kQuotedTargetLength)) +
-                     (target.size() > kQuotedTargetLength ? "...\"" : "\"") + " (" + std::to_string(target.size()) +
-                     " characters) was refused: " + refused.Description(),
-                 "", false);
+        return refused.Description();
     }
+}
+
+void SheetWriter::LogRefusedLink(long row, long col, std::string_view target, std::string_view object,
+                                 const std::string& reason) {
+    LogError("The row of " + std::string(object) + " keeps its text in cell " + xl::ColumnLetters(col) +
+                 std::to_string(row) + " without a hyperlink: the link to \"" +
+                 std::string(target.substr(0, kQuotedTargetLength)) +
+                 (target.size() > kQuotedTargetLength ? "...\"" : "\"") + " (" + std::to_string(target.size()) +
+                 " characters) was refused: " + reason,
+             "", false);
 }
 
 }  // namespace sheetforge

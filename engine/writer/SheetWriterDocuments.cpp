@@ -56,7 +56,7 @@ void SheetWriter::WriteDocumentRow(const DocumentCaption& record, long& row, con
 
     if (!record.files.empty()) {
         PaintBar(row, 1, 6, layout::kSubHeaderBar);
-        Sheet().Rows(row).Font().SetFontStyle("Bold Italic");
+        Sheet().Rows(row).Font().SetFontStyle(xl::FontStyle::BoldItalic);
         Sheet().Cells(row, 1).SetValue(m_setup.sheetLabels.filesOfDocument);
         row += 1;
         WriteFiles(record.files, row, record.identifier);
@@ -79,9 +79,11 @@ void SheetWriter::WriteFiles(const std::vector<FileRecord>& files, long& row, st
             const long r = row;
             WriteLabel(r, 1, m_setup.sheetLabels.fileName);
             // A broken dataset relation leaves the name empty: no link to nothing.
-            if (!file.fileName.empty())
-                LinkCell(r, 2, file.fileName, "", file.fileName,
-                         "the file of " + m_setup.names.document + " " + std::string(document));
+            if (!file.fileName.empty()) {
+                if (const std::optional<std::string> refused = TryLinkCell(r, 2, file.fileName, "", file.fileName))
+                    LogRefusedLink(r, 2, file.fileName,
+                                   "the file of " + m_setup.names.document + " " + std::string(document), *refused);
+            }
             row = r + 1;
             WriteAttributeGrid(file.attributes, m_setup.labels.fileAttributes, row);
             row += 1;

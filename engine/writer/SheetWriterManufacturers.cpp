@@ -39,7 +39,7 @@ void SheetWriter::WriteManufacturers(const std::vector<ManufacturerRecord>& manu
             if (!withSuppliers) continue;
 
             PaintBar(row, 1, 2, layout::kOwnerBar);
-            sheet.Rows(row).Font().SetFontStyle("Bold Italic");
+            sheet.Rows(row).Font().SetFontStyle(xl::FontStyle::BoldItalic);
             sheet.Cells(row, 1).SetValue(m_setup.sheetLabels.suppliersOfManufacturer);
             xl::Range id = sheet.Cells(row, 3);
             id.SetValue(mnf.identifier);

@@ -34,7 +34,7 @@ void SheetWriter::WritePartList(long item, long& row) {
 
             if (!child.alternates.empty()) {
                 PaintBar(row, 1, 2, layout::kOwnerBar);
-                sheet.Rows(row).Font().SetFontStyle("Bold Italic");
+                sheet.Rows(row).Font().SetFontStyle(xl::FontStyle::BoldItalic);
                 sheet.Cells(row, 1).SetValue(labels.localAlternatives);
                 xl::Range id = sheet.Cells(row, 3);
                 id.SetValue(child.caption.identifier);

@@ -143,6 +143,94 @@ TEST(SheetModel, OutsideTheSheetIsError1004) {
     EXPECT_EQ(ErrorNumberOf([&] { ws.Cells(1048576, 16384).SetValue("last"); }), 0);
 }
 
+// A style set in one step leaves every cell as its setters, one after the
+// other, would: the same values with the same stamps, so later changes of
+// any scope win or lose alike.
+TEST(SheetModel, AStyleSetsWhatItsSettersWouldSetOneByOne) {
+    struct StyleCase {
+        const char* what;
+        std::function<void(Worksheet&)> before;
+        std::function<Range(Worksheet&)> area;
+        CellStyle style;
+    };
+    const CellStyle bar{xlLeft, xlBottom, 15, 2, 14.0, xlContinuous, xlContinuous};
+    const auto block = [](Worksheet& ws) { return ws.RangeOf(ws.Cells(2, 2), ws.Cells(4, 5)); };
+    const StyleCase cases[] = {
+        {"a bar of one row on fresh cells", [](Worksheet&) {},
+         [](Worksheet& ws) { return ws.RangeOf(ws.Cells(3, 1), ws.Cells(3, 6)); }, bar},
+        {"one cell", [](Worksheet& ws) { ws.Cells(3, 3).SetValue("x"); }, [](Worksheet& ws) { return ws.Cells(3, 3); },
+         bar},
+        {"a block of rows: edges on its first and last row only", [](Worksheet&) {}, block, bar},
+        {"over cells, a row and columns formatted before",
+         [](Worksheet& ws) {
+             ws.Cells().SetWrapText(true);
+             ws.Columns().SetColumnWidth(21);
+             ws.RangeOf(ws.Cells(1, 3), ws.Cells(1, 3)).Font().SetFontStyle("Bold");
+             ws.Rows(3).Font().SetFontStyle("Italic");
+             ws.Cells(2, 4).Interior().SetColorIndex(6);
+             ws.Cells(4, 2).SetHorizontalAlignment(xlRight);
+         },
+         block, bar},
+        {"alignment only, past formatted columns",
+         [](Worksheet& ws) {
+             ws.Rows(1).Font().SetFontStyle("Bold");
+             ws.RangeOf(ws.Cells(1, 3), ws.Cells(1, 3)).SetHorizontalAlignment(xlCenter);
+         },
+         block, CellStyle{xlLeft, xlBottom, {}, {}, {}, {}, {}}},
+        {"whole rows take each setting as a change of its own", [](Worksheet&) {},
+         [](Worksheet& ws) { return ws.Rows(3); }, CellStyle{xlCenter, {}, 4, {}, {}, xlContinuous, {}}},
+    };
+    for (const StyleCase& c : cases) {
+        Worksheet inOneStep("Sheet1"), oneByOne("Sheet1");
+        for (Worksheet* ws : {&inOneStep, &oneByOne}) c.before(*ws);
+        c.area(inOneStep).SetStyle(c.style);
+        Range range = c.area(oneByOne);
+        const CellStyle& s = c.style;
+        if (s.horizontalAlignment) range.SetHorizontalAlignment(*s.horizontalAlignment);
+        if (s.verticalAlignment) range.SetVerticalAlignment(*s.verticalAlignment);
+        if (s.interiorColorIndex) range.Interior().SetColorIndex(*s.interiorColorIndex);
+        if (s.fontColorIndex) range.Font().SetColorIndex(*s.fontColorIndex);
+        if (s.fontSize) range.Font().SetSize(*s.fontSize);
+        if (s.borderTop) range.Borders(xlEdgeTop).SetLineStyle(*s.borderTop);
+        if (s.borderBottom) range.Borders(xlEdgeBottom).SetLineStyle(*s.borderBottom);
+        for (int later = 0; later < 2; ++later) {
+            for (long row = 1; row <= 6; ++row)
+                for (long col = 1; col <= 7; ++col)
+                    EXPECT_EQ(inOneStep.Model().Format(row, col), oneByOne.Model().Format(row, col))
+                        << c.what << (later ? ", after a later change of all cells" : "") << ": row " << row
+                        << ", column " << col;
+            for (Worksheet* ws : {&inOneStep, &oneByOne}) ws->Cells().SetVerticalAlignment(xlTop);
+        }
+    }
+}
+
+TEST(SheetModel, AStyleWithAValueItsSetterRefusesIsError1004AndSetsNothing) {
+    const CellStyle refused[] = {
+        {99, {}, {}, {}, {}, {}, {}}, {xlLeft, 99, {}, {}, {}, {}, {}}, {xlLeft, {}, 57, {}, {}, {}, {}},
+        {xlLeft, {}, {}, 57, {}, {}, {}}, {xlLeft, {}, {}, {}, 410.0, {}, {}}, {xlLeft, {}, {}, {}, {}, 99, {}},
+        {xlLeft, {}, {}, {}, {}, {}, 99},
+    };
+    for (const CellStyle& style : refused) {
+        Worksheet ws("Sheet1");
+        EXPECT_EQ(ErrorNumberOf([&] { ws.RangeOf(ws.Cells(1, 1), ws.Cells(1, 3)).SetStyle(style); }),
+                  automation::kSpreadsheetFailed);
+        EXPECT_EQ(ws.Model().Format(1, 2), CellFormat{});
+    }
+}
+
+TEST(SheetModel, AFontStyleByValueIsTheStyleByName) {
+    const std::pair<const char*, FontStyle> styles[] = {{"Regular", FontStyle::Regular},
+                                                        {"bold", FontStyle::Bold},
+                                                        {"Italic", FontStyle::Italic},
+                                                        {"BOLD ITALIC", FontStyle::BoldItalic}};
+    for (const auto& [name, value] : styles) {
+        Worksheet ws("Sheet1");
+        ws.Cells(1, 1).Font().SetFontStyle(name);
+        ws.Cells(1, 2).Font().SetFontStyle(value);
+        EXPECT_EQ(ws.Model().Format(1, 1), ws.Model().Format(1, 2)) << name;
+    }
+}
+
 TEST(SheetModel, NamesAddTakesOnlyValidNewNames) {
     struct NameCase {
         std::string name;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "Area.hpp"
+#include "CellStyle.hpp"
 
 namespace sheetforge::xl {
 
@@ -14,7 +15,8 @@ public:
     Font(Worksheet& sheet, Area area) : m_sheet(&sheet), m_area(area) {}
     // "Regular", "Bold", "Italic", "Bold Italic".
     void SetFontStyle(std::string_view style);
-    void SetColorIndex(long index);  // palette index 1..56
+    void SetFontStyle(FontStyle style);  // the style without its name to match
+    void SetColorIndex(long index);      // palette index 1..56
     void SetSize(double points);
 
 private:

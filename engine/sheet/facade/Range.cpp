@@ -16,6 +16,7 @@ void Range::SetVerticalAlignment(long alignment) { m_sheet->Model().SetVerticalA
 void Range::SetWrapText(bool wrap) { m_sheet->Model().SetWrapText(m_area, wrap); }
 void Range::SetMergeCells(bool merge) { m_sheet->Model().SetMerge(m_area, merge); }
 void Range::SetNumberFormat(std::string_view format) { m_sheet->Model().SetNumberFormat(m_area, format); }
+void Range::SetStyle(const CellStyle& style) { m_sheet->Model().SetStyle(m_area, style); }
 std::string Range::Address() const { return AbsoluteAddress(m_area); }
 
 }  // namespace sheetforge::xl

@@ -6,6 +6,7 @@
 
 #include "Area.hpp"
 #include "Border.hpp"
+#include "CellStyle.hpp"
 #include "Font.hpp"
 #include "Interior.hpp"
 
@@ -28,6 +29,9 @@ public:
     void SetWrapText(bool wrap);
     void SetMergeCells(bool merge);
     void SetNumberFormat(std::string_view format);
+    // Alignment, fill, font colour and size, and the top and bottom edges at
+    // once, as the single setters would set them.
+    void SetStyle(const CellStyle& style);
 
     xl::Font Font() const { return xl::Font(*m_sheet, m_area); }
     xl::Interior Interior() const { return xl::Interior(*m_sheet, m_area); }

@@ -34,12 +34,7 @@ const std::string& Worksheet::Name() const { return m_model->Name(); }
 
 Range Worksheet::Cells() { return Range(*this, {Area::Kind::Sheet, 1, 1, kMaxRows, kMaxColumns}); }
 
-// A cell inside the sheet is already canonical.
-Range Worksheet::Cells(long row, long col) {
-    const Area cell{Area::Kind::Cells, row, col, row, col};
-    if (!InBounds(cell)) RaiseOutside(cell);
-    return Range(*this, cell);
-}
+void Worksheet::RaiseOutside(long row, long col) { xl::RaiseOutside({Area::Kind::Cells, row, col, row, col}); }
 
 Range Worksheet::Columns() { return Range(*this, {Area::Kind::Sheet, 1, 1, kMaxRows, kMaxColumns}); }
 

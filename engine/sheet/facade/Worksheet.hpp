@@ -9,6 +9,7 @@
 #include "Names.hpp"
 #include "PageSetup.hpp"
 #include "Range.hpp"
+#include "SheetLimits.hpp"
 
 namespace sheetforge::xl {
 
@@ -27,8 +28,12 @@ public:
     Worksheet(const Worksheet&) = delete;
     Worksheet& operator=(const Worksheet&) = delete;
 
-    Range Cells();                                         // all cells
-    Range Cells(long row, long col);                       // one cell
+    Range Cells();  // all cells
+    // One cell; inline: the writer asks for one per value and per format.
+    Range Cells(long row, long col) {
+        if (row < 1 || row > kMaxRows || col < 1 || col > kMaxColumns) RaiseOutside(row, col);
+        return Range(*this, {Area::Kind::Cells, row, col, row, col});  // a cell inside the sheet is canonical
+    }
     Range Columns();                                       // all columns
     Range Rows(long row);                                  // one whole row
     Range RangeOf(const Range& first, const Range& last);  // the block they span
@@ -41,6 +46,8 @@ public:
     const SheetModel& Model() const { return *m_model; }
 
 private:
+    [[noreturn]] static void RaiseOutside(long row, long col);
+
     std::unique_ptr<SheetModel> m_ownModel;  // empty for a workbook's sheet
     SheetModel* m_model;
 };

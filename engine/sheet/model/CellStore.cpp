@@ -30,7 +30,7 @@ std::span<const CellStore::StoredCell> CellStore::CellsOf(long row) const {
     return m_rows[static_cast<std::size_t>(row - 1)].Cells();
 }
 
-CellStore::StoredCell& CellStore::CellAt(long row, long col) {
+CellStore::StoredCell& CellStore::StoredCellAt(long row, long col) {
     Row& stored = RowAt(row);
     const std::span<StoredCell> cells = stored.Cells();
     if (cells.empty() || cells.back().col < col) {  // the writer fills rows left to right

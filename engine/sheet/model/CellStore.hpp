@@ -83,8 +83,27 @@ public:
     // The stored cells of the row by ascending column; none beyond LastRow.
     std::span<const StoredCell> CellsOf(long row) const;
 
-    // The cell, stored (empty, without a format) when missing.
-    StoredCell& CellAt(long row, long col);
+    // The cell, stored (empty, without a format) when missing. Inline for
+    // what the writer does cell by cell: a cell of a row whose columns
+    // follow each other without a gap (a bar, a header row: found by its
+    // place), the row's last cell, or the cell after it while the row's
+    // block has room.
+    StoredCell& CellAt(long row, long col) {
+        if (row <= LastRow()) {
+            Row& stored = m_rows[static_cast<std::size_t>(row - 1)];
+            const long first = stored.count == 0 ? col : stored.cells[0].col;
+            const long at = col - first;
+            if (at >= 0 && at < stored.count && stored.cells[at].col == col) return stored.cells[at];
+            StoredCell* const last = stored.count == 0 ? nullptr : &stored.cells[stored.count - 1];
+            if (last && last->col == col) return *last;  // its value, then its format
+            if ((!last || last->col < col) && stored.count < stored.capacity) {
+                StoredCell& cell = stored.cells[stored.count++];
+                cell = StoredCell::In(col);
+                return cell;
+            }
+        }
+        return StoredCellAt(row, col);
+    }
     // Calls f(StoredCell&) for the cells col1..col2 of the row, by column,
     // storing the missing ones: one walk along the row, not a search per cell.
     template <class F>
@@ -117,6 +136,8 @@ private:
     };
 
     void AddRowsUpTo(long row);
+    // CellAt for any place: a new row, a full block, a cell inside the row.
+    StoredCell& StoredCellAt(long row, long col);
 
     CellPool m_pool;
     std::vector<Row> m_rows;                  // index row - 1

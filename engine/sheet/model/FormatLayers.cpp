@@ -34,9 +34,7 @@ void FormatLayers::SetInSheetLayer(Property property, std::int32_t value, std::u
 
 // The few steps a block of cells takes over and over are kept by hash in
 // front of the table of all steps.
-std::uint32_t FormatLayers::KeptLayerWith(const LayerStep& step) {
-    KeptStep& kept = m_keptSteps[LayerStepHash{}(step) % m_keptSteps.size()];
-    if (kept.to != 0 && kept.step == step) return kept.to;
+std::uint32_t FormatLayers::KeepLayerWith(KeptStep& kept, const LayerStep& step) {
     const auto [it, added] = m_layerSteps.try_emplace(step, 0);
     if (added) {
         Layer content = m_layers[step.from];

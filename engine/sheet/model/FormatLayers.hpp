@@ -77,14 +77,14 @@ public:
     // Sets a property in a scope's own layer (made when the scope has none).
     void SetInOwnLayer(std::uint32_t& layer, Property property, std::int32_t value, std::uint32_t stamp);
     void SetInSheetLayer(Property property, std::int32_t value, std::uint32_t stamp);
-    // The shared cell layer `from` becomes with one property set. A block of
-    // cells mostly takes the same step as the cell before: that one is
-    // answered here, without hashing.
+    // The shared cell layer `from` becomes with one property set. The writer
+    // takes the same few steps over and over: those kept are answered here,
+    // without a call.
     std::uint32_t CellLayerWith(std::uint32_t from, Property property, std::int32_t value, std::uint32_t stamp) {
         const LayerStep step{from, stamp, value, property};
-        if (m_lastStep.to != 0 && m_lastStep.step == step) return m_lastStep.to;
-        m_lastStep = {step, KeptLayerWith(step)};
-        return m_lastStep.to;
+        KeptStep& kept = m_keptSteps[KeptSlot(step)];
+        if (kept.to != 0 && kept.step == step) return kept.to;
+        return KeepLayerWith(kept, step);
     }
     // The id of a number format text, kept from now on.
     std::int32_t InternNumberFormat(std::string_view format);
@@ -126,7 +126,18 @@ private:
         CellFormat format;
     };
 
-    std::uint32_t KeptLayerWith(const LayerStep& step);
+    static constexpr std::size_t kKeptSteps = 64;
+    // Every part of the step decides its slot: steps from different layers
+    // at the same stamp (a label on a bar, a label on a fresh cell) do not
+    // push each other out.
+    static std::size_t KeptSlot(const LayerStep& step) {
+        const std::uint64_t a = static_cast<std::uint64_t>(step.from) << 32 | step.stamp;
+        const std::uint64_t b = static_cast<std::uint64_t>(static_cast<std::uint32_t>(step.value)) << 8 | step.property;
+        return static_cast<std::size_t>(((a * 0x9e3779b97f4a7c15ULL ^ b) * 0xff51afd7ed558ccdULL) >> 58);
+    }
+    static_assert(kKeptSteps == std::size_t{1} << (64 - 58));
+    // The step from the table of all steps (made when new), kept in kept.
+    std::uint32_t KeepLayerWith(KeptStep& kept, const LayerStep& step);
     std::uint32_t NewLayer(const Layer& from);
     std::uint32_t SharedLayer(const Layer& content);
     void SetSlot(std::uint32_t layer, Property property, std::int32_t value, std::uint32_t stamp);
@@ -136,8 +147,7 @@ private:
     std::vector<std::uint32_t> m_layerLatest;                            // per layer: its highest stamp
     std::unordered_map<Layer, std::uint32_t, LayerHash> m_cellLayerIds;  // cell layers, by content
     std::unordered_map<LayerStep, std::uint32_t, LayerStepHash> m_layerSteps;
-    std::array<KeptStep, 64> m_keptSteps{};
-    KeptStep m_lastStep;
+    std::array<KeptStep, kKeptSteps> m_keptSteps{};
     std::uint64_t m_generation = 1;
     mutable std::array<ResolvedFormat, 64> m_resolved{};
     std::vector<std::string> m_numberFormats;  // [0] "General"

@@ -3,6 +3,7 @@
 #include "Utf8.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "CellAddress.hpp"
@@ -40,6 +41,59 @@ bool IsLineStyle(long style) {
     default: return false;
     }
 }
+
+// The values the format layers store, each checked as the application
+// checks it.
+std::int32_t FontColorValue(long index) {
+    if (index == xlColorIndexAutomatic) return 0;
+    if (PaletteColor(index) < 0) Refuse("font colour index " + std::to_string(index) + " is not in the palette");
+    return static_cast<std::int32_t>(index);
+}
+
+std::int32_t FontSizeValue(double points) {
+    if (!(points >= 1 && points <= 409)) Refuse("font size " + std::to_string(points) + " out of range");
+    return static_cast<std::int32_t>(std::lround(points * 100));
+}
+
+std::int32_t InteriorValue(long index) {
+    if (index == xlColorIndexNone || index == xlColorIndexAutomatic) return 0;
+    if (PaletteColor(index) < 0) Refuse("fill colour index " + std::to_string(index) + " is not in the palette");
+    return static_cast<std::int32_t>(index);
+}
+
+std::int32_t LineStyleValue(long style) {
+    if (style == xlLineStyleNone) return 0;
+    if (!IsLineStyle(style)) Refuse("unknown border line style " + std::to_string(style));
+    return static_cast<std::int32_t>(style);
+}
+
+std::int32_t HorizontalValue(long alignment) {
+    switch (alignment) {
+    case xlGeneral:
+    case xlLeft:
+    case xlCenter:
+    case xlRight:
+    case xlJustify:
+    case xlDistributed:
+    case 5:
+    case 7:  // xlFill, xlCenterAcrossSelection
+        return static_cast<std::int32_t>(alignment);
+    default: Refuse("unknown horizontal alignment " + std::to_string(alignment));
+    }
+}
+
+std::int32_t VerticalValue(long alignment) {
+    switch (alignment) {
+    case xlTop:
+    case xlCenter:
+    case xlBottom:
+    case xlJustify:
+    case xlDistributed: return static_cast<std::int32_t>(alignment);
+    default: Refuse("unknown vertical alignment " + std::to_string(alignment));
+    }
+}
+
+static_assert(static_cast<std::int32_t>(FontStyle::BoldItalic) == (FormatLayers::kBoldBit | FormatLayers::kItalicBit));
 
 // One cell of a block is canonical as it stands.
 bool IsOneCell(const Area& area) {
@@ -136,44 +190,36 @@ void SheetModel::SetText(const Area& area, std::string_view text) {
 void SheetModel::SetNumber(const Area& area, long number) { StoreValue(area, m_cells.NumberContent(number)); }
 
 void SheetModel::SetFontStyle(const Area& area, std::string_view style) {
-    std::int32_t bits = 0;
+    FontStyle parsed = FontStyle::Regular;
     if (SameIgnoringCase(style, "BOLD"))
-        bits = FormatLayers::kBoldBit;
+        parsed = FontStyle::Bold;
     else if (SameIgnoringCase(style, "ITALIC"))
-        bits = FormatLayers::kItalicBit;
+        parsed = FontStyle::Italic;
     else if (SameIgnoringCase(style, "BOLD ITALIC"))
-        bits = FormatLayers::kBoldBit | FormatLayers::kItalicBit;
+        parsed = FontStyle::BoldItalic;
     else if (!SameIgnoringCase(style, "REGULAR"))
         Refuse("unknown font style \"" + std::string(style) + "\"");
-    Apply(area, FormatLayers::kFontStyle, bits);
+    SetFontStyle(area, parsed);
+}
+
+void SheetModel::SetFontStyle(const Area& area, FontStyle style) {
+    Apply(area, FormatLayers::kFontStyle, static_cast<std::int32_t>(style));
 }
 
 void SheetModel::SetFontColorIndex(const Area& area, long index) {
-    if (index == xlColorIndexAutomatic)
-        index = 0;
-    else if (PaletteColor(index) < 0)
-        Refuse("font colour index " + std::to_string(index) + " is not in the palette");
-    Apply(area, FormatLayers::kFontColor, static_cast<std::int32_t>(index));
+    Apply(area, FormatLayers::kFontColor, FontColorValue(index));
 }
 
 void SheetModel::SetFontSize(const Area& area, double points) {
-    if (!(points >= 1 && points <= 409)) Refuse("font size " + std::to_string(points) + " out of range");
-    Apply(area, FormatLayers::kFontSize, static_cast<std::int32_t>(std::lround(points * 100)));
+    Apply(area, FormatLayers::kFontSize, FontSizeValue(points));
 }
 
 void SheetModel::SetInteriorColorIndex(const Area& area, long index) {
-    if (index == xlColorIndexNone || index == xlColorIndexAutomatic)
-        index = 0;
-    else if (PaletteColor(index) < 0)
-        Refuse("fill colour index " + std::to_string(index) + " is not in the palette");
-    Apply(area, FormatLayers::kInterior, static_cast<std::int32_t>(index));
+    Apply(area, FormatLayers::kInterior, InteriorValue(index));
 }
 
 void SheetModel::SetBorder(const Area& raw, long edge, long lineStyle) {
-    if (lineStyle == xlLineStyleNone)
-        lineStyle = 0;
-    else if (!IsLineStyle(lineStyle))
-        Refuse("unknown border line style " + std::to_string(lineStyle));
+    const std::int32_t value = LineStyleValue(lineStyle);
     Area area = Canonical(raw);
     Property property;
     switch (edge) {
@@ -196,35 +242,15 @@ void SheetModel::SetBorder(const Area& raw, long edge, long lineStyle) {
     default: Refuse("unsupported border edge " + std::to_string(edge));
     }
     area.kind = Area::Kind::Cells;
-    Apply(area, property, static_cast<std::int32_t>(lineStyle));
+    Apply(area, property, value);
 }
 
 void SheetModel::SetHorizontalAlignment(const Area& area, long alignment) {
-    switch (alignment) {
-    case xlGeneral:
-    case xlLeft:
-    case xlCenter:
-    case xlRight:
-    case xlJustify:
-    case xlDistributed:
-    case 5:
-    case 7:  // xlFill, xlCenterAcrossSelection
-        break;
-    default: Refuse("unknown horizontal alignment " + std::to_string(alignment));
-    }
-    Apply(area, FormatLayers::kHorizontal, static_cast<std::int32_t>(alignment));
+    Apply(area, FormatLayers::kHorizontal, HorizontalValue(alignment));
 }
 
 void SheetModel::SetVerticalAlignment(const Area& area, long alignment) {
-    switch (alignment) {
-    case xlTop:
-    case xlCenter:
-    case xlBottom:
-    case xlJustify:
-    case xlDistributed: break;
-    default: Refuse("unknown vertical alignment " + std::to_string(alignment));
-    }
-    Apply(area, FormatLayers::kVertical, static_cast<std::int32_t>(alignment));
+    Apply(area, FormatLayers::kVertical, VerticalValue(alignment));
 }
 
 void SheetModel::SetWrapText(const Area& area, bool wrap) { Apply(area, FormatLayers::kWrap, wrap ? 1 : 0); }
@@ -338,16 +364,17 @@ void SheetModel::SetFitToPages(long wide, long tall) {
 // ---- Internals ----------------------------------------------------------
 
 void SheetModel::Apply(const Area& raw, Property property, std::int32_t value) {
-    m_formats.NoteChange();
+    const Setting setting{property, value};
     if (IsOneCell(raw)) {  // a label, a linked cell: most of the writer's format steps
-        SetInCell(m_cells.CellAt(raw.row1, raw.col1), RowStamp(raw.row1), property, value);
+        ApplyToOneCell(raw.row1, raw.col1, {&setting, 1});
         return;
     }
     const Area area = Canonical(raw);
     if (area.kind == Area::Kind::Cells) {
-        ApplyToCells(area, property, value);
+        ApplyToCanonicalCells(area, {&setting, 1});
         return;
     }
+    m_formats.NoteChange();
     const std::uint32_t stamp = ++m_stamp;
     switch (area.kind) {
     case Area::Kind::Sheet: m_formats.SetInSheetLayer(property, value, stamp); break;
@@ -363,33 +390,71 @@ void SheetModel::Apply(const Area& raw, Property property, std::int32_t value) {
     }
 }
 
+void SheetModel::ApplyToCells(const Area& raw, Settings settings) {
+    if (IsOneCell(raw)) {
+        ApplyToOneCell(raw.row1, raw.col1, settings);
+        return;
+    }
+    ApplyToCanonicalCells(Canonical(raw), settings);
+}
+
 // A cell's setting carries the stamp of the latest change made to the sheet,
 // its column or its row, of any property: it then beats every change of
 // those scopes made before it and loses to every later one (ties go to the
 // cell). Cells formatted alike thus get equal layers, which they share: the
-// layers stay few however many cells the sheet holds.
-void SheetModel::ApplyToCells(const Area& area, Property property, std::int32_t value) {
+// layers stay few however many cells the sheet holds. Settings made in one
+// step carry the same stamp, as they would one by one.
+void SheetModel::ApplyToCanonicalCells(const Area& area, Settings settings) {
     if (CellCount(area) > kMaxFilledCells) Refuse("the range is too large to format cell by cell");
+    m_formats.NoteChange();
     // Without column formats in the block every cell of a row takes its row's
     // stamp, and cells formatted alike take the same step: the last one is
     // kept here.
     const bool columnsFormatted = area.col1 <= LastColumn();
     for (long row = area.row1; row <= area.row2; ++row) {
         const std::uint32_t rowStamp = RowStamp(row);
-        if (columnsFormatted) {
-            m_cells.ForEachCellIn(row, area.col1, area.col2,
-                                  [&](CellStore::StoredCell& cell) { SetInCell(cell, rowStamp, property, value); });
-            continue;
-        }
-        std::uint32_t from = 0, to = 0;  // to = 0: no step taken yet
+        std::uint32_t from = 0, fromStamp = 0, to = 0;  // to = 0: no step taken yet
         m_cells.ForEachCellIn(row, area.col1, area.col2, [&](CellStore::StoredCell& cell) {
-            if (to == 0 || cell.layer != from) {
+            const std::uint32_t stamp = columnsFormatted ? CellStamp(rowStamp, cell.col) : rowStamp;
+            if (to == 0 || cell.layer != from || stamp != fromStamp) {
                 from = cell.layer;
-                to = m_formats.CellLayerWith(from, property, value, rowStamp);
+                fromStamp = stamp;
+                to = CellLayerWith(from, settings, stamp);
             }
             cell.layer = to;
         });
     }
+}
+
+void SheetModel::SetStyle(const Area& raw, const CellStyle& style) {
+    std::array<Setting, FormatLayers::kPropertyCount> settings{};
+    std::size_t count = 0;
+    const auto add = [&](Property property, std::int32_t value) { settings[count++] = {property, value}; };
+    if (style.horizontalAlignment) add(FormatLayers::kHorizontal, HorizontalValue(*style.horizontalAlignment));
+    if (style.verticalAlignment) add(FormatLayers::kVertical, VerticalValue(*style.verticalAlignment));
+    if (style.interiorColorIndex) add(FormatLayers::kInterior, InteriorValue(*style.interiorColorIndex));
+    if (style.fontColorIndex) add(FormatLayers::kFontColor, FontColorValue(*style.fontColorIndex));
+    if (style.fontSize) add(FormatLayers::kFontSize, FontSizeValue(*style.fontSize));
+    const std::int32_t top = style.borderTop ? LineStyleValue(*style.borderTop) : 0;
+    const std::int32_t bottom = style.borderBottom ? LineStyleValue(*style.borderBottom) : 0;
+    const Area area = IsOneCell(raw) ? raw : Canonical(raw);
+    if (area.kind != Area::Kind::Cells) {
+        // Rows, columns and the sheet take each setting as a change of its own.
+        for (std::size_t i = 0; i < count; ++i) Apply(area, settings[i].property, settings[i].value);
+        if (style.borderTop) SetBorder(area, xlEdgeTop, *style.borderTop);
+        if (style.borderBottom) SetBorder(area, xlEdgeBottom, *style.borderBottom);
+        return;
+    }
+    // A bar of one row takes its edges in the same step.
+    const bool oneRow = area.row1 == area.row2;
+    if (oneRow && style.borderTop) add(FormatLayers::kBorderTop, top);
+    if (oneRow && style.borderBottom) add(FormatLayers::kBorderBottom, bottom);
+    if (count > 0) ApplyToCells(area, {settings.data(), count});
+    if (oneRow) return;
+    if (style.borderTop)
+        Apply({Area::Kind::Cells, area.row1, area.col1, area.row1, area.col2}, FormatLayers::kBorderTop, top);
+    if (style.borderBottom)
+        Apply({Area::Kind::Cells, area.row2, area.col1, area.row2, area.col2}, FormatLayers::kBorderBottom, bottom);
 }
 
 SheetModel::Column& SheetModel::ColumnAt(long col) {

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,6 +26,7 @@
 
 #include "Area.hpp"
 #include "CellStore.hpp"
+#include "CellStyle.hpp"
 #include "FormatLayers.hpp"
 #include "LinkTable.hpp"
 #include "MergeIndex.hpp"
@@ -139,6 +141,7 @@ public:
     void SetText(const Area& area, std::string_view text);
     void SetNumber(const Area& area, long number);
     void SetFontStyle(const Area& area, std::string_view style);  // "Regular", "Bold", "Italic", "Bold Italic"
+    void SetFontStyle(const Area& area, FontStyle style);
     void SetFontColorIndex(const Area& area, long index);
     void SetFontSize(const Area& area, double points);
     void SetInteriorColorIndex(const Area& area, long index);
@@ -146,6 +149,9 @@ public:
     void SetHorizontalAlignment(const Area& area, long alignment);
     void SetVerticalAlignment(const Area& area, long alignment);
     void SetWrapText(const Area& area, bool wrap);
+    // Every property the style sets, as its setter would, in one walk over
+    // a block of cells.
+    void SetStyle(const Area& area, const CellStyle& style);
     void SetNumberFormat(const Area& area, std::string_view format);
     void SetColumnWidth(const Area& area, double characters);  // the columns the area covers
     void SetRowHeight(const Area& area, double points);        // the rows the area covers
@@ -177,18 +183,38 @@ private:
         std::uint32_t stamp = 0;
     };
 
+    // One property's value, as a format step sets it.
+    struct Setting {
+        Property property;
+        std::int32_t value;
+    };
+    using Settings = std::span<const Setting>;
+
     void Apply(const Area& area, Property property, std::int32_t value);
-    void ApplyToCells(const Area& area, Property property, std::int32_t value);
+    // Settings that a block of cells takes in one step; no scope changes.
+    void ApplyToCells(const Area& area, Settings settings);
+    // Inline: most of the writer's format steps are a label's or a link's.
+    void ApplyToOneCell(long row, long col, Settings settings) {
+        m_formats.NoteChange();
+        CellStore::StoredCell& cell = m_cells.CellAt(row, col);
+        cell.layer = CellLayerWith(cell.layer, settings, CellStamp(RowStamp(row), col));
+    }
+    void ApplyToCanonicalCells(const Area& area, Settings settings);
     // The stamp a cell setting of the row carries before its column's counts:
     // the latest of the sheet's and the row's.
     std::uint32_t RowStamp(long row) const {
         const std::uint32_t sheetStamp = std::max<std::uint32_t>(1, m_formats.LatestStamp(FormatLayers::kSheetLayer));
         return std::max(sheetStamp, m_formats.LatestStamp(m_cells.RowLayer(row)));
     }
-    // Inline: a format step passes here once per cell.
-    void SetInCell(CellStore::StoredCell& cell, std::uint32_t rowStamp, Property property, std::int32_t value) {
-        const std::uint32_t stamp = std::max(rowStamp, m_formats.LatestStamp(ColumnLayer(cell.col)));
-        cell.layer = m_formats.CellLayerWith(cell.layer, property, value, stamp);
+    // The stamp a cell setting of the column carries.
+    std::uint32_t CellStamp(std::uint32_t rowStamp, long col) const {
+        return std::max(rowStamp, m_formats.LatestStamp(ColumnLayer(col)));
+    }
+    // The shared cell layer `from` becomes with every setting made.
+    std::uint32_t CellLayerWith(std::uint32_t from, Settings settings, std::uint32_t stamp) {
+        for (const Setting& setting : settings)
+            from = m_formats.CellLayerWith(from, setting.property, setting.value, stamp);
+        return from;
     }
     Column& ColumnAt(long col);
     std::uint32_t ColumnLayer(long col) const {
