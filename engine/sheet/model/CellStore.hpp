@@ -113,8 +113,16 @@ public:
 
     // Adds a text to the arena; the content of a cell holding it. A text
     // given again from the same place (a label, a record's caption) is
-    // stored once.
-    Content TextContent(std::string_view text);
+    // stored once. Inline: most cells the writer fills hold a text.
+    Content TextContent(std::string_view text) {
+        KeptText& kept =
+            m_keptTexts[(reinterpret_cast<std::uintptr_t>(text.data()) >> 3 ^ text.size()) % m_keptTexts.size()];
+        // The caller's memory may hold another text by now: the bytes decide.
+        const bool again = kept.from != nullptr && kept.from == text.data() && kept.size == text.size() &&
+                           m_texts.At(kept.place) == text;
+        if (!again) kept = {text.data(), text.size(), m_texts.Append(text)};
+        return {CellValue::Kind::Text, kept.place, false};
+    }
     Content NumberContent(long number);
     // Adds a formula and its cached value, back to back; the content of a
     // cell holding them.
