@@ -39,5 +39,17 @@ TEST(TextArena, APairIsReadBackToBackEvenWhereAChunkWouldEnd) {
     EXPECT_EQ(arena.At(filler).size(), (std::size_t{1} << 20) - 10);
 }
 
+TEST(TextArena, AShortTextFillsAChunkToItsLastByte) {
+    TextArena arena;
+    // Three length bytes and the filler leave eight bytes of the chunk.
+    const std::string filler((std::size_t{1} << 20) - 11, 'z');
+    const std::vector<std::string> texts = {filler, "1234567", "next chunk", std::string(127, 'm')};
+    std::vector<TextArena::Place> places;
+    for (const std::string& text : texts) places.push_back(arena.Append(text));
+    for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(arena.At(places[i]), texts[i]) << "text " << i;
+    EXPECT_EQ(places[1] >> 20, 0U) << "the last bytes of the first chunk";
+    EXPECT_EQ(places[2], 1U << 20) << "the start of the second chunk";
+}
+
 }  // namespace
 }  // namespace sheetforge::xl

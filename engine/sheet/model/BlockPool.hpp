@@ -19,22 +19,18 @@ template <class T, std::size_t kSmallest, std::size_t kLargest>
 class BlockPool {
 public:
     // The capacity of the block Allocate gives for at least `needed` elements.
-    static std::size_t CapacityFor(std::size_t needed) {
-        std::size_t capacity = kSmallest;
-        while (capacity < needed && capacity < kLargest) capacity *= 2;
-        return std::min(capacity, kLargest);
-    }
+    static std::size_t CapacityFor(std::size_t needed) { return CapacityOf(ClassOf(needed)); }
 
     // A block of CapacityFor(needed) elements.
     T* Allocate(std::size_t needed) {
-        const std::size_t size = ClassOf(CapacityFor(needed));
+        const std::size_t size = ClassOf(needed);
         std::vector<T*>& spare = m_spare[size];
         if (!spare.empty()) {
             T* block = spare.back();
             spare.pop_back();
             return block;
         }
-        return Carve(CapacityFor(needed));
+        return Carve(CapacityOf(size));
     }
 
     // Gives back a block Allocate gave with this capacity.
@@ -46,11 +42,14 @@ private:
     static constexpr std::size_t kChunkElements = 4096;
     static constexpr std::size_t kClasses = std::bit_width(kLargest / kSmallest) + 1;
 
-    static std::size_t ClassOf(std::size_t capacity) {
-        std::size_t size = 0;
-        while ((kSmallest << size) < capacity) ++size;
-        return size;
+    // The size class of a block for `needed` elements: its capacity doubles
+    // kSmallest class by class, the last one holding kLargest. Without a
+    // loop: a new row asks for one.
+    static std::size_t ClassOf(std::size_t needed) {
+        if (needed <= kSmallest) return 0;
+        return std::min<std::size_t>(std::bit_width((needed - 1) / kSmallest), kClasses - 1);
     }
+    static std::size_t CapacityOf(std::size_t size) { return std::min(kSmallest << size, kLargest); }
 
     T* Carve(std::size_t capacity) {
         if (capacity > kChunkElements) {  // a block as large as a chunk has a chunk of its own

@@ -60,16 +60,6 @@ CellValue CellStore::ValueOf(const StoredCell& cell) const {
     return value;
 }
 
-CellStore::Content CellStore::TextContent(std::string_view text) {
-    KeptText& kept =
-        m_keptTexts[(reinterpret_cast<std::uintptr_t>(text.data()) >> 3 ^ text.size()) % m_keptTexts.size()];
-    // The caller's memory may hold another text by now: the bytes decide.
-    const bool again =
-        kept.from != nullptr && kept.from == text.data() && kept.size == text.size() && m_texts.At(kept.place) == text;
-    if (!again) kept = {text.data(), text.size(), m_texts.Append(text)};
-    return {CellValue::Kind::Text, kept.place, false};
-}
-
 CellStore::Content CellStore::NumberContent(long number) {
     const auto narrow = static_cast<std::int32_t>(number);
     if (narrow == number) return {CellValue::Kind::Number, static_cast<std::uint32_t>(narrow), false};

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "Area.hpp"
@@ -29,20 +30,21 @@ struct CellValue {
 
 class CellStore {
 public:
-    // 12 bytes: a sheet holds millions of them.
+    // 12 bytes: a sheet holds millions of them. Without initialisers, so
+    // that the pool's chunks are not written before their cells are stored.
     struct StoredCell {
-        std::uint32_t payload = 0;  // a number, the text's place in the arena, or a wide number's index
-        std::uint32_t layer = 0;    // the cell's format layer; 0 = no format of its own
-        std::uint16_t col = 0;      // 1..16384
-        CellValue::Kind kind = CellValue::Kind::Empty;
-        bool wide = false;  // a number past 32 bits, kept aside
+        std::uint32_t payload;  // a number, the text's place in the arena, or a wide number's index
+        std::uint32_t layer;    // the cell's format layer; 0 = no format of its own
+        std::uint16_t col;      // 1..16384
+        CellValue::Kind kind;
+        bool wide;  // a number past 32 bits, kept aside
 
+        // An empty cell without a format of its own.
         static StoredCell In(long col) {
-            StoredCell cell;
-            cell.col = static_cast<std::uint16_t>(col);
-            return cell;
+            return {0, 0, static_cast<std::uint16_t>(col), CellValue::Kind::Empty, false};
         }
     };
+    static_assert(std::is_trivially_default_constructible_v<StoredCell>);
     // What a cell is given (TextContent, NumberContent, FormulaContent).
     struct Content {
         CellValue::Kind kind = CellValue::Kind::Empty;
@@ -113,8 +115,16 @@ public:
 
     // Adds a text to the arena; the content of a cell holding it. A text
     // given again from the same place (a label, a record's caption) is
-    // stored once.
-    Content TextContent(std::string_view text);
+    // stored once. Inline: most cells the writer fills hold a text.
+    Content TextContent(std::string_view text) {
+        KeptText& kept =
+            m_keptTexts[(reinterpret_cast<std::uintptr_t>(text.data()) >> 3 ^ text.size()) % m_keptTexts.size()];
+        // The caller's memory may hold another text by now: the bytes decide.
+        const bool again = kept.from != nullptr && kept.from == text.data() && kept.size == text.size() &&
+                           m_texts.At(kept.place) == text;
+        if (!again) kept = {text.data(), text.size(), m_texts.Append(text)};
+        return {CellValue::Kind::Text, kept.place, false};
+    }
     Content NumberContent(long number);
     // Adds a formula and its cached value, back to back; the content of a
     // cell holding them.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,8 +26,12 @@ public:
     bool Add(std::string_view name, const Area& refersTo, std::string_view refersToSheet = {});
 
 private:
+    const DefinedName* FindHashed(std::string_view name, std::uint64_t hash) const;
+
     std::vector<DefinedName> m_names;
-    std::unordered_map<std::string, std::size_t> m_index;  // folded to upper case
+    // By the hash of the name folded to upper case; names of one hash are
+    // told apart by their letters.
+    std::unordered_multimap<std::uint64_t, std::size_t> m_index;
 };
 
 }  // namespace sheetforge::xl

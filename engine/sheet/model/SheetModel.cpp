@@ -363,12 +363,8 @@ void SheetModel::SetFitToPages(long wide, long tall) {
 
 // ---- Internals ----------------------------------------------------------
 
-void SheetModel::Apply(const Area& raw, Property property, std::int32_t value) {
-    const Setting setting{property, value};
-    if (IsOneCell(raw)) {  // a label, a linked cell: most of the writer's format steps
-        ApplyToOneCell(raw.row1, raw.col1, {&setting, 1});
-        return;
-    }
+void SheetModel::ApplyToArea(const Area& raw, const Setting& setting) {
+    const auto [property, value] = setting;
     const Area area = Canonical(raw);
     if (area.kind == Area::Kind::Cells) {
         ApplyToCanonicalCells(area, {&setting, 1});

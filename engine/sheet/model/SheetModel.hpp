@@ -190,7 +190,18 @@ private:
     };
     using Settings = std::span<const Setting>;
 
-    void Apply(const Area& area, Property property, std::int32_t value);
+    // Inline for one cell: a label, a linked cell, most of the writer's
+    // format steps.
+    void Apply(const Area& area, Property property, std::int32_t value) {
+        const Setting setting{property, value};
+        if (area.kind == Area::Kind::Cells && area.row1 == area.row2 && area.col1 == area.col2) {
+            ApplyToOneCell(area.row1, area.col1, {&setting, 1});
+            return;
+        }
+        ApplyToArea(area, setting);
+    }
+    // Apply for a block, rows, columns or the sheet.
+    void ApplyToArea(const Area& area, const Setting& setting);
     // Settings that a block of cells takes in one step; no scope changes.
     void ApplyToCells(const Area& area, Settings settings);
     // Inline: most of the writer's format steps are a label's or a link's.

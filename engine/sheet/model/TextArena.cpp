@@ -21,7 +21,7 @@ std::size_t StoredBytes(std::string_view text) { return LengthBytes(text.size())
 
 }  // namespace
 
-TextArena::Place TextArena::Append(std::string_view text) {
+TextArena::Place TextArena::AppendInNewPlace(std::string_view text) {
     MakeRoom(StoredBytes(text));
     return Write(text);
 }
@@ -31,11 +31,6 @@ TextArena::Place TextArena::AppendPair(std::string_view first, std::string_view 
     const Place place = Write(first);
     Write(second);
     return place;
-}
-
-std::string_view TextArena::At(Place place) const {
-    std::size_t offset = OffsetOf(place);
-    return Read(ChunkOf(place), offset);
 }
 
 std::pair<std::string_view, std::string_view> TextArena::PairAt(Place place) const {
@@ -66,26 +61,21 @@ void TextArena::StartChunk(std::size_t bytes) {
     m_chunks.push_back({std::make_unique_for_overwrite<char[]>(size), size});
     m_next = m_chunks.back().bytes.get();
     m_room = size;
+    m_nextPlace = static_cast<Place>((m_chunks.size() - 1) << kOffsetBits);
 }
 
 // A chunk of its own holds one text or pair, from offset 0; in the others
 // every offset lies below kChunkBytes: a place always fits its bits.
 TextArena::Place TextArena::Write(std::string_view text) {
-    char* const begin = m_next;
-    const auto place = static_cast<Place>(((m_chunks.size() - 1) << kOffsetBits) |
-                                          static_cast<std::size_t>(begin - m_chunks.back().bytes.get()));
-    if (text.size() < 0x80) {  // most texts
-        *m_next++ = static_cast<char>(text.size());
-    } else {
-        for (std::size_t rest = text.size();; rest >>= 7) {
-            const auto low = static_cast<unsigned char>(rest & 0x7F);
-            *m_next++ = static_cast<char>(rest < 0x80 ? low : low | 0x80);
-            if (rest < 0x80) break;
-        }
+    const Place place = m_nextPlace;
+    std::size_t written = 0;
+    for (std::size_t rest = text.size();; rest >>= 7) {
+        const auto low = static_cast<unsigned char>(rest & 0x7F);
+        m_next[written++] = static_cast<char>(rest < 0x80 ? low : low | 0x80);
+        if (rest < 0x80) break;
     }
-    if (!text.empty()) std::memcpy(m_next, text.data(), text.size());
-    m_next += text.size();
-    m_room -= static_cast<std::size_t>(m_next - begin);
+    if (!text.empty()) std::memcpy(m_next + written, text.data(), text.size());
+    Advance(written + text.size());
     return place;
 }
 

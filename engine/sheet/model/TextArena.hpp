@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -19,11 +20,26 @@ public:
     using Place = std::uint32_t;
 
     // Adds a text; its place. Raises "Application-defined or
-    // object-defined error" (1004) when the arena holds all it can.
-    Place Append(std::string_view text);
+    // object-defined error" (1004) when the arena holds all it can. Inline
+    // for what a sheet adds text by text: a short one that fits the last
+    // chunk.
+    Place Append(std::string_view text) {
+        if (text.size() >= kShortText || m_room <= text.size()) return AppendInNewPlace(text);
+        const Place place = m_nextPlace;
+        *m_next = static_cast<char>(text.size());
+        std::memcpy(m_next + 1, text.data(), text.size());
+        Advance(text.size() + 1);
+        return place;
+    }
     // Adds two texts back to back in one chunk; the place of the pair.
     Place AppendPair(std::string_view first, std::string_view second);
-    std::string_view At(Place place) const;
+    std::string_view At(Place place) const {
+        const char* const stored = ChunkOf(place).bytes.get() + OffsetOf(place);
+        const auto length = static_cast<unsigned char>(*stored);
+        if (length < kShortText) return {stored + 1, length};
+        std::size_t offset = OffsetOf(place);
+        return Read(ChunkOf(place), offset);
+    }
     std::pair<std::string_view, std::string_view> PairAt(Place place) const;
 
 private:
@@ -33,6 +49,8 @@ private:
     static constexpr unsigned kOffsetBits = 20;
     static constexpr std::size_t kChunkBytes = std::size_t{1} << kOffsetBits;
     static constexpr std::size_t kMaxChunks = std::size_t{1} << (32 - kOffsetBits);
+    // A text shorter than this has one length byte.
+    static constexpr std::size_t kShortText = 0x80;
 
     struct Chunk {
         std::unique_ptr<char[]> bytes;
@@ -44,6 +62,13 @@ private:
         if (m_room < bytes) StartChunk(bytes);
     }
     void StartChunk(std::size_t bytes);
+    // Append for a long text or one that needs a new chunk.
+    Place AppendInNewPlace(std::string_view text);
+    void Advance(std::size_t bytes) {
+        m_next += bytes;
+        m_room -= bytes;
+        m_nextPlace += static_cast<Place>(bytes);
+    }
     // Writes the text with its length in front at the end of the last chunk;
     // its place.
     Place Write(std::string_view text);
@@ -55,6 +80,7 @@ private:
     std::vector<Chunk> m_chunks;
     char* m_next = nullptr;  // where the next text goes in the last chunk
     std::size_t m_room = 0;  // the bytes left there
+    Place m_nextPlace = 0;   // the place of m_next
 };
 
 }  // namespace sheetforge::xl
