@@ -19,7 +19,11 @@ std::size_t CellFormatHash::operator()(const CellFormat& f) const noexcept {
     return h;
 }
 
-FormatLayers::FormatLayers() : m_layers(2), m_layerLatest(2, 0), m_numberFormats{"General"} {
+FormatLayers::FormatLayers()
+    : m_layers(2),
+      m_layerLatest(2, 0),
+      m_cellLayerIds(0, SharedLayerHash{&m_layers}, SharedLayerEqual{&m_layers}),
+      m_numberFormats{"General"} {
     m_numberFormatIds.emplace("General", 0);
 }
 
@@ -61,14 +65,20 @@ bool FormatLayers::SheetHasFormat() const {
 }
 
 std::uint32_t FormatLayers::SharedLayer(const Layer& content) {
-    const auto [it, added] = m_cellLayerIds.try_emplace(content, static_cast<std::uint32_t>(m_layers.size()));
-    if (added) {
-        m_layers.push_back(content);
-        std::uint32_t latest = 0;
-        for (const Slot& slot : content) latest = std::max(latest, slot.stamp);
+    if (const auto it = m_cellLayerIds.find(content); it != m_cellLayerIds.end()) return *it;
+    const auto id = static_cast<std::uint32_t>(m_layers.size());
+    m_layers.push_back(content);
+    std::uint32_t latest = 0;
+    for (const Slot& slot : content) latest = std::max(latest, slot.stamp);
+    try {
         m_layerLatest.push_back(latest);
+        m_cellLayerIds.insert(id);
+    } catch (...) {
+        m_layers.resize(id);
+        m_layerLatest.resize(std::min<std::size_t>(m_layerLatest.size(), id));
+        throw;
     }
-    return it->second;
+    return id;
 }
 
 void FormatLayers::SetSlot(std::uint32_t layer, Property property, std::int32_t value, std::uint32_t stamp) {
