@@ -134,9 +134,6 @@ private:
         Property property;
         bool operator==(const LayerStep&) const = default;
     };
-    struct LayerStepHash {
-        std::size_t operator()(const LayerStep& step) const noexcept;
-    };
     struct KeptStep {
         LayerStep step{};
         std::uint32_t to = 0;  // 0: empty (a step never leads to the empty layer)
@@ -158,7 +155,7 @@ private:
         return static_cast<std::size_t>(((a * 0x9e3779b97f4a7c15ULL ^ b) * 0xff51afd7ed558ccdULL) >> 58);
     }
     static_assert(kKeptSteps == std::size_t{1} << (64 - 58));
-    // The step from the table of all steps (made when new), kept in kept.
+    // The layer the step leads to (made when new), kept in kept.
     std::uint32_t KeepLayerWith(KeptStep& kept, const LayerStep& step);
     std::uint32_t NewLayer(const Layer& from);
     std::uint32_t SharedLayer(const Layer& content);
@@ -168,7 +165,6 @@ private:
     std::vector<Layer> m_layers;               // [0] empty, [1] the sheet's
     std::vector<std::uint32_t> m_layerLatest;  // per layer: its highest stamp
     std::unordered_set<std::uint32_t, SharedLayerHash, SharedLayerEqual> m_cellLayerIds;  // into m_layers
-    std::unordered_map<LayerStep, std::uint32_t, LayerStepHash> m_layerSteps;
     std::array<KeptStep, kKeptSteps> m_keptSteps{};
     std::uint64_t m_generation = 1;
     mutable std::array<ResolvedFormat, 64> m_resolved{};
