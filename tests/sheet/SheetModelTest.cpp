@@ -454,6 +454,11 @@ TEST(SheetModel, MergeLookUpAgreesWithTheMergeList) {
     ws.Model().SetMerge(Area{Area::Kind::Columns, 1, 1, kMaxRows, 1}, true);  // the whole list is searched
     agrees("a whole column");
     EXPECT_EQ(ws.Model().Merges().size(), 2u);  // it replaced the block at A2
+    merge(11, 2, 11, 5, true);
+    merge(3, 6, 3, 9, true);  // a row above the last block's, looked up after one below it
+    agrees("rows out of order");
+    merge(3, 7, 11, 7, true);  // replaces the block of row 3, not the one of row 11
+    agrees("a tall block over rows out of order");
 }
 
 }  // namespace

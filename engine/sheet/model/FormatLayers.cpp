@@ -19,7 +19,11 @@ std::size_t CellFormatHash::operator()(const CellFormat& f) const noexcept {
     return h;
 }
 
-FormatLayers::FormatLayers() : m_layers(2), m_layerLatest(2, 0), m_numberFormats{"General"} {
+FormatLayers::FormatLayers()
+    : m_layers(2),
+      m_layerLatest(2, 0),
+      m_cellLayerIds(0, SharedLayerHash{&m_layers}, SharedLayerEqual{&m_layers}),
+      m_numberFormats{"General"} {
     m_numberFormatIds.emplace("General", 0);
 }
 
@@ -32,17 +36,15 @@ void FormatLayers::SetInSheetLayer(Property property, std::int32_t value, std::u
     SetSlot(kSheetLayer, property, value, stamp);
 }
 
-// The few steps a block of cells takes over and over are kept by hash in
-// front of the table of all steps.
+// The few steps a block of cells takes over and over are kept by hash; any
+// other step is found by the content it leads to. Steps carry the stamp of
+// one format call, so a step kept no longer rarely comes again: a table of
+// all steps would cost more memory than it saves work.
 std::uint32_t FormatLayers::KeepLayerWith(KeptStep& kept, const LayerStep& step) {
-    const auto [it, added] = m_layerSteps.try_emplace(step, 0);
-    if (added) {
-        Layer content = m_layers[step.from];
-        content[step.property] = {step.value, step.stamp};
-        it->second = SharedLayer(content);
-    }
-    kept = {step, it->second};
-    return it->second;
+    Layer content = m_layers[step.from];
+    content[step.property] = {step.value, step.stamp};
+    kept = {step, SharedLayer(content)};
+    return kept.to;
 }
 
 std::int32_t FormatLayers::InternNumberFormat(std::string_view format) {
@@ -61,25 +63,25 @@ bool FormatLayers::SheetHasFormat() const {
 }
 
 std::uint32_t FormatLayers::SharedLayer(const Layer& content) {
-    const auto [it, added] = m_cellLayerIds.try_emplace(content, static_cast<std::uint32_t>(m_layers.size()));
-    if (added) {
-        m_layers.push_back(content);
-        std::uint32_t latest = 0;
-        for (const Slot& slot : content) latest = std::max(latest, slot.stamp);
+    if (const auto it = m_cellLayerIds.find(content); it != m_cellLayerIds.end()) return *it;
+    const auto id = static_cast<std::uint32_t>(m_layers.size());
+    m_layers.push_back(content);
+    std::uint32_t latest = 0;
+    for (const Slot& slot : content) latest = std::max(latest, slot.stamp);
+    try {
         m_layerLatest.push_back(latest);
+        m_cellLayerIds.insert(id);
+    } catch (...) {
+        m_layers.resize(id);
+        m_layerLatest.resize(std::min<std::size_t>(m_layerLatest.size(), id));
+        throw;
     }
-    return it->second;
+    return id;
 }
 
 void FormatLayers::SetSlot(std::uint32_t layer, Property property, std::int32_t value, std::uint32_t stamp) {
     m_layers[layer][property] = {value, stamp};
     m_layerLatest[layer] = std::max(m_layerLatest[layer], stamp);
-}
-
-std::size_t FormatLayers::LayerStepHash::operator()(const LayerStep& step) const noexcept {
-    const std::uint64_t a = static_cast<std::uint64_t>(step.from) << 32 | step.stamp;
-    const std::uint64_t b = static_cast<std::uint64_t>(static_cast<std::uint32_t>(step.value)) << 8 | step.property;
-    return std::hash<std::uint64_t>{}(a * 0x9e3779b97f4a7c15ULL ^ b);
 }
 
 std::size_t FormatLayers::LayerHash::operator()(const Layer& layer) const noexcept {

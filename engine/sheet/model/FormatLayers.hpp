@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "XlConstants.hpp"
@@ -69,6 +70,9 @@ public:
     static constexpr std::uint32_t kSheetLayer = 1;  // layer 0 is the empty one
 
     FormatLayers();
+    // The table of shared layers looks into this object's own layers.
+    FormatLayers(const FormatLayers&) = delete;
+    FormatLayers& operator=(const FormatLayers&) = delete;
 
     // Any format change starts a new generation of resolved formats.
     void NoteChange() { ++m_generation; }
@@ -104,6 +108,24 @@ private:
     struct LayerHash {
         std::size_t operator()(const Layer& layer) const noexcept;
     };
+    // The shared cell layers by content, each held once: the table keeps
+    // their ids and finds them by the layers' content.
+    struct SharedLayerHash {
+        using is_transparent = void;
+        const std::vector<Layer>* layers;
+        std::size_t operator()(std::uint32_t id) const noexcept { return LayerHash{}((*layers)[id]); }
+        std::size_t operator()(const Layer& layer) const noexcept { return LayerHash{}(layer); }
+    };
+    struct SharedLayerEqual {
+        using is_transparent = void;
+        const std::vector<Layer>* layers;
+        const Layer& Of(std::uint32_t id) const { return (*layers)[id]; }
+        const Layer& Of(const Layer& layer) const { return layer; }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return Of(a) == Of(b);
+        }
+    };
     // A cell layer with one property set to a value at a stamp gives another
     // cell layer: the writer makes the same few steps over and over.
     struct LayerStep {
@@ -111,9 +133,6 @@ private:
         std::int32_t value;
         Property property;
         bool operator==(const LayerStep&) const = default;
-    };
-    struct LayerStepHash {
-        std::size_t operator()(const LayerStep& step) const noexcept;
     };
     struct KeptStep {
         LayerStep step{};
@@ -136,17 +155,16 @@ private:
         return static_cast<std::size_t>(((a * 0x9e3779b97f4a7c15ULL ^ b) * 0xff51afd7ed558ccdULL) >> 58);
     }
     static_assert(kKeptSteps == std::size_t{1} << (64 - 58));
-    // The step from the table of all steps (made when new), kept in kept.
+    // The layer the step leads to (made when new), kept in kept.
     std::uint32_t KeepLayerWith(KeptStep& kept, const LayerStep& step);
     std::uint32_t NewLayer(const Layer& from);
     std::uint32_t SharedLayer(const Layer& content);
     void SetSlot(std::uint32_t layer, Property property, std::int32_t value, std::uint32_t stamp);
     CellFormat ResolveLayers(std::uint32_t colLayer, std::uint32_t rowLayer, std::uint32_t cellLayer) const;
 
-    std::vector<Layer> m_layers;                                         // [0] empty, [1] the sheet's
-    std::vector<std::uint32_t> m_layerLatest;                            // per layer: its highest stamp
-    std::unordered_map<Layer, std::uint32_t, LayerHash> m_cellLayerIds;  // cell layers, by content
-    std::unordered_map<LayerStep, std::uint32_t, LayerStepHash> m_layerSteps;
+    std::vector<Layer> m_layers;               // [0] empty, [1] the sheet's
+    std::vector<std::uint32_t> m_layerLatest;  // per layer: its highest stamp
+    std::unordered_set<std::uint32_t, SharedLayerHash, SharedLayerEqual> m_cellLayerIds;  // into m_layers
     std::array<KeptStep, kKeptSteps> m_keptSteps{};
     std::uint64_t m_generation = 1;
     mutable std::array<ResolvedFormat, 64> m_resolved{};

@@ -11,18 +11,45 @@ bool Overlaps(const Area& a, const Area& b) {
 
 }  // namespace
 
+// The first one-row block at or below the row. Rows are looked up top
+// down: the search starts where the last one ended and gallops from there.
+std::size_t MergeIndex::FirstOneRowFrom(long row) const {
+    const std::size_t count = m_oneRow.size();
+    const auto rowAt = [this](std::size_t at) { return m_merges[m_oneRow[at]].row1; };
+    std::size_t low = m_lastFound <= count && (m_lastFound == 0 || rowAt(m_lastFound - 1) < row) ? m_lastFound : 0;
+    std::size_t step = 1;
+    std::size_t high = low;
+    while (high < count && rowAt(high) < row) {
+        low = high + 1;
+        high = low + step;
+        step *= 2;
+    }
+    high = std::min(high, count);
+    const auto first = std::lower_bound(
+        m_oneRow.begin() + static_cast<std::ptrdiff_t>(low), m_oneRow.begin() + static_cast<std::ptrdiff_t>(high), row,
+        [this](std::uint32_t index, long wanted) { return m_merges[index].row1 < wanted; });
+    m_lastFound = static_cast<std::size_t>(first - m_oneRow.begin());
+    return m_lastFound;
+}
+
 template <class F>
-void MergeIndex::ForEachCrossing(long row, F&& f) const {
-    if (row < 1 || static_cast<std::size_t>(row) > m_chainHead.size()) return;
-    for (std::uint32_t link = m_chainHead[static_cast<std::size_t>(row - 1)]; link != 0;
-         link = m_chain[link - 1].next) {
-        f(m_chain[link - 1].merge);
+void MergeIndex::ForEachCrossing(long firstRow, long lastRow, F&& f) const {
+    for (std::size_t at = FirstOneRowFrom(firstRow); at < m_oneRow.size() && m_merges[m_oneRow[at]].row1 <= lastRow;
+         ++at) {
+        f(m_oneRow[at]);
+    }
+    const long last = std::min(lastRow, static_cast<long>(m_chainHead.size()));
+    for (long row = std::max(1L, firstRow); row <= last; ++row) {
+        for (std::uint32_t link = m_chainHead[static_cast<std::size_t>(row - 1)]; link != 0;
+             link = m_chain[link - 1].next) {
+            f(m_chain[link - 1].merge);
+        }
     }
 }
 
 const Area* MergeIndex::At(long row, long col) const {
     const Area* found = nullptr;
-    ForEachCrossing(row, [&](std::uint32_t index) {
+    ForEachCrossing(row, row, [&](std::uint32_t index) {
         const Area& merge = m_merges[index];
         if (col >= merge.col1 && col <= merge.col2) found = &merge;
     });
@@ -32,7 +59,7 @@ const Area* MergeIndex::At(long row, long col) const {
 void MergeIndex::Add(const Area& block) {
     const auto index = static_cast<std::uint32_t>(m_merges.size());
     m_merges.push_back(block);
-    LinkToRows(index);
+    Index(index);
 }
 
 void MergeIndex::RemoveOverlapping(const Area& area) {
@@ -42,16 +69,32 @@ void MergeIndex::RemoveOverlapping(const Area& area) {
         if (Overlaps(m_merges[i], area)) overlapping.push_back(i);
     };
     const long long rowsCovered = static_cast<long long>(area.row2) - area.row1 + 1;
-    if (rowsCovered > static_cast<long long>(m_chain.size())) {
+    if (rowsCovered > static_cast<long long>(m_chain.size() + m_oneRow.size())) {
         for (std::uint32_t i = 0; i < m_merges.size(); ++i) collect(i);
     } else {
-        for (long row = area.row1; row <= area.row2; ++row) ForEachCrossing(row, collect);
+        ForEachCrossing(area.row1, area.row2, collect);
     }
     if (overlapping.empty()) return;
     std::sort(overlapping.begin(), overlapping.end());
     overlapping.erase(std::unique(overlapping.begin(), overlapping.end()), overlapping.end());
     for (auto it = overlapping.rbegin(); it != overlapping.rend(); ++it) m_merges.erase(m_merges.begin() + *it);
     Rebuild();
+}
+
+// Blocks come row after row: a one-row block joins the end of the index,
+// unless it stands above the last one.
+void MergeIndex::Index(std::uint32_t index) {
+    const Area& merge = m_merges[index];
+    if (merge.row1 != merge.row2) {
+        LinkToRows(index);
+        return;
+    }
+    auto at = m_oneRow.end();
+    if (!m_oneRow.empty() && m_merges[m_oneRow.back()].row1 > merge.row1) {
+        at = std::upper_bound(m_oneRow.begin(), m_oneRow.end(), merge.row1,
+                              [this](long row, std::uint32_t other) { return row < m_merges[other].row1; });
+    }
+    m_oneRow.insert(at, index);
 }
 
 void MergeIndex::LinkToRows(std::uint32_t index) {
@@ -67,9 +110,11 @@ void MergeIndex::LinkToRows(std::uint32_t index) {
 }
 
 void MergeIndex::Rebuild() {
+    m_lastFound = 0;
+    m_oneRow.clear();
     m_chainHead.clear();
     m_chain.clear();
-    for (std::uint32_t i = 0; i < m_merges.size(); ++i) LinkToRows(i);
+    for (std::uint32_t i = 0; i < m_merges.size(); ++i) Index(i);
 }
 
 }  // namespace sheetforge::xl

@@ -1,5 +1,7 @@
 // The merged blocks of a sheet (canonical areas, never overlapping), in
-// creation order, with the blocks crossing each row chained for look-ups.
+// creation order. Blocks of one row (a sheet's bars, nearly all of them) are
+// found through their indices in row order, four bytes a block; taller ones
+// through chains of the blocks crossing each row.
 #pragma once
 
 #include <cstdint>
@@ -18,15 +20,21 @@ public:
     void RemoveOverlapping(const Area& area);
 
 private:
-    // Calls f(index into m_merges) for each block crossing the row.
+    // Calls f(index into m_merges) for each block crossing a row of
+    // [firstRow, lastRow], a tall block once per row it crosses there.
     template <class F>
-    void ForEachCrossing(long row, F&& f) const;
+    void ForEachCrossing(long firstRow, long lastRow, F&& f) const;
+    std::size_t FirstOneRowFrom(long row) const;
+    void Index(std::uint32_t index);
     void LinkToRows(std::uint32_t index);
     void Rebuild();
 
     std::vector<Area> m_merges;
-    // The blocks crossing each row, as chains: m_chainHead[row - 1] is
-    // 1 + the index in m_chain of the row's first link, 0 for none.
+    // The one-row blocks, ascending by row (in creation order within a row).
+    std::vector<std::uint32_t> m_oneRow;
+    mutable std::size_t m_lastFound = 0;  // where the last look-up ended in m_oneRow
+    // The taller blocks crossing each row, as chains: m_chainHead[row - 1]
+    // is 1 + the index in m_chain of the row's first link, 0 for none.
     struct Link {
         std::uint32_t merge;  // index into m_merges
         std::uint32_t next;   // 1 + index in m_chain; 0 ends the chain
