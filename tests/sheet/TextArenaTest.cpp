@@ -25,6 +25,8 @@ TEST(TextArena, EveryTextComesBackAsAddedAcrossChunksOfEverySize) {
     std::vector<TextArena::Place> places;
     for (const std::string& text : texts) places.push_back(arena.Append(text));
     for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(arena.At(places[i]), texts[i]) << "text " << i;
+    // A view that holds no pointer at all, as an empty record field is.
+    EXPECT_EQ(arena.At(arena.Append(std::string_view())), "");
 }
 
 TEST(TextArena, APairIsReadBackToBackEvenWhereAChunkWouldEnd) {

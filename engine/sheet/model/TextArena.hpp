@@ -27,7 +27,7 @@ public:
         if (text.size() >= kShortText || m_room <= text.size()) return AppendInNewPlace(text);
         const Place place = m_nextPlace;
         *m_next = static_cast<char>(text.size());
-        std::memcpy(m_next + 1, text.data(), text.size());
+        if (!text.empty()) std::memcpy(m_next + 1, text.data(), text.size());  // an empty view may hold no pointer
         Advance(text.size() + 1);
         return place;
     }
