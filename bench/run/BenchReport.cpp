@@ -98,7 +98,8 @@ void AddPerSizeTargets(TargetList& targets, const Measurement* m, long items) {
 void AddFileTarget(TargetList& targets, const std::vector<Measurement>& measurements) {
     const Measurement* largest = nullptr;
     for (const Measurement& m : measurements) {
-        if (m.role == Measurement::Role::Main && Has(m.figures, "floor_bytes") &&
+        // The floor writes a book's first sheet only: a book of several sheets is no match for it.
+        if (m.role == Measurement::Role::Main && Has(m.figures, "floor_bytes") && Number(m.figures, "sheets") <= 1 &&
             (!largest || Number(m.figures, "items") > Number(largest->figures, "items")))
             largest = &m;
     }
