@@ -74,6 +74,19 @@ RecordTables ExportReader::ReadRecords(const XmlDocument& doc) {
     return tables;
 }
 
+RecordTables ExportReader::ReadRecordsFreeingNodes(XmlDocument& doc) {
+    struct FreeingScope {
+        XmlDocument*& freed;
+        ~FreeingScope() { freed = nullptr; }
+    } scope{m_freedDocument};
+    if (doc.ViewsOutliveNodes()) m_freedDocument = &doc;
+    return ReadRecordsInDocument(doc);
+}
+
+void ExportReader::Finished(const XmlNode& element) {
+    if (m_freedDocument) m_freedDocument->FreeSubtree(element);
+}
+
 RecordTables ExportReader::ReadRecordsInDocument(const XmlDocument& doc) {
     m_records = RecordTables{};
     // The setup's tables may have changed since the last read.
@@ -213,9 +226,13 @@ void ExportReader::WalkStructure(const XmlNode& topNode, const StructureKind<Rec
 
         if (!next) {
             descend = true;
+            // Once the walk moves on from here, it is done with the current
+            // object's line and all below it (with a collection's top object).
+            XmlNode done;
             if (topNumber == 0 && level == 0) {
                 next = NextSiblingNamed(current, kind.objName);
                 if (next) {
+                    done = current;
                     ++index;
                     current = next;
                 }
@@ -225,11 +242,13 @@ void ExportReader::WalkStructure(const XmlNode& topNode, const StructureKind<Rec
                     // Only a line standing beside the root element has no
                     // ancestor: such a document stops the walk.
                     if (ancestors.empty()) automation::Raise(automation::kTypeMismatch);
+                    done = current.ParentNode();
                     ++index;
                     kind.table[static_cast<std::size_t>(ancestors.back())].children.push_back(index);
                     current = next;
                 }
             }
+            Finished(done);
         }
 
         if (!next) {
@@ -237,7 +256,9 @@ void ExportReader::WalkStructure(const XmlNode& topNode, const StructureKind<Rec
             --level;
             if (level >= topNumber) {
                 ancestors.pop_back();
-                current = current.ParentNode().ParentNode();
+                const XmlNode line = current.ParentNode();
+                current = line.ParentNode();
+                Finished(line);
             } else {
                 current = XmlNode();
             }
