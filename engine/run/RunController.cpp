@@ -163,6 +163,9 @@ bool RunController::Read(std::string_view exportPath, ExportSurvey* surveyOut) {
     // The workbook is built from the record tables alone. Their values are
     // copied once the nodes are gone, so that the copy never stands beside them.
     doc->ReleaseNodes();
+    // The tree's memory the records did not take goes back to the system
+    // before the values' buffer is taken beside the records.
+    malloc_trim(0);
     KeepValuesInTables(m_records);
     doc.reset();
     return hasTopObject;
