@@ -371,7 +371,7 @@ void XmlDocument::FreeSubtree(const XmlNode& element) {
     const pugi::xml_node top = XmlNodeAccess::Raw(element);
     if (top == m_doc.document_element()) return;
     for (pugi::xml_node node = top;;) {
-        while (IsSome(node.first_child())) node = node.first_child();
+        for (pugi::xml_node child = node.first_child(); IsSome(child); child = node.first_child()) node = child;
         pugi::xml_node parent = node.parent();
         parent.remove_child(node);
         if (node == top) return;
