@@ -26,6 +26,27 @@ void AppendStructureError(const Messages& messages, std::string_view lineName, s
     AppendRunLog(line);
 }
 
+// The objects a walk can reach from root: elements named objName that are
+// children of root or of a structure line (lineName) under such an object.
+// Only those elements are looked into, without recursion.
+std::size_t ReachableObjects(const XmlNode& root, std::string_view objName, std::string_view lineName) {
+    std::size_t count = 0;
+    std::vector<pugi::xml_node> pending{XmlNodeAccess::Raw(root)};
+    while (!pending.empty()) {
+        const pugi::xml_node parent = pending.back();
+        pending.pop_back();
+        // An object holds lines, a line (or the root) holds objects.
+        const bool inObject = IsNamed(parent.name(), objName);
+        const std::string_view wanted = inObject ? lineName : objName;
+        for (pugi::xml_node child = parent.first_child(); IsSome(child); child = child.next_sibling()) {
+            if (child.type() != pugi::node_element || !IsNamed(child.name(), wanted)) continue;
+            count += !inObject;
+            pending.push_back(child);
+        }
+    }
+    return count;
+}
+
 }  // namespace
 
 void ChildElements(const XmlNode& parent, std::string_view name, std::vector<XmlNode>& found) {
@@ -198,6 +219,8 @@ void ExportReader::WalkStructure(const XmlNode& topNode, const StructureKind<Rec
         return XmlNode();
     };
 
+    // Sized once: an entry's record never moves while the table grows.
+    kind.table.reserve(ReachableObjects(topNode.ParentNode(), kind.objName, kind.lineName));
     XmlNode current = topNode;
     XmlNode next;
     bool descend = true;
