@@ -26,6 +26,27 @@ void AppendStructureError(const Messages& messages, std::string_view lineName, s
     AppendRunLog(line);
 }
 
+// The objects a walk can reach from root: elements named objName that are
+// children of root or of a structure line (lineName) under such an object.
+// Only those elements are looked into, without recursion.
+std::size_t ReachableObjects(const XmlNode& root, std::string_view objName, std::string_view lineName) {
+    std::size_t count = 0;
+    std::vector<pugi::xml_node> pending{XmlNodeAccess::Raw(root)};
+    while (!pending.empty()) {
+        const pugi::xml_node parent = pending.back();
+        pending.pop_back();
+        // An object holds lines, a line (or the root) holds objects.
+        const bool inObject = IsNamed(parent.name(), objName);
+        const std::string_view wanted = inObject ? lineName : objName;
+        for (pugi::xml_node child = parent.first_child(); IsSome(child); child = child.next_sibling()) {
+            if (child.type() != pugi::node_element || !IsNamed(child.name(), wanted)) continue;
+            count += !inObject;
+            pending.push_back(child);
+        }
+    }
+    return count;
+}
+
 }  // namespace
 
 void ChildElements(const XmlNode& parent, std::string_view name, std::vector<XmlNode>& found) {
@@ -72,6 +93,19 @@ RecordTables ExportReader::ReadRecords(const XmlDocument& doc) {
     // The records outlive the document.
     KeepValuesInTables(tables);
     return tables;
+}
+
+RecordTables ExportReader::ReadRecordsFreeingNodes(XmlDocument& doc) {
+    struct FreeingScope {
+        XmlDocument*& freed;
+        ~FreeingScope() { freed = nullptr; }
+    } scope{m_freedDocument};
+    if (doc.ViewsOutliveNodes()) m_freedDocument = &doc;
+    return ReadRecordsInDocument(doc);
+}
+
+void ExportReader::Finished(const XmlNode& element) {
+    if (m_freedDocument) m_freedDocument->FreeSubtree(element);
 }
 
 RecordTables ExportReader::ReadRecordsInDocument(const XmlDocument& doc) {
@@ -185,6 +219,8 @@ void ExportReader::WalkStructure(const XmlNode& topNode, const StructureKind<Rec
         return XmlNode();
     };
 
+    // Sized once: an entry's record never moves while the table grows.
+    kind.table.reserve(ReachableObjects(topNode.ParentNode(), kind.objName, kind.lineName));
     XmlNode current = topNode;
     XmlNode next;
     bool descend = true;
@@ -213,9 +249,13 @@ void ExportReader::WalkStructure(const XmlNode& topNode, const StructureKind<Rec
 
         if (!next) {
             descend = true;
+            // Once the walk moves on from here, it is done with the current
+            // object's line and all below it (with a collection's top object).
+            XmlNode done;
             if (topNumber == 0 && level == 0) {
                 next = NextSiblingNamed(current, kind.objName);
                 if (next) {
+                    done = current;
                     ++index;
                     current = next;
                 }
@@ -225,11 +265,13 @@ void ExportReader::WalkStructure(const XmlNode& topNode, const StructureKind<Rec
                     // Only a line standing beside the root element has no
                     // ancestor: such a document stops the walk.
                     if (ancestors.empty()) automation::Raise(automation::kTypeMismatch);
+                    done = current.ParentNode();
                     ++index;
                     kind.table[static_cast<std::size_t>(ancestors.back())].children.push_back(index);
                     current = next;
                 }
             }
+            Finished(done);
         }
 
         if (!next) {
@@ -237,7 +279,9 @@ void ExportReader::WalkStructure(const XmlNode& topNode, const StructureKind<Rec
             --level;
             if (level >= topNumber) {
                 ancestors.pop_back();
-                current = current.ParentNode().ParentNode();
+                const XmlNode line = current.ParentNode();
+                current = line.ParentNode();
+                Finished(line);
             } else {
                 current = XmlNode();
             }

@@ -53,6 +53,12 @@ public:
     // The same, its values still views into the document's text: they are
     // kept (KeepValuesInTables) before that text goes.
     RecordTables ReadRecordsInDocument(const XmlDocument& doc);
+    // The same, freeing each structure line's nodes (and a collection's top
+    // objects) once the walk has left them, so that the records take the
+    // tree's memory as they grow instead of standing beside it: the document
+    // keeps its root, the top object and whatever the walk did not read. A
+    // document whose views do not outlive its nodes is walked as above.
+    RecordTables ReadRecordsFreeingNodes(XmlDocument& doc);
     // The tables the procedures below fill: ReadRecords starts them empty
     // and hands them over when it ends.
     RecordTables& Records() { return m_records; }
@@ -162,6 +168,9 @@ private:
     };
     template <class Rec>
     void WalkStructure(const XmlNode& top, const StructureKind<Rec>& kind);
+    // What the walk has left for good: freed when reading frees the nodes.
+    void Finished(const XmlNode& element);
+    XmlDocument* m_freedDocument = nullptr;  // set by ReadRecordsFreeingNodes alone
 
     // The shared logic of the eight link procedures.
     template <class Rec, class GetArray>

@@ -74,18 +74,6 @@ void WarnOfMissingCaptionFields(const ExportSurvey& survey, const RunSetup& setu
     }
 }
 
-// Whether some caption field is on none of the elements of its kind while
-// such elements occur: only then is the whole export surveyed. Mostly the
-// first object of each kind carries its fields.
-bool SomeCaptionFieldUncarried(const XmlDocument& doc, const RunSetup& setup) {
-    const std::vector<CaptionField> fields = CaptionFields(setup);
-    std::vector<ExportSurvey::Carrier> asked;
-    for (const CaptionField& field : fields)
-        if (!field.element.empty() && !field.attribute.empty()) asked.push_back({field.element, field.attribute});
-    const std::vector<ExportSurvey::Carrying> found = ExportSurvey::CarryingOf(doc, asked);
-    return std::find(found.begin(), found.end(), ExportSurvey::Carrying::NotCarried) != found.end();
-}
-
 // A structure export whose top object yields no structure line although it
 // has children of names the configuration does not know: most likely its
 // structure lines are named otherwise.
@@ -142,12 +130,18 @@ std::vector<CaptionField> CaptionFields(const RunSetup& setup) {
     };
 }
 
+bool SomeCaptionFieldUncarried(const XmlDocument& doc, const RunSetup& setup) {
+    const std::vector<CaptionField> fields = CaptionFields(setup);
+    std::vector<ExportSurvey::Carrier> asked;
+    for (const CaptionField& field : fields)
+        if (!field.element.empty() && !field.attribute.empty()) asked.push_back({field.element, field.attribute});
+    const std::vector<ExportSurvey::Carrying> found = ExportSurvey::CarryingOf(doc, asked);
+    return std::find(found.begin(), found.end(), ExportSurvey::Carrying::NotCarried) != found.end();
+}
+
 void WarnOfLikelyMisnaming(const XmlDocument& doc, const ExportSurvey* survey, const RecordTables& records,
                            const RunSetup& setup) {
-    if (survey)
-        WarnOfMissingCaptionFields(*survey, setup);
-    else if (SomeCaptionFieldUncarried(doc, setup))
-        WarnOfMissingCaptionFields(ExportSurvey(doc), setup);
+    if (survey) WarnOfMissingCaptionFields(*survey, setup);
     WarnOfUnknownStructureLines(doc, records, setup);
 }
 

@@ -3,7 +3,10 @@
 // field no object of its kind carries, a top object whose children all have
 // names the configuration does not know. The check reports the same names.
 //
-//     WarnOfLikelyMisnaming(doc, nullptr, records, setup);
+//     std::optional<ExportSurvey> survey;
+//     if (SomeCaptionFieldUncarried(doc, setup)) survey.emplace(doc);
+//     ... records read ...
+//     WarnOfLikelyMisnaming(doc, survey ? &*survey : nullptr, records, setup);
 #pragma once
 
 #include "Records.hpp"
@@ -34,9 +37,15 @@ std::vector<CaptionField> CaptionFields(const RunSetup& setup);
 // Every element name the configuration gives the export (CUSTOM_OBJECTS).
 std::set<std::string, std::less<>> ConfiguredElementNames(const CustomNames& names);
 
+// Whether some caption field is on none of the elements of its kind while
+// such elements occur: only then is the whole export surveyed for the
+// warnings. Mostly the first object of each kind carries its fields.
+bool SomeCaptionFieldUncarried(const XmlDocument& doc, const RunSetup& setup);
+
 // One warning entry for each sign of a configuration that names the export
-// otherwise. Without a survey of the export, the export is surveyed only
-// where a caption field is in doubt.
+// otherwise. survey is the export's survey, taken before reading freed its
+// nodes, or nothing when no caption field is in doubt; doc needs only its
+// top object.
 void WarnOfLikelyMisnaming(const XmlDocument& doc, const ExportSurvey* survey, const RecordTables& records,
                            const RunSetup& setup);
 

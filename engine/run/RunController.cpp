@@ -152,13 +152,20 @@ bool RunController::Read(std::string_view exportPath, ExportSurvey* surveyOut) {
     if (!doc) automation::Raise(automation::kObjectRequired, "the export document was not loaded");
 
     ClearRecords();
-    m_records = m_reader->ReadRecordsInDocument(*doc);
+    // Reading frees the structure's nodes as it goes: what looks at the
+    // whole export looks before.
+    std::optional<ExportSurvey> survey;
+    if (surveyOut || SomeCaptionFieldUncarried(*doc, m_setup)) survey.emplace(*doc);
+    m_records = m_reader->ReadRecordsFreeingNodes(*doc);
     const bool hasTopObject = m_records.EntryCount(m_setup.objectKind) > 0;
-    if (surveyOut) *surveyOut = ExportSurvey(*doc);
-    if (hasTopObject) WarnOfLikelyMisnaming(*doc, surveyOut, m_records, m_setup);
+    if (hasTopObject) WarnOfLikelyMisnaming(*doc, survey ? &*survey : nullptr, m_records, m_setup);
+    if (surveyOut) *surveyOut = std::move(*survey);
     // The workbook is built from the record tables alone. Their values are
     // copied once the nodes are gone, so that the copy never stands beside them.
     doc->ReleaseNodes();
+    // The tree's memory the records did not take goes back to the system
+    // before the values' buffer is taken beside the records.
+    malloc_trim(0);
     KeepValuesInTables(m_records);
     doc.reset();
     return hasTopObject;

@@ -364,6 +364,21 @@ void XmlDocument::ReleaseNodes() {
     if (m_parsedInPlace) m_doc.reset();
 }
 
+// Leaf by leaf, without recursion (pugixml's removal of a node recurses
+// into its children): a document may nest deeper than the stack allows.
+void XmlDocument::FreeSubtree(const XmlNode& element) {
+    if (!element.IsElement()) return;
+    const pugi::xml_node top = XmlNodeAccess::Raw(element);
+    if (top == m_doc.document_element()) return;
+    for (pugi::xml_node node = top;;) {
+        for (pugi::xml_node child = node.first_child(); IsSome(child); child = node.first_child()) node = child;
+        pugi::xml_node parent = node.parent();
+        parent.remove_child(node);
+        if (node == top) return;
+        node = parent;
+    }
+}
+
 XmlNode XmlDocument::DocumentElement() const {
     pugi::xml_node root = m_doc.document_element();
     return root ? XmlNodeAccess::Of(root) : XmlNode();

@@ -46,6 +46,14 @@ public:
     // was not parsed in place (its text converted from another encoding)
     // keeps its nodes, since such views point into its converted copy.
     void ReleaseNodes();
+    // Whether the views of the nodes' names and values point into the text
+    // the document keeps (it was parsed in place), so that they outlive the
+    // nodes.
+    bool ViewsOutliveNodes() const { return m_parsedInPlace; }
+    // Frees the element and everything below it, so that what is allocated
+    // next may take their memory. Nothing for the document element, for
+    // nothing or for a node that is no element.
+    void FreeSubtree(const XmlNode& element);
 
 private:
     // originalText gives the text again for the position of a parse error.

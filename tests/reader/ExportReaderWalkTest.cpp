@@ -2,6 +2,7 @@
 // folders: which entries appear, in which order, with which level and
 // children, and what malformed structure writes to the log.
 #include "ReaderFixture.hpp"
+#include "RecordValues.hpp"
 #include "RunState.hpp"
 
 #include <chrono>
@@ -335,6 +336,95 @@ TEST_F(WalkTest, StructureLineBesideTheRootStopsTheWalk) {
     EXPECT_TRUE(
         std::regex_match(lines[0], std::regex(R"(Run error: .+ 13 <T> in Sheetforge:clsXMLPars\[FillXItemStruct\])")))
         << lines[0];
+}
+
+// ---- Reading that frees the nodes it has left ----
+
+long ElementCount(const XmlDocument& doc) {
+    long count = 0;
+    std::vector<XmlNode> pending;
+    if (XmlNode root = doc.DocumentElement()) pending.push_back(root);
+    while (!pending.empty()) {
+        const XmlNode node = pending.back();
+        pending.pop_back();
+        ++count;
+        for (XmlNode child = node.FirstChild(); child; child = child.NextSibling())
+            if (child.IsElement()) pending.push_back(child);
+    }
+    return count;
+}
+
+// What a read gave: its entries' shapes, every value in the tables' order
+// and the log.
+struct ReadResult {
+    std::vector<long> levels;
+    std::vector<std::vector<long>> children;
+    std::string values;
+    std::vector<std::string> log;
+};
+
+template <class Rec>
+void PutShapes(const std::vector<Rec>& table, ReadResult& result) {
+    for (const Rec& rec : table) {
+        result.levels.push_back(rec.level);
+        result.children.push_back(rec.children);
+    }
+}
+
+TEST_F(WalkTest, FreeingTheNodesReadsTheSameRecords) {
+    // A document nested deeper than the stack allows below a line's object,
+    // which the walk does not read but frees.
+    std::string deepDocument = "<Root_Element><Part Number='A'><BomLine><Part Number='B'>";
+    for (int i = 0; i < 100000; ++i) deepDocument += "<PartDoc>";
+    for (int i = 0; i < 100000; ++i) deepDocument += "</PartDoc>";
+    deepDocument += "</Part></BomLine><BomLine><Part Number='C'/></BomLine></Part></Root_Element>";
+    const struct {
+        std::string file;  // a fixture, or written from text
+        std::string text;
+        ObjectKind kind;
+        SpaceType space;
+        bool freed;  // the walk leaves some element for good
+    } cases[] = {
+        {"item_structure.xml", "", ObjectKind::Item, SpaceType::Structure, true},
+        {"item_structure.xml", "", ObjectKind::Item, SpaceType::Collection, true},
+        {"item_collection.xml", "", ObjectKind::Item, SpaceType::Collection, true},
+        {"item_designators.xml", "", ObjectKind::Item, SpaceType::Structure, true},
+        {"item_links.xml", "", ObjectKind::Item, SpaceType::Structure, false},  // one line
+        {"item_vendors.xml", "", ObjectKind::Item, SpaceType::Collection, true},
+        {"doc_structure.xml", "", ObjectKind::Document, SpaceType::Structure, false},  // one line: the walk ends in it
+        {"folder_collection.xml", "", ObjectKind::Folder, SpaceType::Collection, true},
+        {"", deepDocument, ObjectKind::Item, SpaceType::Structure, true},
+        {"", "<Root_Element><Part Number='A'/></Root_Element>", ObjectKind::Item, SpaceType::Structure, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.empty() ? c.text.substr(0, 60) : c.file);
+        const std::string path = c.file.empty() ? WriteExport("export.xml", c.text) : Fixture(c.file);
+        ReadResult results[2];
+        for (const bool freeing : {false, true}) {
+            ResetRun();
+            m_setup.objectKind = c.kind;
+            m_setup.spaceType = c.space;
+            ASSERT_TRUE(m_reader.LoadDocument(m_doc, path));
+            const long elementsBefore = ElementCount(*m_doc);
+            m_records = freeing ? m_reader.ReadRecordsFreeingNodes(*m_doc) : m_reader.ReadRecordsInDocument(*m_doc);
+            const long elementsAfter = ElementCount(*m_doc);
+            EXPECT_EQ(freeing && c.freed, elementsAfter < elementsBefore) << elementsBefore << " " << elementsAfter;
+            m_doc->ReleaseNodes();
+            KeepValuesInTables(m_records);
+            m_doc.reset();
+            ReadResult& result = results[freeing];
+            PutShapes(m_records.items, result);
+            PutShapes(m_records.documents, result);
+            PutShapes(m_records.folders, result);
+            result.values = m_records.values ? *m_records.values : "";
+            result.log = LogLines();
+        }
+        EXPECT_FALSE(results[0].levels.empty());
+        EXPECT_EQ(results[0].levels, results[1].levels);
+        EXPECT_EQ(results[0].children, results[1].children);
+        EXPECT_EQ(results[0].values, results[1].values);
+        EXPECT_EQ(results[0].log, results[1].log);
+    }
 }
 
 // ---- Size: no recursion, no quadratic cost ----
