@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "RowFitter.hpp"
 #include "SheetModel.hpp"
 #include "StyleTable.hpp"
 
@@ -90,7 +91,7 @@ private:
     void PlanUsedRange();
     long LastWrittenColumn(long row) const;
     void PlanRow(long row, RowBatch& batch);
-    double PlanCells(long row, const PlannedRow& planned, RowBatch& batch);
+    double PlanCells(long row, const PlannedRow& planned, bool fit, RowBatch& batch);
 
     // A format met lately, by the model's key, with its style.
     struct KeptLook {
@@ -103,6 +104,7 @@ private:
 
     const SheetModel& m_model;
     StyleTable& m_styles;
+    const RowFitter m_fitter;
     // Cells show a handful of formats over and over: each is resolved and
     // numbered once, not once per cell.
     std::array<KeptLook, 64> m_looks{};
