@@ -366,6 +366,38 @@ TEST(SheetModel, ATextGivenAgainFromTheSameMemoryKeepsItsBytes) {
     EXPECT_EQ(ws.Model().StoredCellTextBytes(), 15u);  // counted for each cell
 }
 
+// The texts' total is kept as cells change: after every kind of change it
+// equals a walk over the stored cells.
+TEST(SheetModel, TheTextTotalFollowsEveryChangeOfACell) {
+    Worksheet ws("Sheet1");
+    SheetModel& model = ws.Model();
+    auto walked = [&] {
+        std::uint64_t bytes = 0;
+        for (long row = 1; row <= model.LastRow(); ++row) {
+            model.ForEachCell(row, [&](long, const CellValue& value, const CellFormat&) {
+                if (value.kind == CellValue::Kind::Text || value.kind == CellValue::Kind::Formula)
+                    bytes += value.text.size() + value.formula.size();
+            });
+        }
+        return bytes;
+    };
+    const std::function<void()> steps[] = {
+        [&] { ws.Cells(1, 1).SetValue("abc"); },
+        [&] { ws.RangeOf(ws.Cells(2, 1), ws.Cells(4, 3)).SetValue("block"); },
+        [&] { ws.Cells(3, 2).SetValue("a longer text"); },
+        [&] { ws.Cells(1, 1).SetValue(42L); },
+        [&] { model.AddFormulaLink({Area::Kind::Cells, 5, 1, 5, 1}, "HYPERLINK(\"#A1\",\"go\")", "go"); },
+        [&] { model.AddFormulaLink({Area::Kind::Cells, 5, 1, 5, 1}, "HYPERLINK(\"#B1\",\"again\")", "again"); },
+        [&] { ws.Cells(5, 1).SetValue(""); },
+        [&] { ws.RangeOf(ws.Cells(2, 1), ws.Cells(3, 3)).SetMergeCells(true); },
+    };
+    for (std::size_t step = 0; step < std::size(steps); ++step) {
+        steps[step]();
+        EXPECT_EQ(model.StoredCellTextBytes(), walked()) << "after step " << step;
+    }
+    EXPECT_GT(walked(), 0u);
+}
+
 // A cell keeps a number in 32 bits, and one past them aside: every number
 // comes back as it was set, in one cell as in a block.
 TEST(SheetModel, EveryNumberComesBackAsSet) {

@@ -69,7 +69,8 @@ CellStore::Content CellStore::NumberContent(long number) {
 
 CellStore::Content CellStore::FormulaContent(std::string_view formula, std::string_view cachedText) {
     // Never one kept earlier: the cached text must follow its formula.
-    return {CellValue::Kind::Formula, m_texts.AppendPair(formula, cachedText), false};
+    return {CellValue::Kind::Formula, m_texts.AppendPair(formula, cachedText), false,
+            formula.size() + cachedText.size()};
 }
 
 void CellStore::Fill(const Area& area, const Content& content) {
@@ -94,18 +95,9 @@ std::uint64_t CellStore::Count() const {
     return count;
 }
 
-std::uint64_t CellStore::TextBytes() const {
-    std::uint64_t bytes = 0;
-    for (const Row& row : m_rows) {
-        for (const StoredCell& cell : row.Cells()) {
-            if (cell.kind == CellValue::Kind::Text) bytes += ValueOf(cell).text.size();
-            if (cell.kind == CellValue::Kind::Formula) {
-                const CellValue value = ValueOf(cell);
-                bytes += value.formula.size() + value.text.size();
-            }
-        }
-    }
-    return bytes;
+std::uint64_t CellStore::TextBytesOf(const StoredCell& cell) const {
+    const CellValue value = ValueOf(cell);
+    return value.formula.size() + value.text.size();
 }
 
 }  // namespace sheetforge::xl
