@@ -167,15 +167,9 @@ double XlsxRowPlanner::PlanCells(long row, const PlannedRow& planned, bool fit, 
     return fittedHeight;
 }
 
-const XlsxRowPlanner::KeptLook& XlsxRowPlanner::LookOf(const SheetModel::FormatKey& key) {
-    const std::size_t slot =
-        (key.cellLayer * 0x9e3779b1U ^ key.rowLayer * 0x85ebca6bU ^ key.colLayer * 0xc2b2ae35U) >> 26;
-    KeptLook& kept = m_looks[slot % m_looks.size()];
-    if (!kept.used || !(kept.key == key)) {
-        const CellFormat format = m_model.FormatOf(key);
-        kept = {key, true, m_styles.Id(format), format};
-    }
-    return kept;
+void XlsxRowPlanner::Keep(KeptLook& kept, const SheetModel::FormatKey& key) {
+    const CellFormat format = m_model.FormatOf(key);
+    kept = {key, true, m_styles.Id(format), format};
 }
 
 }  // namespace sheetforge::xl

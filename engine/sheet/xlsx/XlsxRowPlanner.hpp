@@ -100,7 +100,15 @@ private:
         StyleId style = 0;
         CellFormat format;
     };
-    const KeptLook& LookOf(const SheetModel::FormatKey& key);
+    // Inline: asked once per cell, and almost always kept.
+    const KeptLook& LookOf(const SheetModel::FormatKey& key) {
+        const std::size_t slot =
+            (key.cellLayer * 0x9e3779b1U ^ key.rowLayer * 0x85ebca6bU ^ key.colLayer * 0xc2b2ae35U) >> 26;
+        KeptLook& kept = m_looks[slot % m_looks.size()];
+        if (!kept.used || !(kept.key == key)) Keep(kept, key);
+        return kept;
+    }
+    void Keep(KeptLook& kept, const SheetModel::FormatKey& key);
 
     const SheetModel& m_model;
     StyleTable& m_styles;
