@@ -1,7 +1,6 @@
 #include "CellStore.hpp"
 
 #include <algorithm>
-#include <tuple>
 
 namespace sheetforge::xl {
 
@@ -48,16 +47,6 @@ const CellStore::StoredCell* CellStore::FindCell(long row, long col) const {
     const auto at =
         std::lower_bound(cells.begin(), cells.end(), col, [](const StoredCell& cell, long c) { return cell.col < c; });
     return at != cells.end() && at->col == col ? &*at : nullptr;
-}
-
-CellValue CellStore::ValueOf(const StoredCell& cell) const {
-    CellValue value;
-    value.kind = cell.kind;
-    if (cell.kind == CellValue::Kind::Number)
-        value.number = cell.wide ? m_wideNumbers[cell.payload] : static_cast<std::int32_t>(cell.payload);
-    if (cell.kind == CellValue::Kind::Text) value.text = m_texts.At(cell.payload);
-    if (cell.kind == CellValue::Kind::Formula) std::tie(value.formula, value.text) = m_texts.PairAt(cell.payload);
-    return value;
 }
 
 CellStore::Content CellStore::NumberContent(long number) {

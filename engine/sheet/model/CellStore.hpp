@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -116,7 +117,15 @@ public:
     template <class F>
     void ForEachCellIn(long row, long col1, long col2, F&& f);
     const StoredCell* FindCell(long row, long col) const;
-    CellValue ValueOf(const StoredCell& cell) const;
+    // Inline: the save reads every cell's value once.
+    CellValue ValueOf(const StoredCell& cell) const {
+        CellValue value;
+        value.kind = cell.kind;
+        if (cell.kind == CellValue::Kind::Text) value.text = m_texts.At(cell.payload);
+        if (cell.kind == CellValue::Kind::Number) value.number = NumberOf(cell);
+        if (cell.kind == CellValue::Kind::Formula) std::tie(value.formula, value.text) = m_texts.PairAt(cell.payload);
+        return value;
+    }
 
     // Adds a text to the arena; the content of a cell holding it. A text
     // given again from the same place (a label, a record's caption) is
@@ -153,6 +162,9 @@ private:
     };
 
     void AddRowsUpTo(long row);
+    long NumberOf(const StoredCell& cell) const {
+        return cell.wide ? m_wideNumbers[cell.payload] : static_cast<std::int32_t>(cell.payload);
+    }
     std::uint64_t TextBytesOf(const StoredCell& cell) const;
     // CellAt for any place: a new row, a full block, a cell inside the row.
     StoredCell& StoredCellAt(long row, long col);
