@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ErrorNumber.hpp"
+#include "RowFitter.hpp"
 #include "RuntimeError.hpp"
 #include "SheetModel.hpp"
 #include "Spreadsheet.hpp"
@@ -340,6 +341,18 @@ TEST(SheetModel, FittedHeightsOfMergedBlocksAndLargerFonts) {
              ws.Cells(2, 1).SetValue(std::string(60, 'x'));
          },
          kDefaultRowHeight},
+        {"23 characters fill one line of a column 21 wide",
+         [](Worksheet& ws) { ws.Cells(2, 1).SetValue(std::string(23, 'x')); }, kDefaultRowHeight},
+        {"24 characters take two lines", [](Worksheet& ws) { ws.Cells(2, 1).SetValue(std::string(24, 'x')); },
+         2 * kDefaultRowHeight},
+        {"a line break in a short text makes two lines", [](Worksheet& ws) { ws.Cells(2, 1).SetValue("a\nb"); },
+         2 * kDefaultRowHeight},
+        {"a column of its own width 10 holds 11 characters a line",
+         [](Worksheet& ws) {
+             ws.Cells(1, 2).SetColumnWidth(10);
+             ws.Cells(2, 2).SetValue(std::string(12, 'x'));
+         },
+         2 * kDefaultRowHeight},
     };
     for (const FitCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -348,6 +361,13 @@ TEST(SheetModel, FittedHeightsOfMergedBlocksAndLargerFonts) {
         ws.Cells().SetWrapText(true);
         c.steps(ws);
         EXPECT_DOUBLE_EQ(ws.Model().FittedRowHeight(2), c.height);
+        // The save fits the row cell by cell while it walks them: the same height.
+        const RowFitter fitter(ws.Model());
+        double walked = kDefaultRowHeight;
+        ws.Model().ForEachCell(2, [&](long col, const CellValue& value, const CellFormat& format) {
+            walked = fitter.HeightWith(walked, 2, col, value, format);
+        });
+        EXPECT_DOUBLE_EQ(walked, c.height) << "fitted cell by cell";
     }
 }
 
