@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ErrorNumber.hpp"
+#include "RowFitter.hpp"
 #include "RuntimeError.hpp"
 #include "SheetModel.hpp"
 #include "Spreadsheet.hpp"
@@ -340,6 +341,18 @@ TEST(SheetModel, FittedHeightsOfMergedBlocksAndLargerFonts) {
              ws.Cells(2, 1).SetValue(std::string(60, 'x'));
          },
          kDefaultRowHeight},
+        {"23 characters fill one line of a column 21 wide",
+         [](Worksheet& ws) { ws.Cells(2, 1).SetValue(std::string(23, 'x')); }, kDefaultRowHeight},
+        {"24 characters take two lines", [](Worksheet& ws) { ws.Cells(2, 1).SetValue(std::string(24, 'x')); },
+         2 * kDefaultRowHeight},
+        {"a line break in a short text makes two lines", [](Worksheet& ws) { ws.Cells(2, 1).SetValue("a\nb"); },
+         2 * kDefaultRowHeight},
+        {"a column of its own width 10 holds 11 characters a line",
+         [](Worksheet& ws) {
+             ws.Cells(1, 2).SetColumnWidth(10);
+             ws.Cells(2, 2).SetValue(std::string(12, 'x'));
+         },
+         2 * kDefaultRowHeight},
     };
     for (const FitCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -348,6 +361,13 @@ TEST(SheetModel, FittedHeightsOfMergedBlocksAndLargerFonts) {
         ws.Cells().SetWrapText(true);
         c.steps(ws);
         EXPECT_DOUBLE_EQ(ws.Model().FittedRowHeight(2), c.height);
+        // The save fits the row cell by cell while it walks them: the same height.
+        const RowFitter fitter(ws.Model());
+        double walked = kDefaultRowHeight;
+        ws.Model().ForEachCell(2, [&](long col, const CellValue& value, const CellFormat& format) {
+            walked = fitter.HeightWith(walked, 2, col, value, format);
+        });
+        EXPECT_DOUBLE_EQ(walked, c.height) << "fitted cell by cell";
     }
 }
 
@@ -364,6 +384,38 @@ TEST(SheetModel, ATextGivenAgainFromTheSameMemoryKeepsItsBytes) {
     EXPECT_EQ(ws.Model().Value(1, 2).text, "first");
     EXPECT_EQ(ws.Model().Value(1, 3).text, "other");
     EXPECT_EQ(ws.Model().StoredCellTextBytes(), 15u);  // counted for each cell
+}
+
+// The texts' total is kept as cells change: after every kind of change it
+// equals a walk over the stored cells.
+TEST(SheetModel, TheTextTotalFollowsEveryChangeOfACell) {
+    Worksheet ws("Sheet1");
+    SheetModel& model = ws.Model();
+    auto walked = [&] {
+        std::uint64_t bytes = 0;
+        for (long row = 1; row <= model.LastRow(); ++row) {
+            model.ForEachCell(row, [&](long, const CellValue& value, const CellFormat&) {
+                if (value.kind == CellValue::Kind::Text || value.kind == CellValue::Kind::Formula)
+                    bytes += value.text.size() + value.formula.size();
+            });
+        }
+        return bytes;
+    };
+    const std::function<void()> steps[] = {
+        [&] { ws.Cells(1, 1).SetValue("abc"); },
+        [&] { ws.RangeOf(ws.Cells(2, 1), ws.Cells(4, 3)).SetValue("block"); },
+        [&] { ws.Cells(3, 2).SetValue("a longer text"); },
+        [&] { ws.Cells(1, 1).SetValue(42L); },
+        [&] { model.AddFormulaLink({Area::Kind::Cells, 5, 1, 5, 1}, "HYPERLINK(\"#A1\",\"go\")", "go"); },
+        [&] { model.AddFormulaLink({Area::Kind::Cells, 5, 1, 5, 1}, "HYPERLINK(\"#B1\",\"again\")", "again"); },
+        [&] { ws.Cells(5, 1).SetValue(""); },
+        [&] { ws.RangeOf(ws.Cells(2, 1), ws.Cells(3, 3)).SetMergeCells(true); },
+    };
+    for (std::size_t step = 0; step < std::size(steps); ++step) {
+        steps[step]();
+        EXPECT_EQ(model.StoredCellTextBytes(), walked()) << "after step " << step;
+    }
+    EXPECT_GT(walked(), 0u);
 }
 
 // A cell keeps a number in 32 bits, and one past them aside: every number

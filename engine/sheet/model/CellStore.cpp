@@ -1,7 +1,6 @@
 #include "CellStore.hpp"
 
 #include <algorithm>
-#include <tuple>
 
 namespace sheetforge::xl {
 
@@ -50,16 +49,6 @@ const CellStore::StoredCell* CellStore::FindCell(long row, long col) const {
     return at != cells.end() && at->col == col ? &*at : nullptr;
 }
 
-CellValue CellStore::ValueOf(const StoredCell& cell) const {
-    CellValue value;
-    value.kind = cell.kind;
-    if (cell.kind == CellValue::Kind::Number)
-        value.number = cell.wide ? m_wideNumbers[cell.payload] : static_cast<std::int32_t>(cell.payload);
-    if (cell.kind == CellValue::Kind::Text) value.text = m_texts.At(cell.payload);
-    if (cell.kind == CellValue::Kind::Formula) std::tie(value.formula, value.text) = m_texts.PairAt(cell.payload);
-    return value;
-}
-
 CellStore::Content CellStore::NumberContent(long number) {
     const auto narrow = static_cast<std::int32_t>(number);
     if (narrow == number) return {CellValue::Kind::Number, static_cast<std::uint32_t>(narrow), false};
@@ -69,7 +58,8 @@ CellStore::Content CellStore::NumberContent(long number) {
 
 CellStore::Content CellStore::FormulaContent(std::string_view formula, std::string_view cachedText) {
     // Never one kept earlier: the cached text must follow its formula.
-    return {CellValue::Kind::Formula, m_texts.AppendPair(formula, cachedText), false};
+    return {CellValue::Kind::Formula, m_texts.AppendPair(formula, cachedText), false,
+            formula.size() + cachedText.size()};
 }
 
 void CellStore::Fill(const Area& area, const Content& content) {
@@ -94,18 +84,9 @@ std::uint64_t CellStore::Count() const {
     return count;
 }
 
-std::uint64_t CellStore::TextBytes() const {
-    std::uint64_t bytes = 0;
-    for (const Row& row : m_rows) {
-        for (const StoredCell& cell : row.Cells()) {
-            if (cell.kind == CellValue::Kind::Text) bytes += ValueOf(cell).text.size();
-            if (cell.kind == CellValue::Kind::Formula) {
-                const CellValue value = ValueOf(cell);
-                bytes += value.formula.size() + value.text.size();
-            }
-        }
-    }
-    return bytes;
+std::uint64_t CellStore::TextBytesOf(const StoredCell& cell) const {
+    const CellValue value = ValueOf(cell);
+    return value.formula.size() + value.text.size();
 }
 
 }  // namespace sheetforge::xl

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -50,8 +51,13 @@ public:
         CellValue::Kind kind = CellValue::Kind::Empty;
         std::uint32_t payload = 0;
         bool wide = false;
+        std::uint64_t textBytes = 0;  // of its text, or its formula and cached text
     };
-    static void Put(StoredCell& cell, const Content& content) {
+    // The cell of this store gets the content; the texts' total follows.
+    void Put(StoredCell& cell, const Content& content) {
+        if (cell.kind == CellValue::Kind::Text || cell.kind == CellValue::Kind::Formula)
+            m_textBytes -= TextBytesOf(cell);
+        m_textBytes += content.textBytes;
         cell.kind = content.kind;
         cell.payload = content.payload;
         cell.wide = content.wide;
@@ -111,7 +117,15 @@ public:
     template <class F>
     void ForEachCellIn(long row, long col1, long col2, F&& f);
     const StoredCell* FindCell(long row, long col) const;
-    CellValue ValueOf(const StoredCell& cell) const;
+    // Inline: the save reads every cell's value once.
+    CellValue ValueOf(const StoredCell& cell) const {
+        CellValue value;
+        value.kind = cell.kind;
+        if (cell.kind == CellValue::Kind::Text) value.text = m_texts.At(cell.payload);
+        if (cell.kind == CellValue::Kind::Number) value.number = NumberOf(cell);
+        if (cell.kind == CellValue::Kind::Formula) std::tie(value.formula, value.text) = m_texts.PairAt(cell.payload);
+        return value;
+    }
 
     // Adds a text to the arena; the content of a cell holding it. A text
     // given again from the same place (a label, a record's caption) is
@@ -123,7 +137,7 @@ public:
         const bool again = kept.from != nullptr && kept.from == text.data() && kept.size == text.size() &&
                            m_texts.At(kept.place) == text;
         if (!again) kept = {text.data(), text.size(), m_texts.Append(text)};
-        return {CellValue::Kind::Text, kept.place, false};
+        return {CellValue::Kind::Text, kept.place, false, text.size()};
     }
     Content NumberContent(long number);
     // Adds a formula and its cached value, back to back; the content of a
@@ -135,7 +149,9 @@ public:
     void ClearAllButTopLeft(const Area& block);
 
     std::uint64_t Count() const;
-    std::uint64_t TextBytes() const;
+    // The bytes of every cell's text (a formula's with its cached text),
+    // counted once per cell: kept as the cells change, not walked.
+    std::uint64_t TextBytes() const { return m_textBytes; }
 
 private:
     // A text added lately: where the caller held it, and where it is stored.
@@ -146,6 +162,10 @@ private:
     };
 
     void AddRowsUpTo(long row);
+    long NumberOf(const StoredCell& cell) const {
+        return cell.wide ? m_wideNumbers[cell.payload] : static_cast<std::int32_t>(cell.payload);
+    }
+    std::uint64_t TextBytesOf(const StoredCell& cell) const;
     // CellAt for any place: a new row, a full block, a cell inside the row.
     StoredCell& StoredCellAt(long row, long col);
 
@@ -154,6 +174,7 @@ private:
     TextArena m_texts;                        // every text the cells were given
     std::vector<long> m_wideNumbers;          // the numbers a payload cannot hold
     std::array<KeptText, 256> m_keptTexts{};  // by the caller's address
+    std::uint64_t m_textBytes = 0;            // TextBytes
 };
 
 template <class F>

@@ -460,7 +460,7 @@ SheetModel::Column& SheetModel::ColumnAt(long col) {
 
 void SheetModel::StoreValue(const Area& raw, const CellStore::Content& content) {
     if (IsOneCell(raw)) {  // what the writer sets, cell by cell
-        CellStore::Put(m_cells.CellAt(raw.row1, raw.col1), content);
+        m_cells.Put(m_cells.CellAt(raw.row1, raw.col1), content);
         return;
     }
     const Area area = Canonical(raw);

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "RowFitter.hpp"
-
 namespace sheetforge::xl {
 
-XlsxRowPlanner::XlsxRowPlanner(const SheetModel& model, StyleTable& styles) : m_model(model), m_styles(styles) {
+XlsxRowPlanner::XlsxRowPlanner(const SheetModel& model, StyleTable& styles)
+    : m_model(model), m_styles(styles), m_fitter(model) {
     if (const auto height = model.SheetRowHeight()) {
         m_outline.defaultRowHeight = *height;
         m_outline.customDefaultHeight = true;
@@ -109,7 +108,8 @@ void XlsxRowPlanner::PlanRow(long row, RowBatch& batch) {
     if (planned.customFormat) planned.style = m_styles.Id(m_model.RowFormat(row));
     const auto setHeight = m_model.RowHeight(row);
     planned.cellBegin = static_cast<std::uint32_t>(batch.cells.size());
-    const double fittedHeight = PlanCells(row, planned, batch);
+    // A row given its height is not fitted.
+    const double fittedHeight = PlanCells(row, planned, !setHeight, batch);
     planned.cellEnd = static_cast<std::uint32_t>(batch.cells.size());
     planned.height = setHeight ? *setHeight : fittedHeight;
     planned.customHeight = planned.height != m_outline.defaultRowHeight;
@@ -120,8 +120,8 @@ void XlsxRowPlanner::PlanRow(long row, RowBatch& batch) {
 // The row's cells in column order. In a formatted row an empty cell shows
 // the row's look in the file; where a column was formatted later than the
 // row, the model says otherwise, so such a cell is written with its own look.
-// The row's fitted height comes from the same walk over its cells.
-double XlsxRowPlanner::PlanCells(long row, const PlannedRow& planned, RowBatch& batch) {
+// The row's fitted height comes from the same walk over its cells, when fit.
+double XlsxRowPlanner::PlanCells(long row, const PlannedRow& planned, bool fit, RowBatch& batch) {
     double fittedHeight = kDefaultRowHeight;
     const bool crossing = planned.customFormat && !m_formattedColumns.empty();
     const CellFormat rowFormat = crossing ? m_model.RowFormat(row) : CellFormat{};
@@ -141,7 +141,7 @@ double XlsxRowPlanner::PlanCells(long row, const PlannedRow& planned, RowBatch& 
     m_model.ForEachCellKeyed(row, [&](long col, const CellValue& value, const SheetModel::FormatKey& key) {
         blanksBefore(col);
         const KeptLook& look = LookOf(key);
-        fittedHeight = FittedHeightWith(fittedHeight, m_model, row, col, value, look.format);
+        if (fit) fittedHeight = m_fitter.HeightWith(fittedHeight, row, col, value, look.format);
         PlannedCell& cell = batch.cells.emplace_back();
         cell.col = static_cast<std::uint16_t>(col);
         cell.style = look.style;
@@ -167,15 +167,9 @@ double XlsxRowPlanner::PlanCells(long row, const PlannedRow& planned, RowBatch& 
     return fittedHeight;
 }
 
-const XlsxRowPlanner::KeptLook& XlsxRowPlanner::LookOf(const SheetModel::FormatKey& key) {
-    const std::size_t slot =
-        (key.cellLayer * 0x9e3779b1U ^ key.rowLayer * 0x85ebca6bU ^ key.colLayer * 0xc2b2ae35U) >> 26;
-    KeptLook& kept = m_looks[slot % m_looks.size()];
-    if (!kept.used || !(kept.key == key)) {
-        const CellFormat format = m_model.FormatOf(key);
-        kept = {key, true, m_styles.Id(format), format};
-    }
-    return kept;
+void XlsxRowPlanner::Keep(KeptLook& kept, const SheetModel::FormatKey& key) {
+    const CellFormat format = m_model.FormatOf(key);
+    kept = {key, true, m_styles.Id(format), format};
 }
 
 }  // namespace sheetforge::xl

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "RowFitter.hpp"
 #include "SheetModel.hpp"
 #include "StyleTable.hpp"
 
@@ -90,7 +91,7 @@ private:
     void PlanUsedRange();
     long LastWrittenColumn(long row) const;
     void PlanRow(long row, RowBatch& batch);
-    double PlanCells(long row, const PlannedRow& planned, RowBatch& batch);
+    double PlanCells(long row, const PlannedRow& planned, bool fit, RowBatch& batch);
 
     // A format met lately, by the model's key, with its style.
     struct KeptLook {
@@ -99,10 +100,19 @@ private:
         StyleId style = 0;
         CellFormat format;
     };
-    const KeptLook& LookOf(const SheetModel::FormatKey& key);
+    // Inline: asked once per cell, and almost always kept.
+    const KeptLook& LookOf(const SheetModel::FormatKey& key) {
+        const std::size_t slot =
+            (key.cellLayer * 0x9e3779b1U ^ key.rowLayer * 0x85ebca6bU ^ key.colLayer * 0xc2b2ae35U) >> 26;
+        KeptLook& kept = m_looks[slot % m_looks.size()];
+        if (!kept.used || !(kept.key == key)) Keep(kept, key);
+        return kept;
+    }
+    void Keep(KeptLook& kept, const SheetModel::FormatKey& key);
 
     const SheetModel& m_model;
     StyleTable& m_styles;
+    const RowFitter m_fitter;
     // Cells show a handful of formats over and over: each is resolved and
     // numbered once, not once per cell.
     std::array<KeptLook, 64> m_looks{};
