@@ -90,14 +90,14 @@ void CellStore::ClearAllButTopLeft(const Area& block) {
 
 std::uint64_t CellStore::Count() const {
     std::uint64_t count = 0;
-    for (const Row& row : m_rows) count += row.count;
+    for (std::size_t row = 0; row < m_rows.size(); ++row) count += m_rows[row].count;
     return count;
 }
 
 std::uint64_t CellStore::TextBytes() const {
     std::uint64_t bytes = 0;
-    for (const Row& row : m_rows) {
-        for (const StoredCell& cell : row.Cells()) {
+    for (std::size_t row = 0; row < m_rows.size(); ++row) {
+        for (const StoredCell& cell : m_rows[row].Cells()) {
             if (cell.kind == CellValue::Kind::Text) bytes += ValueOf(cell).text.size();
             if (cell.kind == CellValue::Kind::Formula) {
                 const CellValue value = ValueOf(cell);

@@ -14,6 +14,7 @@
 
 #include "Area.hpp"
 #include "BlockPool.hpp"
+#include "ChunkedVector.hpp"
 #include "SheetLimits.hpp"
 #include "TextArena.hpp"
 
@@ -150,7 +151,8 @@ private:
     StoredCell& StoredCellAt(long row, long col);
 
     CellPool m_pool;
-    std::vector<Row> m_rows;                  // index row - 1
+    // Index row - 1; grown in chunks: a million rows, never copied.
+    ChunkedVector<Row, 4096> m_rows;
     TextArena m_texts;                        // every text the cells were given
     std::vector<long> m_wideNumbers;          // the numbers a payload cannot hold
     std::array<KeptText, 256> m_keptTexts{};  // by the caller's address
