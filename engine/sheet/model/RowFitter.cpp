@@ -63,7 +63,7 @@ long CharactersPerLine(double width, double fontSize) {
 double CellHeight(const SheetModel& model, long row, long col, const CellValue& value, const CellFormat& format) {
     if (value.kind == CellValue::Kind::Empty) return 0;
     double width = WidthOf(model, col);
-    if (const Area* merge = model.MergeAt(row, col)) {
+    if (const MergedBlock* merge = model.MergeAt(row, col)) {
         if (merge->row1 != merge->row2 || merge->col1 != col) return 0;
         width = 0;
         for (long c = merge->col1; c <= merge->col2; ++c) width += WidthOf(model, c);
