@@ -57,9 +57,10 @@ public:
         cell.payload = content.payload;
         cell.wide = content.wide;
     }
-    // Most rows hold the six columns of the detail blocks: one block for
-    // them; a row never holds more than the sheet's columns.
-    using CellPool = BlockPool<StoredCell, 6, kMaxColumns>;
+    // Most rows hold the six columns of the detail blocks, many of the rest
+    // two to four: blocks of 3, 6, 12 ... cells fit both; a row never holds
+    // more than the sheet's columns.
+    using CellPool = BlockPool<StoredCell, 3, kMaxColumns>;
     // 16 bytes: a sheet has hundreds of thousands of rows.
     struct Row {
         StoredCell* cells = nullptr;  // by column, in the pool
