@@ -27,7 +27,7 @@ FloorExport::FloorExport(const xl::SheetModel& sheet) : m_page(sheet.Page()) {
     CopyColumns(sheet);
     CopyRows(sheet);
     CopyLinksAndNames(sheet);
-    m_merges = sheet.Merges();
+    m_merges.assign(sheet.Merges().begin(), sheet.Merges().end());
     std::stable_sort(m_merges.begin(), m_merges.end(),
                      [](const xl::Area& a, const xl::Area& b) { return a.row1 < b.row1; });
     // From here on the formats are views of their own number format text.

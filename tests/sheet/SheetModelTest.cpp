@@ -485,8 +485,8 @@ TEST(SheetModel, MergeLookUpAgreesWithTheMergeList) {
     auto agrees = [&](const char* step) {
         for (long row = 1; row <= 12; ++row) {
             for (long col = 1; col <= 10; ++col) {
-                const Area* expected = nullptr;
-                for (const Area& area : ws.Model().Merges()) {
+                const MergedBlock* expected = nullptr;
+                for (const MergedBlock& area : ws.Model().Merges()) {
                     if (row >= area.row1 && row <= area.row2 && col >= area.col1 && col <= area.col2) expected = &area;
                 }
                 EXPECT_EQ(ws.Model().MergeAt(row, col), expected) << step << " at " << row << "," << col;

@@ -207,7 +207,7 @@ bool WriterTest::Bordered(long row) const {
 
 std::vector<std::string> WriterTest::Merges() const {
     std::vector<std::string> merges;
-    for (const xl::Area& area : Sheet().Merges())
+    for (const xl::Area area : Sheet().Merges())
         merges.push_back(xl::ColumnLetters(area.col1) + std::to_string(area.row1) + ":" +
                          xl::ColumnLetters(area.col2) + std::to_string(area.row2));
     return merges;

@@ -80,7 +80,7 @@ void CellStore::ClearAllButTopLeft(const Area& block) {
 
 std::uint64_t CellStore::Count() const {
     std::uint64_t count = 0;
-    for (const Row& row : m_rows) count += row.count;
+    for (std::size_t row = 0; row < m_rows.size(); ++row) count += m_rows[row].count;
     return count;
 }
 

@@ -15,6 +15,7 @@
 
 #include "Area.hpp"
 #include "BlockPool.hpp"
+#include "ChunkedVector.hpp"
 #include "SheetLimits.hpp"
 #include "TextArena.hpp"
 
@@ -62,9 +63,10 @@ public:
         cell.payload = content.payload;
         cell.wide = content.wide;
     }
-    // Most rows hold the six columns of the detail blocks: one block for
-    // them; a row never holds more than the sheet's columns.
-    using CellPool = BlockPool<StoredCell, 6, kMaxColumns>;
+    // Most rows hold the six columns of the detail blocks, many of the rest
+    // two to four: blocks of 3, 6, 12 ... cells fit both; a row never holds
+    // more than the sheet's columns.
+    using CellPool = BlockPool<StoredCell, 3, kMaxColumns>;
     // 16 bytes: a sheet has hundreds of thousands of rows.
     struct Row {
         StoredCell* cells = nullptr;  // by column, in the pool
@@ -170,7 +172,8 @@ private:
     StoredCell& StoredCellAt(long row, long col);
 
     CellPool m_pool;
-    std::vector<Row> m_rows;                  // index row - 1
+    // Index row - 1; grown in chunks: a million rows, never copied.
+    ChunkedVector<Row, 4096> m_rows;
     TextArena m_texts;                        // every text the cells were given
     std::vector<long> m_wideNumbers;          // the numbers a payload cannot hold
     std::array<KeptText, 256> m_keptTexts{};  // by the caller's address

@@ -20,10 +20,10 @@ std::size_t CellFormatHash::operator()(const CellFormat& f) const noexcept {
 }
 
 FormatLayers::FormatLayers()
-    : m_layers(2),
-      m_layerLatest(2, 0),
+    : m_layerLatest(2, 0),
       m_cellLayerIds(0, SharedLayerHash{&m_layers}, SharedLayerEqual{&m_layers}),
       m_numberFormats{"General"} {
+    m_layers.resize(2);
     m_numberFormatIds.emplace("General", 0);
 }
 
@@ -95,10 +95,9 @@ std::size_t FormatLayers::LayerHash::operator()(const Layer& layer) const noexce
 }
 
 std::uint32_t FormatLayers::NewLayer(const Layer& from) {
-    const Layer copy = from;  // `from` may live in m_layers, which is about to grow
-    m_layers.push_back(copy);
+    m_layers.push_back(from);  // `from` may be one of them: they stay where they are
     m_layerLatest.push_back(0);
-    for (const Slot& slot : copy) m_layerLatest.back() = std::max(m_layerLatest.back(), slot.stamp);
+    for (const Slot& slot : from) m_layerLatest.back() = std::max(m_layerLatest.back(), slot.stamp);
     return static_cast<std::uint32_t>(m_layers.size() - 1);
 }
 

@@ -16,6 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "ChunkedVector.hpp"
 #include "XlConstants.hpp"
 
 namespace sheetforge::xl {
@@ -105,6 +106,8 @@ private:
         bool operator==(const Slot&) const = default;
     };
     using Layer = std::array<Slot, kPropertyCount>;
+    // A sheet has tens of thousands of layers (every formatted row has one).
+    using Layers = ChunkedVector<Layer, 1024>;
     struct LayerHash {
         std::size_t operator()(const Layer& layer) const noexcept;
     };
@@ -112,13 +115,13 @@ private:
     // their ids and finds them by the layers' content.
     struct SharedLayerHash {
         using is_transparent = void;
-        const std::vector<Layer>* layers;
+        const Layers* layers;
         std::size_t operator()(std::uint32_t id) const noexcept { return LayerHash{}((*layers)[id]); }
         std::size_t operator()(const Layer& layer) const noexcept { return LayerHash{}(layer); }
     };
     struct SharedLayerEqual {
         using is_transparent = void;
-        const std::vector<Layer>* layers;
+        const Layers* layers;
         const Layer& Of(std::uint32_t id) const { return (*layers)[id]; }
         const Layer& Of(const Layer& layer) const { return layer; }
         template <class A, class B>
@@ -162,7 +165,7 @@ private:
     void SetSlot(std::uint32_t layer, Property property, std::int32_t value, std::uint32_t stamp);
     CellFormat ResolveLayers(std::uint32_t colLayer, std::uint32_t rowLayer, std::uint32_t cellLayer) const;
 
-    std::vector<Layer> m_layers;               // [0] empty, [1] the sheet's
+    Layers m_layers;                           // [0] empty, [1] the sheet's
     std::vector<std::uint32_t> m_layerLatest;  // per layer: its highest stamp
     std::unordered_set<std::uint32_t, SharedLayerHash, SharedLayerEqual> m_cellLayerIds;  // into m_layers
     std::array<KeptStep, kKeptSteps> m_keptSteps{};

@@ -5,7 +5,7 @@
 namespace sheetforge::xl {
 namespace {
 
-bool Overlaps(const Area& a, const Area& b) {
+bool Overlaps(const MergedBlock& a, const Area& b) {
     return a.row1 <= b.row2 && b.row1 <= a.row2 && a.col1 <= b.col2 && b.col1 <= a.col2;
 }
 
@@ -47,10 +47,10 @@ void MergeIndex::ForEachCrossing(long firstRow, long lastRow, F&& f) const {
     }
 }
 
-const Area* MergeIndex::At(long row, long col) const {
-    const Area* found = nullptr;
+const MergedBlock* MergeIndex::At(long row, long col) const {
+    const MergedBlock* found = nullptr;
     ForEachCrossing(row, row, [&](std::uint32_t index) {
-        const Area& merge = m_merges[index];
+        const MergedBlock& merge = m_merges[index];
         if (col >= merge.col1 && col <= merge.col2) found = &merge;
     });
     return found;
@@ -58,7 +58,7 @@ const Area* MergeIndex::At(long row, long col) const {
 
 void MergeIndex::Add(const Area& block) {
     const auto index = static_cast<std::uint32_t>(m_merges.size());
-    m_merges.push_back(block);
+    m_merges.push_back(MergedBlock::Of(block));
     Index(index);
 }
 
@@ -84,7 +84,7 @@ void MergeIndex::RemoveOverlapping(const Area& area) {
 // Blocks come row after row: a one-row block joins the end of the index,
 // unless it stands above the last one.
 void MergeIndex::Index(std::uint32_t index) {
-    const Area& merge = m_merges[index];
+    const MergedBlock& merge = m_merges[index];
     if (merge.row1 != merge.row2) {
         LinkToRows(index);
         return;
@@ -98,7 +98,7 @@ void MergeIndex::Index(std::uint32_t index) {
 }
 
 void MergeIndex::LinkToRows(std::uint32_t index) {
-    const Area& merge = m_merges[index];
+    const MergedBlock& merge = m_merges[index];
     if (m_chainHead.size() < static_cast<std::size_t>(merge.row2)) {
         m_chainHead.resize(static_cast<std::size_t>(merge.row2), 0);
     }

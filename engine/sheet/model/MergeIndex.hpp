@@ -11,10 +11,23 @@
 
 namespace sheetforge::xl {
 
+// A merged block as kept: 12 bytes instead of an Area's 40, for the
+// hundreds of thousands of bars a large sheet merges.
+struct MergedBlock {
+    std::uint32_t row1 = 1, row2 = 1;
+    std::uint16_t col1 = 1, col2 = 1;
+
+    static MergedBlock Of(const Area& block) {
+        return {static_cast<std::uint32_t>(block.row1), static_cast<std::uint32_t>(block.row2),
+                static_cast<std::uint16_t>(block.col1), static_cast<std::uint16_t>(block.col2)};
+    }
+    operator Area() const { return {Area::Kind::Cells, row1, col1, row2, col2}; }
+};
+
 class MergeIndex {
 public:
-    const std::vector<Area>& All() const { return m_merges; }
-    const Area* At(long row, long col) const;
+    const std::vector<MergedBlock>& All() const { return m_merges; }
+    const MergedBlock* At(long row, long col) const;
     // A canonical block overlapping none of the others.
     void Add(const Area& block);
     void RemoveOverlapping(const Area& area);
@@ -29,7 +42,7 @@ private:
     void LinkToRows(std::uint32_t index);
     void Rebuild();
 
-    std::vector<Area> m_merges;
+    std::vector<MergedBlock> m_merges;
     // The one-row blocks, ascending by row (in creation order within a row).
     std::vector<std::uint32_t> m_oneRow;
     mutable std::size_t m_lastFound = 0;  // where the last look-up ended in m_oneRow

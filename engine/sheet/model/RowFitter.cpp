@@ -68,7 +68,7 @@ double CellHeight(const SheetModel& model, long row, long col, const CellValue& 
                   Width width) {
     if (value.kind == CellValue::Kind::Empty) return 0;
     double cellWidth = width(col);
-    if (const Area* merge = model.MergeAt(row, col)) {
+    if (const MergedBlock* merge = model.MergeAt(row, col)) {
         if (merge->row1 != merge->row2 || merge->col1 != col) return 0;
         cellWidth = 0;
         for (long c = merge->col1; c <= merge->col2; ++c) cellWidth += width(c);

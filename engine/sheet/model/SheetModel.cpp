@@ -169,7 +169,7 @@ std::optional<double> SheetModel::SheetRowHeight() const {
     return m_sheetHeight;
 }
 
-const Area* SheetModel::MergeAt(long row, long col) const { return m_merges.At(row, col); }
+const MergedBlock* SheetModel::MergeAt(long row, long col) const { return m_merges.At(row, col); }
 
 const DefinedName* SheetModel::FindName(std::string_view name) const { return m_names.Find(name); }
 

@@ -115,8 +115,8 @@ public:
     std::optional<double> SheetRowHeight() const;
 
     // Merged blocks (canonical areas, never overlapping), in creation order.
-    const std::vector<Area>& Merges() const { return m_merges.All(); }
-    const Area* MergeAt(long row, long col) const;
+    const std::vector<MergedBlock>& Merges() const { return m_merges.All(); }
+    const MergedBlock* MergeAt(long row, long col) const;
 
     const std::vector<DefinedName>& Names() const { return m_names.All(); }
     const DefinedName* FindName(std::string_view name) const;  // case-insensitive

@@ -145,7 +145,7 @@ private:
         const auto& merges = m_model.Merges();
         m_mergeXf.reserve(merges.size());
         for (std::size_t i = 0; i < merges.size(); ++i) {
-            const Area& merge = merges[i];
+            const Area merge = merges[i];
             m_mergeXf.push_back(m_styles.XfOf(m_model.Format(merge.row1, merge.col1)));
             const long lastRow = std::min(merge.row2, kXlsMaxRows);
             for (long row = merge.row1; row <= lastRow; ++row) m_mergesByRow[row].push_back(i);
@@ -218,7 +218,7 @@ private:
         };
         if (auto merges = m_mergesByRow.find(row); merges != m_mergesByRow.end()) {
             for (std::size_t index : merges->second) {
-                const Area& merge = m_model.Merges()[index];
+                const Area merge = m_model.Merges()[index];
                 for (long col = merge.col1; col <= std::min(merge.col2, kXlsMaxColumns); ++col) {
                     if (!isStored(col)) m_cells.push_back({Col0(col), m_mergeXf[index]});
                 }
@@ -252,7 +252,7 @@ private:
     void WriteMerges(BiffStream& out) {
         std::vector<CellBlock> blocks;
         blocks.reserve(m_model.Merges().size());
-        for (const Area& merge : m_model.Merges()) blocks.push_back(BlockOf(merge));
+        for (const Area merge : m_model.Merges()) blocks.push_back(BlockOf(merge));
         WriteMergedCells(out, blocks);
     }
 

@@ -31,6 +31,9 @@ void XlsxRowPlanner::PlanNext(RowBatch& batch) {
 void XlsxRowPlanner::PlanBatch(RowBatch& batch) {
     batch.rows.clear();
     batch.cells.clear();
+    // A batch ends past its cells' share by the last row's cells: room for
+    // that row up front, so that the cells are not grown to twice the share.
+    batch.cells.reserve(kCellsPerBatch + kCellsOverShare);
     const long lastRow = std::min(m_model.LastRow(), m_nextRow + kRowsPerBatch - 1);
     std::size_t textBytes = 0;
     // Wide rows or long texts end a batch early.

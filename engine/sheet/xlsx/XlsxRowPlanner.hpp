@@ -74,6 +74,8 @@ public:
     // flight stay small whatever the sheet holds.
     static constexpr std::size_t kCellsPerBatch = 8192;
     static constexpr std::size_t kTextBytesPerBatch = 256 * 1024;
+    // Cells a batch's last row may take past kCellsPerBatch without growing it.
+    static constexpr std::size_t kCellsOverShare = 64;
 
     XlsxRowPlanner(const SheetModel& model, StyleTable& styles);
 

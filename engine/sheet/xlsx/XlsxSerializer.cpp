@@ -145,7 +145,7 @@ void AddSheetPieces(ParallelDeflate& stream, BatchPool& batches, XlsxRowPlanner&
         if (onRowsSaved) onRowsSaved(lastRow, model.LastRow());
     }
     stream.Add(AppendSheetDataEnd);
-    const std::span<const Area> merges(model.Merges());
+    const std::span<const MergedBlock> merges(model.Merges());
     AddSlices(stream, merges.size(), [merges](std::string& text, std::size_t first, std::size_t size) {
         AppendMerges(text, merges.subspan(first, size), first, merges.size());
     });

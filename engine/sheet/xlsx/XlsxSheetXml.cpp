@@ -258,13 +258,13 @@ void AppendRows(std::string& out, const RowBatch& batch) {
 
 void AppendSheetDataEnd(std::string& out) { out += "</sheetData>"; }
 
-void AppendMerges(std::string& out, std::span<const Area> merges, std::size_t first, std::size_t total) {
+void AppendMerges(std::string& out, std::span<const MergedBlock> merges, std::size_t first, std::size_t total) {
     if (first == 0) {
         out += "<mergeCells";
         AppendNumberAttribute(out, "count", static_cast<std::int64_t>(total));
         out += '>';
     }
-    for (const Area& merge : merges) {
+    for (const Area merge : merges) {
         out += "<mergeCell ref=\"";
         AppendAreaReference(out, merge);
         out += "\"/>";

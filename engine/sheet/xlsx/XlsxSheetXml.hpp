@@ -34,7 +34,7 @@ void AppendSheetDataEnd(std::string& out);
 
 // A slice of the merged blocks; the first slice opens the list (of
 // `total` blocks), the one reaching `total` closes it.
-void AppendMerges(std::string& out, std::span<const Area> merges, std::size_t first, std::size_t total);
+void AppendMerges(std::string& out, std::span<const MergedBlock> merges, std::size_t first, std::size_t total);
 
 // A slice of the hyperlinks, opened and closed likewise. A file link refers
 // to its relationship: the n-th file link of the sheet (from 1) to "rId<n>";

@@ -30,7 +30,7 @@ public:
         CopyColumns();
         if (const auto height = m_model.SheetRowHeight()) worksheet_set_default_row(m_sheet, *height, LXW_FALSE);
         for (long row = 1; row <= m_model.LastRow(); ++row) CopyRow(row);
-        for (const Area& merge : m_model.Merges()) {
+        for (const Area merge : m_model.Merges()) {
             Check(worksheet_merge_range(m_sheet, Row0(merge.row1), Col0(merge.col1), Row0(merge.row2), Col0(merge.col2),
                                         "", Look(m_model.Format(merge.row1, merge.col1))),
                   "merge");
