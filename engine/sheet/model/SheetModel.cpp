@@ -187,6 +187,22 @@ void SheetModel::SetText(const Area& area, std::string_view text) {
     if (text.size() > kMaxCellCharacters) m_longTextAreas.push_back(area);
 }
 
+void SheetModel::SetTextInFontStyle(const Area& area, std::string_view text, FontStyle style) {
+    if (!IsOneCell(area)) {
+        SetText(area, text);
+        SetFontStyle(area, style);
+        return;
+    }
+    if (text.size() > UINT32_MAX) Refuse("text too long");
+    const CellStore::Content content = m_cells.TextContent(text);
+    m_formats.NoteChange();
+    CellStore::StoredCell& cell = m_cells.CellAt(area.row1, area.col1);
+    CellStore::Put(cell, content);
+    const Setting setting{FormatLayers::kFontStyle, static_cast<std::int32_t>(style)};
+    cell.layer = CellLayerWith(cell.layer, {&setting, 1}, CellStamp(RowStamp(area.row1), area.col1));
+    if (text.size() > kMaxCellCharacters) m_longTextAreas.push_back(area);
+}
+
 void SheetModel::SetNumber(const Area& area, long number) { StoreValue(area, m_cells.NumberContent(number)); }
 
 void SheetModel::SetFontStyle(const Area& area, std::string_view style) {
