@@ -1,7 +1,5 @@
 #include "LinkTable.hpp"
 
-#include <utility>
-
 namespace sheetforge::xl {
 namespace {
 
@@ -16,13 +14,19 @@ const Hyperlink* LinkTable::At(long row, long col) const {
     return found == m_byCell.end() ? nullptr : &m_links[found->second];
 }
 
-void LinkTable::Put(Hyperlink link) {
-    const auto [it, added] = m_byCell.try_emplace(CellKey(link.row, link.col), m_links.size());
+void LinkTable::Put(long row, long col, std::string_view address, std::string_view subAddress) {
+    const Hyperlink link{row, col, Kept(address), Kept(subAddress)};
+    const auto [it, added] = m_byCell.try_emplace(CellKey(row, col), m_links.size());
     if (added) {
-        m_links.push_back(std::move(link));
+        m_links.push_back(link);
     } else {
-        m_links[it->second] = std::move(link);
+        m_links[it->second] = link;
     }
+}
+
+std::string_view LinkTable::Kept(std::string_view text) {
+    if (text.empty()) return {};
+    return m_texts.At(m_texts.Append(text));
 }
 
 }  // namespace sheetforge::xl

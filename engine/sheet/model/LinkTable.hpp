@@ -3,28 +3,35 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "TextArena.hpp"
 
 namespace sheetforge::xl {
 
 struct Hyperlink {
     long row = 1, col = 1;
-    std::string address;     // a file path, exactly as given; "" for an internal link
-    std::string subAddress;  // a defined name (internal link); "" for a file link
+    std::string_view address;     // a file path, exactly as given; "" for an internal link
+    std::string_view subAddress;  // a defined name (internal link); "" for a file link
 };
 
 class LinkTable {
 public:
     const std::vector<Hyperlink>& All() const { return m_links; }
     const Hyperlink* At(long row, long col) const;
-    // Adds the link, or replaces the one of its cell (keeping its place).
-    void Put(Hyperlink link);
+    // Adds the link, or replaces the one of its cell (keeping its place);
+    // the table keeps its own copy of both texts.
+    void Put(long row, long col, std::string_view address, std::string_view subAddress);
 
 private:
+    // The text as the table holds it: in its arena, whose chunks never move.
+    std::string_view Kept(std::string_view text);
+
     std::vector<Hyperlink> m_links;
     std::unordered_map<std::uint64_t, std::size_t> m_byCell;
+    TextArena m_texts;
 };
 
 }  // namespace sheetforge::xl

@@ -332,7 +332,7 @@ void SheetModel::AddHyperlink(const Area& anchor, std::string_view address, std:
     if (!m_links.At(cell.row1, cell.col1) && m_links.All().size() >= static_cast<std::size_t>(kMaxHyperlinks)) {
         Refuse("a worksheet holds at most " + std::to_string(kMaxHyperlinks) + " hyperlinks");
     }
-    m_links.Put({cell.row1, cell.col1, std::string(address), std::string(subAddress)});
+    m_links.Put(cell.row1, cell.col1, address, subAddress);
     if (!textToDisplay.empty()) {
         SetText(cell, textToDisplay);
     } else if (Value(cell.row1, cell.col1).kind == CellValue::Kind::Empty) {
