@@ -9,18 +9,28 @@ std::uint64_t CellKey(long row, long col) {
 
 }  // namespace
 
+// A cell's key is its own hash: no two cells share one.
+std::uint32_t LinkTable::PlaceOf(long row, long col) const {
+    return m_byCell.Find(CellKey(row, col), [](std::uint32_t) { return true; });
+}
+
 const Hyperlink* LinkTable::At(long row, long col) const {
-    const auto found = m_byCell.find(CellKey(row, col));
-    return found == m_byCell.end() ? nullptr : &m_links[found->second];
+    const std::uint32_t place = PlaceOf(row, col);
+    return place == HashIndex::kNone ? nullptr : &m_links[place];
 }
 
 void LinkTable::Put(long row, long col, std::string_view address, std::string_view subAddress) {
     const Hyperlink link{row, col, Kept(address), Kept(subAddress)};
-    const auto [it, added] = m_byCell.try_emplace(CellKey(row, col), m_links.size());
-    if (added) {
-        m_links.push_back(link);
-    } else {
-        m_links[it->second] = link;
+    if (const std::uint32_t place = PlaceOf(row, col); place != HashIndex::kNone) {
+        m_links[place] = link;
+        return;
+    }
+    m_links.push_back(link);
+    try {
+        m_byCell.Insert(CellKey(row, col), static_cast<std::uint32_t>(m_links.size() - 1));
+    } catch (...) {
+        m_links.pop_back();
+        throw;
     }
 }
 

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "HashIndex.hpp"
 #include "TextArena.hpp"
 
 namespace sheetforge::xl {
@@ -26,11 +26,13 @@ public:
     void Put(long row, long col, std::string_view address, std::string_view subAddress);
 
 private:
+    // The link's place in m_links; HashIndex::kNone when the cell has none.
+    std::uint32_t PlaceOf(long row, long col) const;
     // The text as the table holds it: in its arena, whose chunks never move.
     std::string_view Kept(std::string_view text);
 
     std::vector<Hyperlink> m_links;
-    std::unordered_map<std::uint64_t, std::size_t> m_byCell;
+    HashIndex m_byCell;  // by the cell's row and column
     TextArena m_texts;
 };
 
