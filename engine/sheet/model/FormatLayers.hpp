@@ -109,12 +109,15 @@ private:
         std::size_t operator()(const Layer& layer) const noexcept;
     };
     // The shared cell layers by content, each held once: the table keeps
-    // their ids and finds them by the layers' content.
+    // their ids and finds them by the layers' content. Not noexcept, so that
+    // the table keeps each id's hash beside it (the standard library caches
+    // the hashes of a hash that may throw): a look-up then compares hashes
+    // along its bucket instead of hashing every layer it passes again.
     struct SharedLayerHash {
         using is_transparent = void;
         const std::vector<Layer>* layers;
-        std::size_t operator()(std::uint32_t id) const noexcept { return LayerHash{}((*layers)[id]); }
-        std::size_t operator()(const Layer& layer) const noexcept { return LayerHash{}(layer); }
+        std::size_t operator()(std::uint32_t id) const { return LayerHash{}((*layers)[id]); }
+        std::size_t operator()(const Layer& layer) const { return LayerHash{}(layer); }
     };
     struct SharedLayerEqual {
         using is_transparent = void;
