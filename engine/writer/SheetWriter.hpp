@@ -261,8 +261,8 @@ private:
 
     // The anchor name of entry index of the run's record table.
     const std::string& AnchorName(long index);
-    // The anchor name of caption's entry index of its table into
-    // m_anchorName, trapped under tag ("" when it fails).
+    // The anchor name of entry index of table, built in m_anchorName and
+    // trapped under tag ("" when it fails).
     template <class Record>
     const std::string& AnchorNameOf(std::string_view tag, const std::vector<Record>& table, long index);
     // Replaces name's content, keeping its capacity.

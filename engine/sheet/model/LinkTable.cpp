@@ -19,11 +19,13 @@ const Hyperlink* LinkTable::At(long row, long col) const {
     return place == HashIndex::kNone ? nullptr : &m_links[place];
 }
 
-void LinkTable::Put(long row, long col, std::string_view address, std::string_view subAddress) {
+bool LinkTable::Put(long row, long col, std::string_view address, std::string_view subAddress, std::size_t limit) {
+    const std::uint32_t place = PlaceOf(row, col);
+    if (place == HashIndex::kNone && m_links.size() >= limit) return false;
     const Hyperlink link{row, col, Kept(address), Kept(subAddress)};
-    if (const std::uint32_t place = PlaceOf(row, col); place != HashIndex::kNone) {
+    if (place != HashIndex::kNone) {
         m_links[place] = link;
-        return;
+        return true;
     }
     m_links.push_back(link);
     try {
@@ -32,6 +34,7 @@ void LinkTable::Put(long row, long col, std::string_view address, std::string_vi
         m_links.pop_back();
         throw;
     }
+    return true;
 }
 
 std::string_view LinkTable::Kept(std::string_view text) {

@@ -22,8 +22,9 @@ public:
     const std::vector<Hyperlink>& All() const { return m_links; }
     const Hyperlink* At(long row, long col) const;
     // Adds the link, or replaces the one of its cell (keeping its place);
-    // the table keeps its own copy of both texts.
-    void Put(long row, long col, std::string_view address, std::string_view subAddress);
+    // the table keeps its own copy of both texts. False, changing nothing,
+    // when the cell has no link and the table holds `limit` links already.
+    bool Put(long row, long col, std::string_view address, std::string_view subAddress, std::size_t limit);
 
 private:
     // The link's place in m_links; HashIndex::kNone when the cell has none.

@@ -329,10 +329,8 @@ void SheetModel::AddHyperlink(const Area& anchor, std::string_view address, std:
         Refuse("hyperlink address too long (at most " + std::to_string(kMaxAddressLength) + " characters)");
     const Area area = Canonical(anchor);
     const Area cell{Area::Kind::Cells, area.row1, area.col1, area.row1, area.col1};
-    if (!m_links.At(cell.row1, cell.col1) && m_links.All().size() >= static_cast<std::size_t>(kMaxHyperlinks)) {
+    if (!m_links.Put(cell.row1, cell.col1, address, subAddress, static_cast<std::size_t>(kMaxHyperlinks)))
         Refuse("a worksheet holds at most " + std::to_string(kMaxHyperlinks) + " hyperlinks");
-    }
-    m_links.Put(cell.row1, cell.col1, address, subAddress);
     if (!textToDisplay.empty()) {
         SetText(cell, textToDisplay);
     } else if (Value(cell.row1, cell.col1).kind == CellValue::Kind::Empty) {
