@@ -90,8 +90,9 @@ void FloorExport::CopyRows(const xl::SheetModel& sheet) {
 
 void FloorExport::CopyLinksAndNames(const xl::SheetModel& sheet) {
     for (const xl::Hyperlink& link : sheet.Hyperlinks()) {
-        m_links.push_back(
-            {link.row, link.col, link.address.empty() ? "internal:" + link.subAddress : "external:" + link.address});
+        m_links.push_back({link.row, link.col,
+                           link.address.empty() ? "internal:" + std::string(link.subAddress)
+                                                : "external:" + std::string(link.address)});
     }
     std::stable_sort(m_links.begin(), m_links.end(), [](const Link& a, const Link& b) { return a.row < b.row; });
     const std::string prefix = xl::SheetPrefix(sheet.Name());

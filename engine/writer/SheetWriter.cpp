@@ -84,8 +84,7 @@ bool SheetWriter::WriteSheet() {
             if (m_setup.spaceType == SpaceType::Collection) k -= 1;
         }
         PaintBar(layout::kMainPanelBarRow, 1, k + 7, layout::kPanelBar);
-        sheet.Cells(layout::kMainPanelBarRow, 1).SetValue(m_setup.sheetLabels.mainPanel);
-        sheet.Cells(layout::kMainPanelBarRow, 1).Font().SetFontStyle(xl::FontStyle::Bold);
+        sheet.Cells(layout::kMainPanelBarRow, 1).SetValue(m_setup.sheetLabels.mainPanel, xl::FontStyle::Bold);
 
         sheet.Rows(layout::kMainHeadingRow).Font().SetFontStyle(xl::FontStyle::Bold);
         WriteMainPanelCaption(layout::kMainHeadingRow);
@@ -147,8 +146,7 @@ void SheetWriter::FormatWholeSheet(xl::Worksheet& sheet) {
 
 void SheetWriter::WritePropertyPanelBar(long& row) {
     PaintBar(row, 1, 6, layout::kPanelBar);
-    Sheet().Cells(row, 1).SetValue(m_setup.sheetLabels.propertyPanel);
-    Sheet().Cells(row, 1).Font().SetFontStyle(xl::FontStyle::Bold);
+    Sheet().Cells(row, 1).SetValue(m_setup.sheetLabels.propertyPanel, xl::FontStyle::Bold);
     row += 1;
 }
 
@@ -356,16 +354,12 @@ xl::Worksheet& SheetWriter::Sheet() {
 }
 
 void SheetWriter::WriteLabel(long row, long col, std::string_view text) {
-    xl::Range cell = Sheet().Cells(row, col);
-    cell.SetValue(text);
-    cell.Font().SetFontStyle(xl::FontStyle::Bold);
+    Sheet().Cells(row, col).SetValue(text, xl::FontStyle::Bold);
 }
 
 void SheetWriter::WriteSubHeader(long& row, std::string_view text) {
     PaintBar(row, 1, 6, layout::kSubHeaderBar);
-    xl::Range cell = Sheet().Cells(row, 1);
-    cell.SetValue(text);
-    cell.Font().SetFontStyle(xl::FontStyle::BoldItalic);
+    Sheet().Cells(row, 1).SetValue(text, xl::FontStyle::BoldItalic);
     row += 1;
 }
 

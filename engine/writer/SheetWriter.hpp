@@ -117,10 +117,11 @@ public:
     // code point in decimal (a byte that is not valid UTF-8: its value).
     static std::string SafeName(std::string_view s);
     // "ID_" + SafeName(identifier & "_" & revision & "_" & index), shortened to a
-    // valid defined name; "" when the entry does not exist.
-    std::string ItemAnchorName(long index);
-    std::string DocumentAnchorName(long index);
-    std::string FolderAnchorName(long index);
+    // valid defined name; "" when the entry does not exist. Valid until the
+    // next anchor name is asked for: one buffer serves every block and link.
+    const std::string& ItemAnchorName(long index);
+    const std::string& DocumentAnchorName(long index);
+    const std::string& FolderAnchorName(long index);
     void LinkStructurePanel();
     void LinkCollectionPanel();
     // Links the cell (row, col) to address or subAddress, showing text (""
@@ -227,9 +228,9 @@ private:
     // holds no more hyperlinks; false when it cannot be one.
     bool LinkThroughFormula(long row, long col, std::string_view address, std::string_view subAddress,
                             std::string_view text);
-    // "'Sheet2'!A5": the first cell of the row the anchor name refers to;
-    // the name itself when it is not defined.
-    std::string PlaceOfAnchor(std::string_view name) const;
+    // Appends "'Sheet2'!A5": the first cell of the row the anchor name
+    // refers to; the name itself when it is not defined.
+    void AppendPlaceOfAnchor(std::string& out, std::string_view name) const;
 
     // --- Block heights (SheetWriterBlockHeight.cpp) ---
 
@@ -259,8 +260,13 @@ private:
     void WriteSubHeader(long& row, std::string_view text);
 
     // The anchor name of entry index of the run's record table.
-    std::string AnchorName(long index);
-    static std::string BuildAnchorName(std::string_view identifier, std::string_view revision, long index);
+    const std::string& AnchorName(long index);
+    // The anchor name of entry index of table, built in m_anchorName and
+    // trapped under tag ("" when it fails).
+    template <class Record>
+    const std::string& AnchorNameOf(std::string_view tag, const std::vector<Record>& table, long index);
+    // Replaces name's content, keeping its capacity.
+    static void BuildAnchorName(std::string& name, std::string_view identifier, std::string_view revision, long index);
     // The number of entries in the run's record table.
     long EntryCount() const { return m_records.EntryCount(m_setup.objectKind); }
 
@@ -287,8 +293,13 @@ private:
     xl::Worksheet* m_panelSheet = nullptr;
     long m_panelSheetEnd = 0;  // the row the property panel left the first sheet on
     long m_lastPrintCol = 6;
-    long m_formulaLinks = 0;  // links made as HYPERLINK formulas
-    bool m_filled = false;    // the last WriteSheet ran to the end
+    long m_formulaLinks = 0;   // links made as HYPERLINK formulas
+    std::string m_anchorName;  // the last anchor name built
+    // The last formula link's target and text: every link past the sheet's
+    // hyperlinks is made in them.
+    std::string m_formulaLocation;
+    std::string m_formulaText;
+    bool m_filled = false;  // the last WriteSheet ran to the end
     long m_rowsUsed = 0;
 };
 

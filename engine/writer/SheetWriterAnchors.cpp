@@ -85,9 +85,9 @@ std::string SheetWriter::SafeName(std::string_view s) {
 // the index pass the filter unchanged, so the parts are filtered one by one.
 // A name that would pass the defined-name limit loses the end of its caption
 // text; the index after the last "_" keeps it unique.
-std::string SheetWriter::BuildAnchorName(std::string_view identifier, std::string_view revision, long index) {
-    std::string name = "ID_";
-    name.reserve(3 + identifier.size() + 1 + revision.size() + 12);
+void SheetWriter::BuildAnchorName(std::string& name, std::string_view identifier, std::string_view revision,
+                                  long index) {
+    name.assign("ID_");
     AppendSafeName(name, identifier);
     name += '_';
     AppendSafeName(name, revision);
@@ -99,31 +99,32 @@ std::string SheetWriter::BuildAnchorName(std::string_view identifier, std::strin
     if (name.size() > maxText) name.resize(maxText);
     name += '_';
     name.append(digits, end);
-    return name;
 }
 
-std::string SheetWriter::ItemAnchorName(long index) {
-    return Trap(kModule, "GetItemHyperlinkName", std::string(), [&] {
-        const ObjectCaption& cap = At(m_records.items, index).caption;
-        return BuildAnchorName(cap.identifier, cap.revision, index);
+template <class Record>
+const std::string& SheetWriter::AnchorNameOf(std::string_view tag, const std::vector<Record>& table, long index) {
+    const bool built = Trap(kModule, tag, false, [&] {
+        const auto& cap = At(table, index).caption;
+        BuildAnchorName(m_anchorName, cap.identifier, cap.revision, index);
+        return true;
     });
+    if (!built) m_anchorName.clear();
+    return m_anchorName;
 }
 
-std::string SheetWriter::DocumentAnchorName(long index) {
-    return Trap(kModule, "GetDocHyperlinkName", std::string(), [&] {
-        const DocumentCaption& cap = At(m_records.documents, index).caption;
-        return BuildAnchorName(cap.identifier, cap.revision, index);
-    });
+const std::string& SheetWriter::ItemAnchorName(long index) {
+    return AnchorNameOf("GetItemHyperlinkName", m_records.items, index);
 }
 
-std::string SheetWriter::FolderAnchorName(long index) {
-    return Trap(kModule, "GetFolderHyperlinkName", std::string(), [&] {
-        const ObjectCaption& cap = At(m_records.folders, index).caption;
-        return BuildAnchorName(cap.identifier, cap.revision, index);
-    });
+const std::string& SheetWriter::DocumentAnchorName(long index) {
+    return AnchorNameOf("GetDocHyperlinkName", m_records.documents, index);
 }
 
-std::string SheetWriter::AnchorName(long index) {
+const std::string& SheetWriter::FolderAnchorName(long index) {
+    return AnchorNameOf("GetFolderHyperlinkName", m_records.folders, index);
+}
+
+const std::string& SheetWriter::AnchorName(long index) {
     switch (m_setup.objectKind) {
     case ObjectKind::Item: return ItemAnchorName(index);
     case ObjectKind::Document: return DocumentAnchorName(index);
@@ -158,7 +159,7 @@ void SheetWriter::LinkCollectionPanel() {
 
 // The entry's description is made only for the log of a refused link.
 void SheetWriter::LinkEntry(long row, long col, long index) {
-    const std::string anchor = AnchorName(index);
+    const std::string& anchor = AnchorName(index);
     if (const std::optional<std::string> refused = TryLinkCell(row, col, "", anchor, ""))
         LogRefusedLink(row, col, anchor, EntryDescription(m_setup, m_records, index), *refused);
 }
@@ -168,24 +169,36 @@ void SheetWriter::AddAnchor(const std::string& name, long row) {
     m_panelSheet->Names().Add(name, Sheet().Rows(row));
 }
 
-std::string SheetWriter::PlaceOfAnchor(std::string_view name) const {
+void SheetWriter::AppendPlaceOfAnchor(std::string& out, std::string_view name) const {
     const xl::DefinedName* anchor = m_panelSheet ? m_panelSheet->Model().FindName(name) : nullptr;
-    if (!anchor) return std::string(name);
+    if (!anchor) {
+        out.append(name);
+        return;
+    }
     const std::string& sheet = anchor->refersToSheet.empty() ? m_panelSheet->Name() : anchor->refersToSheet;
-    return "'" + sheet + "'!A" + std::to_string(anchor->refersTo.row1);
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, anchor->refersTo.row1).ptr;
+    out.append("'").append(sheet).append("'!A").append(digits, end);
 }
 
 bool SheetWriter::LinkThroughFormula(long row, long col, std::string_view address, std::string_view subAddress,
                                      std::string_view text) {
     xl::Worksheet& sheet = Sheet();
-    const std::string location = address.empty() ? "#" + PlaceOfAnchor(subAddress) : std::string(address);
+    std::string& location = m_formulaLocation;
+    if (address.empty()) {
+        location.assign("#");
+        AppendPlaceOfAnchor(location, subAddress);
+    } else {
+        location.assign(address);
+    }
     // A copy: the cell's text moves when the cell is given the formula.
-    std::string shown(text);
+    std::string& shown = m_formulaText;
+    shown.assign(text);
     if (shown.empty()) {
         const xl::CellValue value = sheet.Model().Value(row, col);
-        if (value.kind == xl::CellValue::Kind::Text) shown = value.text;
+        if (value.kind == xl::CellValue::Kind::Text) shown.assign(value.text);
         if (value.kind == xl::CellValue::Kind::Number) shown = std::to_string(value.number);
-        if (value.kind == xl::CellValue::Kind::Empty) shown = address.empty() ? subAddress : address;
+        if (value.kind == xl::CellValue::Kind::Empty) shown.assign(address.empty() ? subAddress : address);
     }
     try {
         sheet.Hyperlinks().AddFormula(sheet.Cells(row, col), location, shown);

@@ -35,7 +35,9 @@ void RefuseLongFormulaText(std::string_view what, std::string_view text) {
 void Hyperlinks::AddFormula(const Range& anchor, std::string_view location, std::string_view textToDisplay) {
     RefuseLongFormulaText("location", location);
     RefuseLongFormulaText("text", textToDisplay);
-    std::string formula = "HYPERLINK(";
+    // Kept for the thread: a sheet past its hyperlinks makes one per link.
+    thread_local std::string formula;
+    formula.assign("HYPERLINK(");
     AppendFormulaText(formula, location);
     formula += ',';
     AppendFormulaText(formula, textToDisplay);

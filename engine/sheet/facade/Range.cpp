@@ -8,6 +8,9 @@
 namespace sheetforge::xl {
 
 void Range::SetValue(std::string_view text) { m_sheet->Model().SetText(m_area, text); }
+void Range::SetValue(std::string_view text, FontStyle style) {
+    m_sheet->Model().SetTextInFontStyle(m_area, text, style);
+}
 void Range::SetValue(long number) { m_sheet->Model().SetNumber(m_area, number); }
 void Range::SetColumnWidth(double characters) { m_sheet->Model().SetColumnWidth(m_area, characters); }
 void Range::SetRowHeight(double points) { m_sheet->Model().SetRowHeight(m_area, points); }

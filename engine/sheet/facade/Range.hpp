@@ -21,6 +21,8 @@ public:
     // The default member: a text or a whole number in every covered cell.
     void SetValue(std::string_view text);
     void SetValue(long number);
+    // The text, then the font style: a label in one step.
+    void SetValue(std::string_view text, FontStyle style);
 
     void SetColumnWidth(double characters);
     void SetRowHeight(double points);

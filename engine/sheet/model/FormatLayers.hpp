@@ -112,12 +112,15 @@ private:
         std::size_t operator()(const Layer& layer) const noexcept;
     };
     // The shared cell layers by content, each held once: the table keeps
-    // their ids and finds them by the layers' content.
+    // their ids and finds them by the layers' content. Not noexcept, so that
+    // the table keeps each id's hash beside it (the standard library caches
+    // the hashes of a hash that may throw): a look-up then compares hashes
+    // along its bucket instead of hashing every layer it passes again.
     struct SharedLayerHash {
         using is_transparent = void;
         const Layers* layers;
-        std::size_t operator()(std::uint32_t id) const noexcept { return LayerHash{}((*layers)[id]); }
-        std::size_t operator()(const Layer& layer) const noexcept { return LayerHash{}(layer); }
+        std::size_t operator()(std::uint32_t id) const { return LayerHash{}((*layers)[id]); }
+        std::size_t operator()(const Layer& layer) const { return LayerHash{}(layer); }
     };
     struct SharedLayerEqual {
         using is_transparent = void;
@@ -151,11 +154,15 @@ private:
     static constexpr std::size_t kKeptSteps = 64;
     // Every part of the step decides its slot: steps from different layers
     // at the same stamp (a label on a bar, a label on a fresh cell) do not
-    // push each other out.
+    // push each other out. Both halves are mixed before they meet: steps
+    // that differ in the property alone (a link's underline and colour, a
+    // label's bold) took one slot and pushed each other out every time.
     static std::size_t KeptSlot(const LayerStep& step) {
         const std::uint64_t a = static_cast<std::uint64_t>(step.from) << 32 | step.stamp;
         const std::uint64_t b = static_cast<std::uint64_t>(static_cast<std::uint32_t>(step.value)) << 8 | step.property;
-        return static_cast<std::size_t>(((a * 0x9e3779b97f4a7c15ULL ^ b) * 0xff51afd7ed558ccdULL) >> 58);
+        std::uint64_t h = a * 0x9e3779b97f4a7c15ULL ^ b * 0xc2b2ae3d27d4eb4fULL;
+        h ^= h >> 29;
+        return static_cast<std::size_t>((h * 0xbf58476d1ce4e5b9ULL) >> 58);
     }
     static_assert(kKeptSteps == std::size_t{1} << (64 - 58));
     // The layer the step leads to (made when new), kept in kept.

@@ -1,7 +1,5 @@
 #include "LinkTable.hpp"
 
-#include <utility>
-
 namespace sheetforge::xl {
 namespace {
 
@@ -11,18 +9,37 @@ std::uint64_t CellKey(long row, long col) {
 
 }  // namespace
 
-const Hyperlink* LinkTable::At(long row, long col) const {
-    const auto found = m_byCell.find(CellKey(row, col));
-    return found == m_byCell.end() ? nullptr : &m_links[found->second];
+// A cell's key is its own hash: no two cells share one.
+std::uint32_t LinkTable::PlaceOf(long row, long col) const {
+    return m_byCell.Find(CellKey(row, col), [](std::uint32_t) { return true; });
 }
 
-void LinkTable::Put(Hyperlink link) {
-    const auto [it, added] = m_byCell.try_emplace(CellKey(link.row, link.col), m_links.size());
-    if (added) {
-        m_links.push_back(std::move(link));
-    } else {
-        m_links[it->second] = std::move(link);
+const Hyperlink* LinkTable::At(long row, long col) const {
+    const std::uint32_t place = PlaceOf(row, col);
+    return place == HashIndex::kNone ? nullptr : &m_links[place];
+}
+
+bool LinkTable::Put(long row, long col, std::string_view address, std::string_view subAddress, std::size_t limit) {
+    const std::uint32_t place = PlaceOf(row, col);
+    if (place == HashIndex::kNone && m_links.size() >= limit) return false;
+    const Hyperlink link{row, col, Kept(address), Kept(subAddress)};
+    if (place != HashIndex::kNone) {
+        m_links[place] = link;
+        return true;
     }
+    m_links.push_back(link);
+    try {
+        m_byCell.Insert(CellKey(row, col), static_cast<std::uint32_t>(m_links.size() - 1));
+    } catch (...) {
+        m_links.pop_back();
+        throw;
+    }
+    return true;
+}
+
+std::string_view LinkTable::Kept(std::string_view text) {
+    if (text.empty()) return {};
+    return m_texts.At(m_texts.Append(text));
 }
 
 }  // namespace sheetforge::xl

@@ -1,12 +1,13 @@
 #include "NameTable.hpp"
 
 #include <algorithm>
-#include <cctype>
 
 namespace sheetforge::xl {
 namespace {
 
-char Folded(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+// Letters a-z as A-Z, every other byte as it is (what toupper does in the
+// "C" locale, without a call per byte).
+char Folded(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // FNV-1a over the name folded to upper case: no folded copy is made.
 std::uint64_t FoldedHash(std::string_view name) {
@@ -25,18 +26,21 @@ bool SameFolded(std::string_view a, std::string_view b) {
 const DefinedName* NameTable::Find(std::string_view name) const { return FindHashed(name, FoldedHash(name)); }
 
 const DefinedName* NameTable::FindHashed(std::string_view name, std::uint64_t hash) const {
-    const auto [first, last] = m_index.equal_range(hash);
-    for (auto it = first; it != last; ++it) {
-        if (SameFolded(m_names[it->second].name, name)) return &m_names[it->second];
-    }
-    return nullptr;
+    const std::uint32_t place =
+        m_index.Find(hash, [&](std::uint32_t at) { return SameFolded(m_names[at].name, name); });
+    return place == HashIndex::kNone ? nullptr : &m_names[place];
 }
 
 bool NameTable::Add(std::string_view name, const Area& refersTo, std::string_view refersToSheet) {
     const std::uint64_t hash = FoldedHash(name);
     if (FindHashed(name, hash)) return false;
-    m_index.emplace(hash, m_names.size());
     m_names.push_back({std::string(name), refersTo, std::string(refersToSheet)});
+    try {
+        m_index.Insert(hash, static_cast<std::uint32_t>(m_names.size() - 1));
+    } catch (...) {
+        m_names.pop_back();
+        throw;
+    }
     return true;
 }
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "Area.hpp"
+#include "HashIndex.hpp"
 
 namespace sheetforge::xl {
 
@@ -31,7 +31,7 @@ private:
     std::vector<DefinedName> m_names;
     // By the hash of the name folded to upper case; names of one hash are
     // told apart by their letters.
-    std::unordered_multimap<std::uint64_t, std::size_t> m_index;
+    HashIndex m_index;
 };
 
 }  // namespace sheetforge::xl

@@ -187,6 +187,22 @@ void SheetModel::SetText(const Area& area, std::string_view text) {
     if (text.size() > kMaxCellCharacters) m_longTextAreas.push_back(area);
 }
 
+void SheetModel::SetTextInFontStyle(const Area& area, std::string_view text, FontStyle style) {
+    if (!IsOneCell(area)) {
+        SetText(area, text);
+        SetFontStyle(area, style);
+        return;
+    }
+    if (text.size() > UINT32_MAX) Refuse("text too long");
+    const CellStore::Content content = m_cells.TextContent(text);
+    m_formats.NoteChange();
+    CellStore::StoredCell& cell = m_cells.CellAt(area.row1, area.col1);
+    m_cells.Put(cell, content);
+    const Setting setting{FormatLayers::kFontStyle, static_cast<std::int32_t>(style)};
+    cell.layer = CellLayerWith(cell.layer, {&setting, 1}, CellStamp(RowStamp(area.row1), area.col1));
+    if (text.size() > kMaxCellCharacters) m_longTextAreas.push_back(area);
+}
+
 void SheetModel::SetNumber(const Area& area, long number) { StoreValue(area, m_cells.NumberContent(number)); }
 
 void SheetModel::SetFontStyle(const Area& area, std::string_view style) {
@@ -313,10 +329,8 @@ void SheetModel::AddHyperlink(const Area& anchor, std::string_view address, std:
         Refuse("hyperlink address too long (at most " + std::to_string(kMaxAddressLength) + " characters)");
     const Area area = Canonical(anchor);
     const Area cell{Area::Kind::Cells, area.row1, area.col1, area.row1, area.col1};
-    if (!m_links.At(cell.row1, cell.col1) && m_links.All().size() >= static_cast<std::size_t>(kMaxHyperlinks)) {
+    if (!m_links.Put(cell.row1, cell.col1, address, subAddress, static_cast<std::size_t>(kMaxHyperlinks)))
         Refuse("a worksheet holds at most " + std::to_string(kMaxHyperlinks) + " hyperlinks");
-    }
-    m_links.Put({cell.row1, cell.col1, std::string(address), std::string(subAddress)});
     if (!textToDisplay.empty()) {
         SetText(cell, textToDisplay);
     } else if (Value(cell.row1, cell.col1).kind == CellValue::Kind::Empty) {

@@ -139,6 +139,8 @@ public:
     // ---- Mutators (for the facade) --------------------------------------
 
     void SetText(const Area& area, std::string_view text);
+    // SetText, then SetFontStyle: a label, its cell found once.
+    void SetTextInFontStyle(const Area& area, std::string_view text, FontStyle style);
     void SetNumber(const Area& area, long number);
     void SetFontStyle(const Area& area, std::string_view style);  // "Regular", "Bold", "Italic", "Bold Italic"
     void SetFontStyle(const Area& area, FontStyle style);

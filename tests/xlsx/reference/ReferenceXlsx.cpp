@@ -109,8 +109,9 @@ private:
     }
 
     void CopyLink(const Hyperlink& link) {
-        std::string url = link.address.empty() ? "internal:" + link.subAddress : "external:" + link.address;
-        if (!link.address.empty() && !link.subAddress.empty()) url += "#" + link.subAddress;
+        std::string url = link.address.empty() ? "internal:" + std::string(link.subAddress)
+                                               : "external:" + std::string(link.address);
+        if (!link.address.empty() && !link.subAddress.empty()) url.append("#").append(link.subAddress);
         const lxw_error error = worksheet_write_url(m_sheet, Row0(link.row), Col0(link.col), url.c_str(), nullptr);
         if (error != LXW_NO_ERROR) m_notes.refusedLinks.push_back(url + ": " + lxw_strerror(error));
     }
