@@ -1,6 +1,7 @@
 #include "CellStore.hpp"
 
 #include <algorithm>
+#include <bit>
 
 namespace sheetforge::xl {
 
@@ -20,6 +21,14 @@ void CellStore::Row::Reserve(CellPool& pool, std::size_t needed) {
     pool.Release(cells, capacity);
     cells = larger;
     capacity = static_cast<std::uint16_t>(grown);
+}
+
+TextArena::Place CellStore::PlaceOfBytes(std::string_view text) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL ^ text.size();
+    for (const char byte : text) hash = (hash ^ static_cast<unsigned char>(byte)) * 0x100000001b3ULL;
+    TextByBytes& slot = m_textsByBytes[(hash * 0x9e3779b97f4a7c15ULL) >> (64 - std::bit_width(kTextsByBytes - 1))];
+    if (!slot.used || m_texts.At(slot.place) != text) slot = {m_texts.Append(text), true};
+    return slot.place;
 }
 
 void CellStore::AddRowsUpTo(long row) { m_rows.resize(static_cast<std::size_t>(row)); }

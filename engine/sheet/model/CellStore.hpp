@@ -131,14 +131,16 @@ public:
 
     // Adds a text to the arena; the content of a cell holding it. A text
     // given again from the same place (a label, a record's caption) is
-    // stored once. Inline: most cells the writer fills hold a text.
+    // stored once, and so is one met lately with the same bytes (a status,
+    // a caption of many records). Inline: most cells the writer fills hold
+    // a text.
     Content TextContent(std::string_view text) {
         KeptText& kept =
             m_keptTexts[(reinterpret_cast<std::uintptr_t>(text.data()) >> 3 ^ text.size()) % m_keptTexts.size()];
         // The caller's memory may hold another text by now: the bytes decide.
         const bool again = kept.from != nullptr && kept.from == text.data() && kept.size == text.size() &&
                            m_texts.At(kept.place) == text;
-        if (!again) kept = {text.data(), text.size(), m_texts.Append(text)};
+        if (!again) kept = {text.data(), text.size(), PlaceOfBytes(text)};
         return {CellValue::Kind::Text, kept.place, false, text.size()};
     }
     Content NumberContent(long number);
@@ -163,6 +165,16 @@ private:
         TextArena::Place place = 0;
     };
 
+    // A text's place found by its bytes: the arena's copy of the one met
+    // last in its slot, else a new one. The slots are few and overwritten,
+    // so that finding costs one hash and memory stays fixed.
+    struct TextByBytes {
+        TextArena::Place place = 0;
+        bool used = false;
+    };
+    static constexpr std::size_t kTextsByBytes = std::size_t{1} << 14;
+    TextArena::Place PlaceOfBytes(std::string_view text);
+
     void AddRowsUpTo(long row);
     long NumberOf(const StoredCell& cell) const {
         return cell.wide ? m_wideNumbers[cell.payload] : static_cast<std::int32_t>(cell.payload);
@@ -177,7 +189,8 @@ private:
     TextArena m_texts;                        // every text the cells were given
     std::vector<long> m_wideNumbers;          // the numbers a payload cannot hold
     std::array<KeptText, 256> m_keptTexts{};  // by the caller's address
-    std::uint64_t m_textBytes = 0;            // TextBytes
+    std::vector<TextByBytes> m_textsByBytes = std::vector<TextByBytes>(kTextsByBytes);  // by a hash of the bytes
+    std::uint64_t m_textBytes = 0;                                                      // TextBytes
 };
 
 template <class F>
