@@ -83,7 +83,7 @@ void CellStore::Fill(const Area& area, const Content& content) {
 void CellStore::ClearAllButTopLeft(const Area& block) {
     const long lastRow = std::min(block.row2, LastRow());
     for (long row = block.row1; row <= lastRow; ++row) {
-        const Row& stored = m_rows[static_cast<std::size_t>(row - 1)];
+        Row& stored = m_rows[static_cast<std::size_t>(row - 1)];
         for (StoredCell& cell : std::span<StoredCell>{stored.Cells(m_pool), stored.count}) {
             if (cell.col < block.col1 || cell.col > block.col2) continue;
             if (row == block.row1 && cell.col == block.col1) continue;

@@ -73,7 +73,7 @@ public:
         std::uint16_t count = 0, capacity = 0;
         std::uint32_t layer = 0;  // the row's format layer; 0 = none
 
-        StoredCell* Cells(CellPool& pool) const { return capacity == 0 ? nullptr : pool.At(block); }
+        StoredCell* Cells(CellPool& pool) { return capacity == 0 ? nullptr : pool.At(block); }
         std::span<const StoredCell> Cells(const CellPool& pool) const {
             return {capacity == 0 ? nullptr : pool.At(block), count};
         }
@@ -176,7 +176,7 @@ private:
         TextArena::Place place = 0;
         bool used = false;
     };
-    static constexpr std::size_t kTextsByBytes = std::size_t{1} << 14;
+    static constexpr std::size_t kTextsByBytes = std::size_t{1} << 16;
     TextArena::Place PlaceOfBytes(std::string_view text);
 
     void AddRowsUpTo(long row);
