@@ -386,6 +386,27 @@ TEST(SheetModel, ATextGivenAgainFromTheSameMemoryKeepsItsBytes) {
     EXPECT_EQ(ws.Model().StoredCellTextBytes(), 15u);  // counted for each cell
 }
 
+// Texts of equal bytes from other memory are stored once, in few slots that
+// many more texts share: every cell still reads back its own text, in rows
+// spread over many chunks of cells and in a row wider than a chunk, filled
+// from its end.
+TEST(SheetModel, EveryTextComesBackAsSetWhereverItIsStored) {
+    Worksheet ws("Sheet1");
+    const auto textOf = [](long row, long col) { return "t" + std::to_string((row * 7 + col) % 90001); };
+    const long rows = 20000, cols = 6, wide = 5000;
+    for (long row = 1; row <= rows; ++row) {
+        for (long col = 1; col <= cols; ++col) ws.Cells(row, col).SetValue(textOf(row, col));
+    }
+    for (long col = wide; col >= 1; --col) ws.Cells(rows + 1, col).SetValue(textOf(rows + 1, col));
+    for (long row = 1; row <= rows + 1; ++row) {
+        for (long col = 1; col <= (row > rows ? wide : cols); ++col) {
+            const CellValue value = ws.Model().Value(row, col);
+            ASSERT_EQ(value.kind, CellValue::Kind::Text) << row << "," << col;
+            ASSERT_EQ(value.text, textOf(row, col)) << row << "," << col;
+        }
+    }
+}
+
 // The texts' total is kept as cells change: after every kind of change it
 // equals a walk over the stored cells.
 TEST(SheetModel, TheTextTotalFollowsEveryChangeOfACell) {

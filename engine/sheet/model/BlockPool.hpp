@@ -4,14 +4,20 @@
 // a million rows then costs a few hundred allocations instead of a million,
 // its rows lie side by side in memory, and it is released in a moment.
 //
-// Blocks are only default-initialised: the owner reads only what it wrote.
+// A block is named by a 32-bit handle (its chunk and its place there), so
+// that an owner of millions of them stays small. Blocks are only
+// default-initialised: the owner reads only what it wrote.
 #pragma once
 
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "RuntimeError.hpp"
 
 namespace sheetforge::xl {
 
@@ -21,12 +27,14 @@ public:
     // The capacity of the block Allocate gives for at least `needed` elements.
     static std::size_t CapacityFor(std::size_t needed) { return CapacityOf(ClassOf(needed)); }
 
+    using Handle = std::uint32_t;
+
     // A block of CapacityFor(needed) elements.
-    T* Allocate(std::size_t needed) {
+    Handle Allocate(std::size_t needed) {
         const std::size_t size = ClassOf(needed);
-        std::vector<T*>& spare = m_spare[size];
+        std::vector<Handle>& spare = m_spare[size];
         if (!spare.empty()) {
-            T* block = spare.back();
+            const Handle block = spare.back();
             spare.pop_back();
             return block;
         }
@@ -34,12 +42,16 @@ public:
     }
 
     // Gives back a block Allocate gave with this capacity.
-    void Release(T* block, std::size_t capacity) {
-        if (block) m_spare[ClassOf(capacity)].push_back(block);
-    }
+    void Release(Handle block, std::size_t capacity) { m_spare[ClassOf(capacity)].push_back(block); }
+
+    // The elements of a block Allocate gave.
+    T* At(Handle block) { return m_chunks[block >> kOffsetBits].get() + (block & (kChunkElements - 1)); }
+    const T* At(Handle block) const { return m_chunks[block >> kOffsetBits].get() + (block & (kChunkElements - 1)); }
 
 private:
-    static constexpr std::size_t kChunkElements = 4096;
+    static constexpr unsigned kOffsetBits = 12;
+    static constexpr std::size_t kChunkElements = std::size_t{1} << kOffsetBits;
+    static constexpr std::size_t kMaxChunks = std::size_t{1} << (32 - kOffsetBits);
     static constexpr std::size_t kClasses = std::bit_width(kLargest / kSmallest) + 1;
 
     // The size class of a block for `needed` elements: its capacity doubles
@@ -51,25 +63,33 @@ private:
     }
     static std::size_t CapacityOf(std::size_t size) { return std::min(kSmallest << size, kLargest); }
 
-    T* Carve(std::size_t capacity) {
-        if (capacity > kChunkElements) {  // a block as large as a chunk has a chunk of its own
-            m_chunks.push_back(std::make_unique_for_overwrite<T[]>(capacity));
-            return m_chunks.back().get();
-        }
-        if (m_current == nullptr || m_used + capacity > kChunkElements) {
-            m_chunks.push_back(std::make_unique_for_overwrite<T[]>(kChunkElements));
-            m_current = m_chunks.back().get();
+    Handle Carve(std::size_t capacity) {
+        if (capacity > kChunkElements) return NewChunk(capacity);  // a block larger than a chunk has one of its own
+        if (!m_current || m_used + capacity > kChunkElements) {
+            m_currentChunk = NewChunk(kChunkElements);
+            m_current = true;
             m_used = 0;
         }
-        T* block = m_current + m_used;
+        const auto block = static_cast<Handle>(m_currentChunk | m_used);
         m_used += capacity;
         return block;
     }
+    // The handle of a new chunk's first element. Raises "Application-defined
+    // or object-defined error" (1004) when the handles are used up.
+    Handle NewChunk(std::size_t capacity) {
+        if (m_chunks.size() == kMaxChunks)
+            automation::Raise(automation::kSpreadsheetFailed,
+                              "the sheet's cells fill all " + std::to_string(kMaxChunks) +
+                                  " chunks of their store; another " + std::to_string(capacity) + " cells do not fit");
+        m_chunks.push_back(std::make_unique_for_overwrite<T[]>(capacity));
+        return static_cast<Handle>((m_chunks.size() - 1) << kOffsetBits);
+    }
 
     std::vector<std::unique_ptr<T[]>> m_chunks;
-    T* m_current = nullptr;  // the chunk blocks are carved from
+    bool m_current = false;  // a chunk blocks are carved from: m_currentChunk
+    Handle m_currentChunk = 0;
     std::size_t m_used = 0;
-    std::vector<T*> m_spare[kClasses];
+    std::vector<Handle> m_spare[kClasses];
 };
 
 }  // namespace sheetforge::xl

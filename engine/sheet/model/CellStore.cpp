@@ -1,11 +1,13 @@
 #include "CellStore.hpp"
 
 #include <algorithm>
+#include <bit>
 
 namespace sheetforge::xl {
 
 CellStore::StoredCell& CellStore::Row::Insert(CellPool& pool, std::size_t at, StoredCell cell) {
     if (count == capacity) Reserve(pool, static_cast<std::size_t>(count) + 1);
+    StoredCell* const cells = Cells(pool);
     if (at < count) std::copy_backward(cells + at, cells + count, cells + count + 1);  // else the row grows at its end
     cells[at] = cell;
     ++count;
@@ -15,23 +17,34 @@ CellStore::StoredCell& CellStore::Row::Insert(CellPool& pool, std::size_t at, St
 void CellStore::Row::Reserve(CellPool& pool, std::size_t needed) {
     if (needed <= capacity) return;
     const std::size_t grown = CellPool::CapacityFor(needed);
-    StoredCell* larger = pool.Allocate(grown);
-    std::copy(cells, cells + count, larger);
-    pool.Release(cells, capacity);
-    cells = larger;
+    const CellPool::Handle larger = pool.Allocate(grown);
+    if (capacity > 0) {
+        const StoredCell* const cells = pool.At(block);
+        std::copy(cells, cells + count, pool.At(larger));
+        pool.Release(block, capacity);
+    }
+    block = larger;
     capacity = static_cast<std::uint16_t>(grown);
+}
+
+TextArena::Place CellStore::PlaceOfBytes(std::string_view text) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL ^ text.size();
+    for (const char byte : text) hash = (hash ^ static_cast<unsigned char>(byte)) * 0x100000001b3ULL;
+    TextByBytes& slot = m_textsByBytes[(hash * 0x9e3779b97f4a7c15ULL) >> (64 - std::bit_width(kTextsByBytes - 1))];
+    if (!slot.used || m_texts.At(slot.place) != text) slot = {m_texts.Append(text), true};
+    return slot.place;
 }
 
 void CellStore::AddRowsUpTo(long row) { m_rows.resize(static_cast<std::size_t>(row)); }
 
 std::span<const CellStore::StoredCell> CellStore::CellsOf(long row) const {
     if (row < 1 || row > LastRow()) return {};
-    return m_rows[static_cast<std::size_t>(row - 1)].Cells();
+    return m_rows[static_cast<std::size_t>(row - 1)].Cells(m_pool);
 }
 
 CellStore::StoredCell& CellStore::StoredCellAt(long row, long col) {
     Row& stored = RowAt(row);
-    const std::span<StoredCell> cells = stored.Cells();
+    const std::span<StoredCell> cells{stored.Cells(m_pool), stored.count};
     if (cells.empty() || cells.back().col < col) {  // the writer fills rows left to right
         return stored.Insert(m_pool, cells.size(), StoredCell::In(col));
     }
@@ -70,7 +83,8 @@ void CellStore::Fill(const Area& area, const Content& content) {
 void CellStore::ClearAllButTopLeft(const Area& block) {
     const long lastRow = std::min(block.row2, LastRow());
     for (long row = block.row1; row <= lastRow; ++row) {
-        for (StoredCell& cell : m_rows[static_cast<std::size_t>(row - 1)].Cells()) {
+        Row& stored = m_rows[static_cast<std::size_t>(row - 1)];
+        for (StoredCell& cell : std::span<StoredCell>{stored.Cells(m_pool), stored.count}) {
             if (cell.col < block.col1 || cell.col > block.col2) continue;
             if (row == block.row1 && cell.col == block.col1) continue;
             Put(cell, Content{});

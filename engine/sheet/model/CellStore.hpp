@@ -67,18 +67,21 @@ public:
     // two to four: blocks of 3, 6, 12 ... cells fit both; a row never holds
     // more than the sheet's columns.
     using CellPool = BlockPool<StoredCell, 3, kMaxColumns>;
-    // 16 bytes: a sheet has hundreds of thousands of rows.
+    // 12 bytes: a sheet has hundreds of thousands of rows.
     struct Row {
-        StoredCell* cells = nullptr;  // by column, in the pool
+        CellPool::Handle block = 0;  // its cells by column, in the pool; none while capacity is 0
         std::uint16_t count = 0, capacity = 0;
         std::uint32_t layer = 0;  // the row's format layer; 0 = none
 
-        std::span<StoredCell> Cells() { return {cells, count}; }
-        std::span<const StoredCell> Cells() const { return {cells, count}; }
+        StoredCell* Cells(CellPool& pool) { return capacity == 0 ? nullptr : pool.At(block); }
+        std::span<const StoredCell> Cells(const CellPool& pool) const {
+            return {capacity == 0 ? nullptr : pool.At(block), count};
+        }
         StoredCell& Insert(CellPool& pool, std::size_t at, StoredCell cell);
         // Room for `needed` cells, in one block grown once.
         void Reserve(CellPool& pool, std::size_t needed);
     };
+    static_assert(sizeof(Row) == 12);
 
     // The highest row holding a cell or used otherwise (RowAt); 0 if none.
     long LastRow() const { return static_cast<long>(m_rows.size()); }
@@ -101,13 +104,14 @@ public:
     StoredCell& CellAt(long row, long col) {
         if (row <= LastRow()) {
             Row& stored = m_rows[static_cast<std::size_t>(row - 1)];
-            const long first = stored.count == 0 ? col : stored.cells[0].col;
+            StoredCell* const cells = stored.Cells(m_pool);
+            const long first = stored.count == 0 ? col : cells[0].col;
             const long at = col - first;
-            if (at >= 0 && at < stored.count && stored.cells[at].col == col) return stored.cells[at];
-            StoredCell* const last = stored.count == 0 ? nullptr : &stored.cells[stored.count - 1];
+            if (at >= 0 && at < stored.count && cells[at].col == col) return cells[at];
+            StoredCell* const last = stored.count == 0 ? nullptr : &cells[stored.count - 1];
             if (last && last->col == col) return *last;  // its value, then its format
             if ((!last || last->col < col) && stored.count < stored.capacity) {
-                StoredCell& cell = stored.cells[stored.count++];
+                StoredCell& cell = cells[stored.count++];
                 cell = StoredCell::In(col);
                 return cell;
             }
@@ -131,14 +135,16 @@ public:
 
     // Adds a text to the arena; the content of a cell holding it. A text
     // given again from the same place (a label, a record's caption) is
-    // stored once. Inline: most cells the writer fills hold a text.
+    // stored once, and so is one met lately with the same bytes (a status,
+    // a caption of many records). Inline: most cells the writer fills hold
+    // a text.
     Content TextContent(std::string_view text) {
         KeptText& kept =
             m_keptTexts[(reinterpret_cast<std::uintptr_t>(text.data()) >> 3 ^ text.size()) % m_keptTexts.size()];
         // The caller's memory may hold another text by now: the bytes decide.
         const bool again = kept.from != nullptr && kept.from == text.data() && kept.size == text.size() &&
                            m_texts.At(kept.place) == text;
-        if (!again) kept = {text.data(), text.size(), m_texts.Append(text)};
+        if (!again) kept = {text.data(), text.size(), PlaceOfBytes(text)};
         return {CellValue::Kind::Text, kept.place, false, text.size()};
     }
     Content NumberContent(long number);
@@ -163,6 +169,16 @@ private:
         TextArena::Place place = 0;
     };
 
+    // A text's place found by its bytes: the arena's copy of the one met
+    // last in its slot, else a new one. The slots are few and overwritten,
+    // so that finding costs one hash and memory stays fixed.
+    struct TextByBytes {
+        TextArena::Place place = 0;
+        bool used = false;
+    };
+    static constexpr std::size_t kTextsByBytes = std::size_t{1} << 16;
+    TextArena::Place PlaceOfBytes(std::string_view text);
+
     void AddRowsUpTo(long row);
     long NumberOf(const StoredCell& cell) const {
         return cell.wide ? m_wideNumbers[cell.payload] : static_cast<std::int32_t>(cell.payload);
@@ -177,28 +193,30 @@ private:
     TextArena m_texts;                        // every text the cells were given
     std::vector<long> m_wideNumbers;          // the numbers a payload cannot hold
     std::array<KeptText, 256> m_keptTexts{};  // by the caller's address
-    std::uint64_t m_textBytes = 0;            // TextBytes
+    std::vector<TextByBytes> m_textsByBytes = std::vector<TextByBytes>(kTextsByBytes);  // by a hash of the bytes
+    std::uint64_t m_textBytes = 0;                                                      // TextBytes
 };
 
 template <class F>
 void CellStore::ForEachCellIn(long row, long col1, long col2, F&& f) {
     Row& stored = RowAt(row);
-    if (stored.count == 0 || stored.cells[stored.count - 1].col < col1) {  // the writer fills rows left to right
+    if (stored.count == 0 || stored.Cells(m_pool)[stored.count - 1].col < col1) {  // rows are filled left to right
         stored.Reserve(m_pool, stored.count + static_cast<std::size_t>(col2 - col1 + 1));
+        StoredCell* const cells = stored.Cells(m_pool);
         for (long col = col1; col <= col2; ++col) {
-            StoredCell& cell = stored.cells[stored.count++];
+            StoredCell& cell = cells[stored.count++];
             cell = StoredCell::In(col);
             f(cell);
         }
         return;
     }
-    const std::span<StoredCell> cells = stored.Cells();  // until the first insertion
+    const std::span<StoredCell> cells{stored.Cells(m_pool), stored.count};  // until the first insertion
     auto at = static_cast<std::size_t>(std::lower_bound(cells.begin(), cells.end(), col1,
                                                         [](const StoredCell& cell, long c) { return cell.col < c; }) -
                                        cells.begin());
     for (long col = col1; col <= col2; ++col, ++at) {
-        if (at < stored.count && stored.cells[at].col == col) {
-            f(stored.cells[at]);
+        if (at < stored.count && stored.Cells(m_pool)[at].col == col) {
+            f(stored.Cells(m_pool)[at]);
         } else {
             f(stored.Insert(m_pool, at, StoredCell::In(col)));
         }
