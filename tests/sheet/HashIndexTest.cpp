@@ -1,6 +1,6 @@
 // The index of names and links by hash: every entry is found again after the
-// slots have grown, entries of one hash are told apart by the caller, and a
-// hash never added finds nothing.
+// slots have grown, entries of one hash (or of one digest) are told apart by
+// the caller, and a hash never added finds nothing.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -34,6 +34,11 @@ TEST(HashIndex, EntriesOfOneHashAreToldApartByTheCaller) {
         EXPECT_EQ(index.Find(42, [&](std::uint32_t at) { return keys[at] == wanted; }), place);
     }
     EXPECT_EQ(index.Find(42, [](std::uint32_t) { return false; }), HashIndex::kNone);
+    // A hash of another key, folded by the slots to the same digest as 42.
+    const std::uint64_t sameDigest = (std::uint64_t{1} << 32) | 43;
+    index.Insert(sameDigest, 3);
+    EXPECT_EQ(index.Find(sameDigest, [](std::uint32_t at) { return at == 3; }), 3U);
+    EXPECT_EQ(index.Find(42, [&](std::uint32_t at) { return at < keys.size() && keys[at] == 20; }), 1U);
 }
 
 }  // namespace

@@ -389,20 +389,25 @@ TEST(SheetModel, ATextGivenAgainFromTheSameMemoryKeepsItsBytes) {
 // Texts of equal bytes from other memory are stored once, in few slots that
 // many more texts share: every cell still reads back its own text, in rows
 // spread over many chunks of cells and in a row wider than a chunk, filled
-// from its end.
+// from its end. The texts are short, or share the first bytes a slot keeps
+// and differ after them, or are longer than a slot can tell by its size.
 TEST(SheetModel, EveryTextComesBackAsSetWhereverItIsStored) {
-    Worksheet ws("Sheet1");
-    const auto textOf = [](long row, long col) { return "t" + std::to_string((row * 7 + col) % 90001); };
-    const long rows = 20000, cols = 6, wide = 5000;
-    for (long row = 1; row <= rows; ++row) {
-        for (long col = 1; col <= cols; ++col) ws.Cells(row, col).SetValue(textOf(row, col));
-    }
-    for (long col = wide; col >= 1; --col) ws.Cells(rows + 1, col).SetValue(textOf(rows + 1, col));
-    for (long row = 1; row <= rows + 1; ++row) {
-        for (long col = 1; col <= (row > rows ? wide : cols); ++col) {
-            const CellValue value = ws.Model().Value(row, col);
-            ASSERT_EQ(value.kind, CellValue::Kind::Text) << row << "," << col;
-            ASSERT_EQ(value.text, textOf(row, col)) << row << "," << col;
+    for (const std::size_t sharedBytes : {std::size_t{0}, std::size_t{27}, std::size_t{300}}) {
+        SCOPED_TRACE("texts sharing their first " + std::to_string(sharedBytes) + " bytes");
+        Worksheet ws("Sheet1");
+        const std::string shared(sharedBytes, 'x');
+        const auto textOf = [&](long row, long col) { return shared + "t" + std::to_string((row * 7 + col) % 90001); };
+        const long rows = 20000, cols = 6, wide = 5000;
+        for (long row = 1; row <= rows; ++row) {
+            for (long col = 1; col <= cols; ++col) ws.Cells(row, col).SetValue(textOf(row, col));
+        }
+        for (long col = wide; col >= 1; --col) ws.Cells(rows + 1, col).SetValue(textOf(rows + 1, col));
+        for (long row = 1; row <= rows + 1; ++row) {
+            for (long col = 1; col <= (row > rows ? wide : cols); ++col) {
+                const CellValue value = ws.Model().Value(row, col);
+                ASSERT_EQ(value.kind, CellValue::Kind::Text) << row << "," << col;
+                ASSERT_EQ(value.text, textOf(row, col)) << row << "," << col;
+            }
         }
     }
 }

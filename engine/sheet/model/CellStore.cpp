@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace sheetforge::xl {
 
@@ -27,11 +28,53 @@ void CellStore::Row::Reserve(CellPool& pool, std::size_t needed) {
     capacity = static_cast<std::uint16_t>(grown);
 }
 
+namespace {
+
+template <class Word>
+std::uint64_t Load(const char* bytes) {
+    Word word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// A hash of the text, eight bytes a step: hashing costs little beside the
+// slot it leads to. The last word overlaps the one before it, and a text
+// shorter than a word is read in overlapping halves, so that no byte is
+// read outside the text and nothing is copied byte by byte.
+std::uint64_t HashOfBytes(std::string_view text) {
+    constexpr std::uint64_t kMix = 0x9e3779b97f4a7c15ULL;
+    const char* const bytes = text.data();
+    const std::size_t size = text.size();
+    std::uint64_t hash = size * kMix;
+    const auto mixIn = [&hash](std::uint64_t word) {
+        hash = (hash ^ word) * kMix;
+        hash ^= hash >> 29;
+    };
+    if (size >= 8) {
+        for (std::size_t at = 0; at + 8 < size; at += 8) mixIn(Load<std::uint64_t>(bytes + at));
+        mixIn(Load<std::uint64_t>(bytes + size - 8));
+    } else if (size >= 4) {
+        mixIn(Load<std::uint32_t>(bytes) | Load<std::uint32_t>(bytes + size - 4) << 32);
+    } else if (size > 0) {
+        mixIn(Load<std::uint8_t>(bytes) << 16 | Load<std::uint8_t>(bytes + size / 2) << 8 |
+              Load<std::uint8_t>(bytes + size - 1));
+    }
+    return hash * kMix;
+}
+
+}  // namespace
+
 TextArena::Place CellStore::PlaceOfBytes(std::string_view text) {
-    std::uint64_t hash = 0xcbf29ce484222325ULL ^ text.size();
-    for (const char byte : text) hash = (hash ^ static_cast<unsigned char>(byte)) * 0x100000001b3ULL;
-    TextByBytes& slot = m_textsByBytes[(hash * 0x9e3779b97f4a7c15ULL) >> (64 - std::bit_width(kTextsByBytes - 1))];
-    if (!slot.used || m_texts.At(slot.place) != text) slot = {m_texts.Append(text), true};
+    TextByBytes& slot = m_textsByBytes[HashOfBytes(text) >> (64 - std::bit_width(kTextsByBytes - 1))];
+    const auto size = static_cast<std::uint8_t>(std::min<std::size_t>(text.size(), TextByBytes::kLong));
+    const std::size_t head = std::min(text.size(), TextByBytes::kHeadBytes);
+    const bool found = slot.size == size && std::string_view(slot.head, head) == text.substr(0, head) &&
+                       (text.size() <= TextByBytes::kHeadBytes || m_texts.At(slot.place) == text);
+    if (!found) {
+        slot.place = m_texts.Append(text);
+        slot.size = size;
+        text.copy(slot.head, head);
+    }
     return slot.place;
 }
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -134,18 +133,10 @@ public:
     }
 
     // Adds a text to the arena; the content of a cell holding it. A text
-    // given again from the same place (a label, a record's caption) is
-    // stored once, and so is one met lately with the same bytes (a status,
-    // a caption of many records). Inline: most cells the writer fills hold
-    // a text.
+    // met lately with the same bytes (a label, a status, a caption of many
+    // records) is stored once.
     Content TextContent(std::string_view text) {
-        KeptText& kept =
-            m_keptTexts[(reinterpret_cast<std::uintptr_t>(text.data()) >> 3 ^ text.size()) % m_keptTexts.size()];
-        // The caller's memory may hold another text by now: the bytes decide.
-        const bool again = kept.from != nullptr && kept.from == text.data() && kept.size == text.size() &&
-                           m_texts.At(kept.place) == text;
-        if (!again) kept = {text.data(), text.size(), PlaceOfBytes(text)};
-        return {CellValue::Kind::Text, kept.place, false, text.size()};
+        return {CellValue::Kind::Text, PlaceOfBytes(text), false, text.size()};
     }
     Content NumberContent(long number);
     // Adds a formula and its cached value, back to back; the content of a
@@ -162,21 +153,24 @@ public:
     std::uint64_t TextBytes() const { return m_textBytes; }
 
 private:
-    // A text added lately: where the caller held it, and where it is stored.
-    struct KeptText {
-        const char* from = nullptr;
-        std::size_t size = 0;
-        TextArena::Place place = 0;
-    };
-
     // A text's place found by its bytes: the arena's copy of the one met
     // last in its slot, else a new one. The slots are few and overwritten,
-    // so that finding costs one hash and memory stays fixed.
+    // so that finding costs one hash and memory stays fixed; they fit a
+    // processor's second-level cache, since a text repeated far apart (an
+    // item's number in the main panel and again in its block) is rarely
+    // still there, while the texts repeated most are. A slot holds its
+    // text's length and first bytes: nearly every text is told apart or
+    // found equal without reading its copy, far back in the arena.
     struct TextByBytes {
+        static constexpr std::uint8_t kUnused = 0xFF;  // a size no text has
+        static constexpr std::uint8_t kLong = 0xFE;    // the size of any text of kLong bytes or more
+        static constexpr std::size_t kHeadBytes = 27;
         TextArena::Place place = 0;
-        bool used = false;
+        std::uint8_t size = kUnused;
+        char head[kHeadBytes] = {};  // the text's first bytes, as many as it has
     };
-    static constexpr std::size_t kTextsByBytes = std::size_t{1} << 16;
+    static_assert(sizeof(TextByBytes) == 32);  // two to a cache line
+    static constexpr std::size_t kTextsByBytes = std::size_t{1} << 14;
     TextArena::Place PlaceOfBytes(std::string_view text);
 
     void AddRowsUpTo(long row);
@@ -190,9 +184,8 @@ private:
     CellPool m_pool;
     // Index row - 1; grown in chunks: a million rows, never copied.
     ChunkedVector<Row, 4096> m_rows;
-    TextArena m_texts;                        // every text the cells were given
-    std::vector<long> m_wideNumbers;          // the numbers a payload cannot hold
-    std::array<KeptText, 256> m_keptTexts{};  // by the caller's address
+    TextArena m_texts;                // every text the cells were given
+    std::vector<long> m_wideNumbers;  // the numbers a payload cannot hold
     std::vector<TextByBytes> m_textsByBytes = std::vector<TextByBytes>(kTextsByBytes);  // by a hash of the bytes
     std::uint64_t m_textBytes = 0;                                                      // TextBytes
 };

@@ -19,10 +19,7 @@ std::size_t CellFormatHash::operator()(const CellFormat& f) const noexcept {
     return h;
 }
 
-FormatLayers::FormatLayers()
-    : m_layerLatest(2, 0),
-      m_cellLayerIds(0, SharedLayerHash{&m_layers}, SharedLayerEqual{&m_layers}),
-      m_numberFormats{"General"} {
+FormatLayers::FormatLayers() : m_layerLatest(2, 0), m_numberFormats{"General"} {
     m_layers.resize(2);
     m_numberFormatIds.emplace("General", 0);
 }
@@ -63,14 +60,16 @@ bool FormatLayers::SheetHasFormat() const {
 }
 
 std::uint32_t FormatLayers::SharedLayer(const Layer& content) {
-    if (const auto it = m_cellLayerIds.find(content); it != m_cellLayerIds.end()) return *it;
+    const std::uint64_t hash = LayerHash{}(content);
+    const std::uint32_t found = m_sharedLayers.Find(hash, [&](std::uint32_t id) { return m_layers[id] == content; });
+    if (found != HashIndex::kNone) return found;
     const auto id = static_cast<std::uint32_t>(m_layers.size());
     m_layers.push_back(content);
     std::uint32_t latest = 0;
     for (const Slot& slot : content) latest = std::max(latest, slot.stamp);
     try {
         m_layerLatest.push_back(latest);
-        m_cellLayerIds.insert(id);
+        m_sharedLayers.Insert(hash, id);
     } catch (...) {
         m_layers.resize(id);
         m_layerLatest.resize(std::min<std::size_t>(m_layerLatest.size(), id));

@@ -13,10 +13,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "ChunkedVector.hpp"
+#include "HashIndex.hpp"
 #include "XlConstants.hpp"
 
 namespace sheetforge::xl {
@@ -71,9 +71,6 @@ public:
     static constexpr std::uint32_t kSheetLayer = 1;  // layer 0 is the empty one
 
     FormatLayers();
-    // The table of shared layers looks into this object's own layers.
-    FormatLayers(const FormatLayers&) = delete;
-    FormatLayers& operator=(const FormatLayers&) = delete;
 
     // Any format change starts a new generation of resolved formats.
     void NoteChange() { ++m_generation; }
@@ -110,27 +107,6 @@ private:
     using Layers = ChunkedVector<Layer, 1024>;
     struct LayerHash {
         std::size_t operator()(const Layer& layer) const noexcept;
-    };
-    // The shared cell layers by content, each held once: the table keeps
-    // their ids and finds them by the layers' content. Not noexcept, so that
-    // the table keeps each id's hash beside it (the standard library caches
-    // the hashes of a hash that may throw): a look-up then compares hashes
-    // along its bucket instead of hashing every layer it passes again.
-    struct SharedLayerHash {
-        using is_transparent = void;
-        const Layers* layers;
-        std::size_t operator()(std::uint32_t id) const { return LayerHash{}((*layers)[id]); }
-        std::size_t operator()(const Layer& layer) const { return LayerHash{}(layer); }
-    };
-    struct SharedLayerEqual {
-        using is_transparent = void;
-        const Layers* layers;
-        const Layer& Of(std::uint32_t id) const { return (*layers)[id]; }
-        const Layer& Of(const Layer& layer) const { return layer; }
-        template <class A, class B>
-        bool operator()(const A& a, const B& b) const {
-            return Of(a) == Of(b);
-        }
     };
     // A cell layer with one property set to a value at a stamp gives another
     // cell layer: the writer makes the same few steps over and over.
@@ -174,7 +150,7 @@ private:
 
     Layers m_layers;                           // [0] empty, [1] the sheet's
     std::vector<std::uint32_t> m_layerLatest;  // per layer: its highest stamp
-    std::unordered_set<std::uint32_t, SharedLayerHash, SharedLayerEqual> m_cellLayerIds;  // into m_layers
+    HashIndex m_sharedLayers;                  // the shared cell layers by content, each held once
     std::array<KeptStep, kKeptSteps> m_keptSteps{};
     std::uint64_t m_generation = 1;
     mutable std::array<ResolvedFormat, 64> m_resolved{};

@@ -21,27 +21,32 @@ public:
     template <class Same>
     std::uint32_t Find(std::uint64_t hash, Same&& same) const {
         if (m_slots.empty()) return kNone;
-        for (std::size_t at = SlotOf(hash);; at = (at + 1) & (m_slots.size() - 1)) {
+        const std::uint32_t digest = DigestOf(hash);
+        for (std::size_t at = SlotOf(digest);; at = (at + 1) & (m_slots.size() - 1)) {
             const Slot& slot = m_slots[at];
             if (slot.place == kNone) return kNone;
-            if (slot.hash == hash && same(slot.place)) return slot.place;
+            if (slot.digest == digest && same(slot.place)) return slot.place;
         }
     }
     // Adds an entry; the slots double when half of them are taken.
     void Insert(std::uint64_t hash, std::uint32_t place);
 
 private:
+    // 8 bytes: the table of a sheet's cell layers holds hundreds of
+    // thousands. The digest both places a slot and tells most keys apart
+    // before the caller compares them.
     struct Slot {
-        std::uint64_t hash = 0;
+        std::uint32_t digest = 0;
         std::uint32_t place = kNone;
     };
 
-    // The hash's top bits after a multiplication: keys that differ in their
-    // low bits alone (a column) spread over the slots too.
-    std::size_t SlotOf(std::uint64_t hash) const {
-        return static_cast<std::size_t>((hash * 0x9e3779b97f4a7c15ULL) >> m_shift);
+    static std::uint32_t DigestOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash ^ hash >> 32); }
+    // The digest's top bits after a multiplication: keys that differ in
+    // their low bits alone (a column) spread over the slots too.
+    std::size_t SlotOf(std::uint32_t digest) const {
+        return static_cast<std::size_t>((digest * 0x9e3779b97f4a7c15ULL) >> m_shift);
     }
-    void Put(std::uint64_t hash, std::uint32_t place);
+    void Put(std::uint32_t digest, std::uint32_t place);
     void Grow();
 
     std::vector<Slot> m_slots;  // a power of two of them, or none
