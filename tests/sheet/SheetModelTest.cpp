@@ -412,6 +412,35 @@ TEST(SheetModel, EveryTextComesBackAsSetWhereverItIsStored) {
     }
 }
 
+// Texts of one size that differ in a single byte, at any place, are told
+// apart: a row holds every value of that byte, so that many of them meet in
+// one slot of the texts found by their bytes.
+TEST(SheetModel, TextsDifferingInOneByteComeBackAsSet) {
+    Worksheet ws("Sheet1");
+    const auto textOf = [](std::size_t size, std::size_t place, long col) {
+        std::string text(size, 'a');
+        text[place] = static_cast<char>(col - 1);
+        return text;
+    };
+    long row = 0;
+    for (std::size_t size = 1; size <= 40; ++size) {
+        for (std::size_t place = 0; place < size; ++place) {
+            ++row;
+            for (long col = 1; col <= 256; ++col) ws.Cells(row, col).SetValue(textOf(size, place, col));
+        }
+    }
+    row = 0;
+    for (std::size_t size = 1; size <= 40; ++size) {
+        for (std::size_t place = 0; place < size; ++place) {
+            ++row;
+            for (long col = 1; col <= 256; ++col) {
+                ASSERT_EQ(ws.Model().Value(row, col).text, textOf(size, place, col))
+                    << "size " << size << ", byte " << place << ", value " << col - 1;
+            }
+        }
+    }
+}
+
 // The texts' total is kept as cells change: after every kind of change it
 // equals a walk over the stored cells.
 TEST(SheetModel, TheTextTotalFollowsEveryChangeOfACell) {

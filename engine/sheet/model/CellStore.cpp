@@ -37,29 +37,50 @@ std::uint64_t Load(const char* bytes) {
     return word;
 }
 
-// A hash of the text, eight bytes a step: hashing costs little beside the
-// slot it leads to. The last word overlaps the one before it, and a text
-// shorter than a word is read in overlapping halves, so that no byte is
-// read outside the text and nothing is copied byte by byte.
+// Calls visit(wordAt) for each word that covers the first `size` bytes,
+// until it returns false; wordAt(bytes) reads that word of any text of at
+// least `size` bytes. The last word overlaps the one before it, and fewer
+// bytes than a word are read in overlapping halves: no byte is read outside
+// the text and nothing is copied byte by byte.
+template <class Visit>
+bool ForEachWord(std::size_t size, Visit&& visit) {
+    if (size >= 8) {
+        for (std::size_t at = 0; at + 8 < size; at += 8) {
+            if (!visit([at](const char* bytes) { return Load<std::uint64_t>(bytes + at); })) return false;
+        }
+        return visit([size](const char* bytes) { return Load<std::uint64_t>(bytes + size - 8); });
+    }
+    if (size >= 4) {
+        return visit([size](const char* bytes) {
+            return Load<std::uint32_t>(bytes) | Load<std::uint32_t>(bytes + size - 4) << 32;
+        });
+    }
+    if (size > 0) {
+        return visit([size](const char* bytes) {
+            return Load<std::uint8_t>(bytes) << 16 | Load<std::uint8_t>(bytes + size / 2) << 8 |
+                   Load<std::uint8_t>(bytes + size - 1);
+        });
+    }
+    return true;
+}
+
+// A hash of the text, a word a step: hashing costs little beside the slot
+// it leads to.
 std::uint64_t HashOfBytes(std::string_view text) {
     constexpr std::uint64_t kMix = 0x9e3779b97f4a7c15ULL;
-    const char* const bytes = text.data();
-    const std::size_t size = text.size();
-    std::uint64_t hash = size * kMix;
-    const auto mixIn = [&hash](std::uint64_t word) {
-        hash = (hash ^ word) * kMix;
+    std::uint64_t hash = text.size() * kMix;
+    ForEachWord(text.size(), [&](auto wordAt) {
+        hash = (hash ^ wordAt(text.data())) * kMix;
         hash ^= hash >> 29;
-    };
-    if (size >= 8) {
-        for (std::size_t at = 0; at + 8 < size; at += 8) mixIn(Load<std::uint64_t>(bytes + at));
-        mixIn(Load<std::uint64_t>(bytes + size - 8));
-    } else if (size >= 4) {
-        mixIn(Load<std::uint32_t>(bytes) | Load<std::uint32_t>(bytes + size - 4) << 32);
-    } else if (size > 0) {
-        mixIn(Load<std::uint8_t>(bytes) << 16 | Load<std::uint8_t>(bytes + size / 2) << 8 |
-              Load<std::uint8_t>(bytes + size - 1));
-    }
+        return true;
+    });
     return hash * kMix;
+}
+
+// Whether the first `size` bytes of both are the same, compared a word a
+// step, inline: most texts are shorter than a slot's head.
+bool SameBytes(const char* a, const char* b, std::size_t size) {
+    return ForEachWord(size, [&](auto wordAt) { return wordAt(a) == wordAt(b); });
 }
 
 }  // namespace
@@ -68,7 +89,7 @@ TextArena::Place CellStore::PlaceOfBytes(std::string_view text) {
     TextByBytes& slot = m_textsByBytes[HashOfBytes(text) >> (64 - std::bit_width(kTextsByBytes - 1))];
     const auto size = static_cast<std::uint8_t>(std::min<std::size_t>(text.size(), TextByBytes::kLong));
     const std::size_t head = std::min(text.size(), TextByBytes::kHeadBytes);
-    const bool found = slot.size == size && std::string_view(slot.head, head) == text.substr(0, head) &&
+    const bool found = slot.size == size && SameBytes(slot.head, text.data(), head) &&
                        (text.size() <= TextByBytes::kHeadBytes || m_texts.At(slot.place) == text);
     if (!found) {
         slot.place = m_texts.Append(text);
