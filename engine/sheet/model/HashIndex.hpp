@@ -1,9 +1,9 @@
 // The entries of a table found by a 64-bit hash of their keys: open
-// addressing, one array of slots probed in turn, each slot holding the hash
-// and the entry's place in the table. A look-up reads a short run of
-// neighbouring slots instead of a chain of nodes scattered over the heap,
-// which is what a table of a hundred thousand names or links costs most.
-// Entries of equal hashes are told apart by the caller.
+// addressing, one array of slots probed in turn, each slot holding a digest
+// of the hash and the entry's place in the table. A look-up reads a short
+// run of neighbouring slots instead of a chain of nodes scattered over the
+// heap, which is what a table of a hundred thousand names, links or cell
+// layers costs most. Entries of equal digests are told apart by the caller.
 #pragma once
 
 #include <cstddef>
@@ -32,7 +32,7 @@ public:
     void Insert(std::uint64_t hash, std::uint32_t place);
 
 private:
-    // 8 bytes: the table of a sheet's cell layers holds hundreds of
+    // 8 bytes: a large sheet's names and links run to hundreds of
     // thousands. The digest both places a slot and tells most keys apart
     // before the caller compares them.
     struct Slot {
