@@ -441,6 +441,27 @@ TEST(SheetModel, TextsDifferingInOneByteComeBackAsSet) {
     }
 }
 
+// Cells whose keys the link index folds together (a row past 65,536 and one
+// near the top) keep their own links, and a cell without one finds none.
+TEST(SheetModel, LinksOfCellsFarApartStayApart) {
+    Worksheet ws("Sheet1");
+    SheetModel& model = ws.Model();
+    const auto link = [&](long row, long col) {
+        model.AddHyperlink({Area::Kind::Cells, row, col, row, col}, "", "R" + std::to_string(row) + "C" +
+                           std::to_string(col), "go");
+    };
+    link(1, 3);
+    EXPECT_EQ(model.HyperlinkAt(65537, 2), nullptr) << "a cell never linked";
+    link(65537, 2);
+    link(131073, 5);  // folds onto row 1, column 7
+    for (const auto& [row, col] : {std::pair{1L, 3L}, std::pair{65537L, 2L}, std::pair{131073L, 5L}}) {
+        const Hyperlink* found = model.HyperlinkAt(row, col);
+        ASSERT_NE(found, nullptr) << row << "," << col;
+        EXPECT_EQ(found->subAddress, "R" + std::to_string(row) + "C" + std::to_string(col));
+    }
+    EXPECT_EQ(model.HyperlinkAt(1, 7), nullptr);
+}
+
 // The texts' total is kept as cells change: after every kind of change it
 // equals a walk over the stored cells.
 TEST(SheetModel, TheTextTotalFollowsEveryChangeOfACell) {

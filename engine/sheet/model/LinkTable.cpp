@@ -9,9 +9,11 @@ std::uint64_t CellKey(long row, long col) {
 
 }  // namespace
 
-// A cell's key is its own hash: no two cells share one.
+// The index keeps only a digest of a cell's key, which cells far apart may
+// share (row 65,537 column 2 and row 1 column 3): the link's own cell decides.
 std::uint32_t LinkTable::PlaceOf(long row, long col) const {
-    return m_byCell.Find(CellKey(row, col), [](std::uint32_t) { return true; });
+    return m_byCell.Find(CellKey(row, col),
+                         [&](std::uint32_t at) { return m_links[at].row == row && m_links[at].col == col; });
 }
 
 const Hyperlink* LinkTable::At(long row, long col) const {
